@@ -1,0 +1,51 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+// The day log: one text file per program start date, c:\Temp\Kestrix_YYYYMMDD.txt, in code page
+// 936, one time-stamped line per event. It is never created when c:\Temp is missing.
+class CDayLog {
+public:
+    // Opens (or creates) the file of today's date and writes the restart line.
+    CDayLog();
+    ~CDayLog();
+    CDayLog(const CDayLog&) = delete;
+    CDayLog& operator=(const CDayLog&) = delete;
+
+    // Appends "[YYYY-MM-DD hh:mm:ss] " + the bytes + CR LF in one write and flushes it.
+    // A null text or length 0 writes the time stamp alone. A text that does not fit the
+    // 1024-byte line is cut (at a character boundary) to 1000 bytes. False when nothing was written.
+    bool WriteLog(const char* text, int length);
+    // The same for a program text, written in code page 936; false when it has no GBK form.
+    bool WriteLog(const QString& text);
+
+    // Reads the whole file into m_pBuffer (zero-terminated); false when the read failed.
+    bool ReadAll();
+
+    // The last counter record ("*成功:12,失败:3") of the file; `line` is left as it is when
+    // the file cannot be read or holds none. Always true.
+    bool ReadLastCounterLine(QString& line);
+
+    // Splits a counter record into the day's success and failure counts (0 and 0 when empty).
+    static void SplitCounterLine(const QString& record, int& successes, int& failures);
+
+    bool IsOpen() const { return m_hFile >= 0; }
+    QString Path() const;
+
+    int m_hFile = -1;
+    std::unique_ptr<char[]> m_pBuffer;
+    unsigned m_dwSize = 0;
+    QByteArray m_pszPath; // local path of the file
+
+    static constexpr int kLineBuffer = 1024;
+    static constexpr int kStampLength = 22;
+    static constexpr int kMaxText = kLineBuffer - kStampLength - 2;
+
+private:
+    std::mutex m_lock; // one seek+write or seek+read at a time
+};
+
+extern CDayLog theDayLog;

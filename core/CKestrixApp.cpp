@@ -1,0 +1,3 @@
+#include "core/CKestrixApp.h"
+
+CKestrixApp::CKestrixApp() = default;

@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/MessageBox.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <mutex>
+
+class IMainWindowServices;
+
+// The state of the application object that every subsystem reads and writes.
+class CKestrixApp {
+public:
+    CKestrixApp();
+    CKestrixApp(const CKestrixApp&) = delete;
+    CKestrixApp& operator=(const CKestrixApp&) = delete;
+
+    QString m_strSwfPath;      // welcome-animation file in the data folder
+    QString m_strExePath;      // full path of the running program file
+    QString m_strExeFolder;    // program folder, with its trailing separator
+    QString m_strDataFolder;   // data folder, with its trailing separator
+    QString m_strHandOverPath; // data folder + "tempFile.txt"
+    std::atomic<int> m_bSwfPresent{0};
+    QString m_strDriverPath;   // unused on this platform (parallel ports go through ppdev)
+    QString m_strOldExePath;   // previous program file named by the update hand-over file
+    platform::MsgBoxParams m_msgBoxParams;
+    std::atomic<int> m_bBusy{0};              // a worker is talking to a printer
+    std::atomic<int> m_bSkipValidation{1};    // input checks are collected, not shown; never changed at run time
+    std::atomic<int> m_bNeutralEdition{0};    // never changed at run time
+    std::atomic<int> m_bProductionEdition{1}; // can only go from 0 to 1
+    float m_fVersion = 2.0043f;
+    QStringList m_arrComPorts;
+    QStringList m_arrLptPorts;
+    QStringList m_arrUsbPorts;
+
+    // Guards the three port-name caches; every listing and CTS probe runs under it.
+    std::recursive_mutex m_portCacheLock;
+
+    // The main window's services for the pages (null until the main window exists).
+    IMainWindowServices* m_pMainWnd = nullptr;
+};
+
+extern CKestrixApp theApp;

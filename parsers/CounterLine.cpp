@@ -1,0 +1,62 @@
+#include "parsers/CounterLine.h"
+
+#include <climits>
+
+namespace parsers {
+namespace {
+
+// Reads leading decimal digits the way atoi does for the records we write (no sign, no blanks).
+int LeadingNumber(std::string_view text)
+{
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+std::optional<std::string> FindLastCounterLine(std::string_view bytes)
+{
+    std::optional<std::string> last;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const size_t mark = line.find("] ");
+        if (mark != std::string_view::npos) {
+            const std::string_view text = line.substr(mark + 2);
+            if (!text.empty() && text.front() == '*')
+                last = std::string(text);
+        }
+        start = end + 1;
+    }
+    return last;
+}
+
+void SplitCounterLine(std::string_view record, int& successes, int& failures)
+{
+    successes = 0;
+    failures = 0;
+    if (record.empty())
+        return;
+    const size_t comma = record.find(',');
+    const std::string_view first = record.substr(0, comma);
+    const std::string_view second = comma == std::string_view::npos ? std::string_view() : record.substr(comma);
+    constexpr size_t kPrefix = 6; // "*成功:" and ",失败:" are six bytes each in GBK
+    if (first.size() > kPrefix)
+        successes = LeadingNumber(first.substr(kPrefix));
+    if (second.size() > kPrefix)
+        failures = LeadingNumber(second.substr(kPrefix));
+}
+
+} // namespace parsers

@@ -1,0 +1,152 @@
+#include "platform/MessageBox.h"
+
+#include "platform/GuiThread.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex g_handlerMutex;
+MessageBoxHandler g_boxHandler;
+FileDialogHandler g_fileHandler;
+
+MessageBoxHandler BoxHandler()
+{
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    return g_boxHandler;
+}
+
+FileDialogHandler FileHandler()
+{
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    return g_fileHandler;
+}
+
+int ShowRealBox(QWidget* parent, const MessageBoxRequest& r, int x, int y)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return IDCANCEL; // no GUI: nobody can answer
+    QMessageBox box(parent);
+    box.setWindowTitle(r.caption);
+    box.setText(r.text);
+    switch (r.style & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    QAbstractButton* ok = nullptr;
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* yes = nullptr;
+    switch (r.style & 0xF) {
+    case MB_OKCANCEL:
+        ok = box.addButton(QMessageBox::Ok);
+        cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(static_cast<QPushButton*>(ok));
+        box.setEscapeButton(cancel);
+        break;
+    case MB_YESNO:
+        yes = box.addButton(QMessageBox::Yes);
+        cancel = box.addButton(QMessageBox::No);
+        box.setDefaultButton(static_cast<QPushButton*>(yes));
+        break;
+    default:
+        ok = box.addButton(QMessageBox::Ok);
+        box.setDefaultButton(static_cast<QPushButton*>(ok));
+        box.setEscapeButton(ok);
+        break;
+    }
+    if (ok && !r.okCaption.isEmpty())
+        ok->setText(r.okCaption);
+    if (cancel && !r.cancelCaption.isEmpty() && (r.style & 0xF) == MB_OKCANCEL)
+        cancel->setText(r.cancelCaption);
+    if (x >= 0 && y >= 0)
+        box.move(x, y);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if ((r.style & 0xF) == MB_YESNO)
+        return clicked == yes ? IDYES : IDNO;
+    if (clicked == ok)
+        return IDOK;
+    return IDCANCEL;
+}
+
+int Show(QWidget* parent, const MessageBoxRequest& request, int x, int y)
+{
+    int result = IDCANCEL;
+    RunOnGuiThread([&] {
+        if (const MessageBoxHandler handler = BoxHandler())
+            result = handler(request);
+        else
+            result = ShowRealBox(parent, request, x, y);
+    });
+    return result;
+}
+
+QString AskFile(QWidget* parent, const FileDialogRequest& request)
+{
+    QString chosen;
+    RunOnGuiThread([&] {
+        if (const FileDialogHandler handler = FileHandler()) {
+            chosen = handler(request);
+        } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            chosen = request.save ? QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter)
+                                  : QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+        }
+    });
+    return chosen;
+}
+
+} // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    g_boxHandler = std::move(handler);
+}
+
+int MessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned style)
+{
+    return Show(parent, MessageBoxRequest{text, caption, style, {}, {}}, -1, -1);
+}
+
+int XMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned style, const MsgBoxParams* params)
+{
+    MessageBoxRequest request{text, caption, style, {}, {}};
+    int x = -1;
+    int y = -1;
+    if (params) {
+        if (params->bUseUserDefinedButtonCaptions) {
+            request.okCaption = params->szOkCaption.left(260);
+            request.cancelCaption = params->szCancelCaption.left(260);
+        }
+        x = params->x;
+        y = params->y;
+    }
+    return Show(parent, request, x, y);
+}
+
+void SetFileDialogHandler(FileDialogHandler handler)
+{
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    g_fileHandler = std::move(handler);
+}
+
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    return AskFile(parent, FileDialogRequest{false, caption, directory, filter});
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    return AskFile(parent, FileDialogRequest{true, caption, directory, filter});
+}
+
+} // namespace platform
