@@ -1,0 +1,403 @@
+// Sending, judging the reply, and the I/O thread that performs the reads and writes.
+#include "comm/CommonUtils.h"
+
+#include "platform/Clock.h"
+#include "platform/PortDevice.h"
+#include "platform/StopSignal.h"
+#include "platform/StringTable.h"
+#include "platform/TcpConnection.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kReplyTypeEmptyOk = 0;
+constexpr int kReplyTypeLongWrite = 21;
+constexpr int kReplyTypeNoNetRead = 23;
+constexpr int kReplyTypeSerialLongWrite = 25;
+
+constexpr int kTextSetFailed = 104;
+constexpr int kTextBitmapFailed = 150;
+constexpr int kTextEnterSetup = 169;
+constexpr int kTextExitSetup = 192;
+constexpr int kTextSendFailure = 275;
+constexpr int kTextUpgradeFailed = 286;
+constexpr int kTextUpgradeSuccess = 287;
+
+constexpr int kNetReadMax = 10;
+constexpr int kZeroReadPauseMs = 100;
+constexpr int kMaxZeroReads = 10;
+constexpr int kMaxReadRetries = 5;
+
+int WriteTimeoutFor(int errTextId, int replyType, int portType)
+{
+    if (errTextId == kTextBitmapFailed || errTextId == kTextSendFailure)
+        return 60000;
+    if (errTextId == kTextUpgradeFailed)
+        return 1000;
+    if (errTextId == kTextUpgradeSuccess)
+        return 100000;
+    if (replyType == kReplyTypeLongWrite)
+        return portType == PORT_LPT ? 3000 : 10000;
+    if (replyType == kReplyTypeSerialLongWrite && portType == PORT_COM)
+        return 15000;
+    return 3000;
+}
+
+bool IsSetupExchange(int errTextId)
+{
+    return errTextId == kTextEnterSetup || errTextId == kTextExitSetup;
+}
+
+// Counts one failed read for the whole process; true when it may be retried at once.
+bool CountFailedRead()
+{
+    int c = g_readRetryCount.load();
+    for (;;) {
+        const int next = c < kMaxReadRetries ? c + 1 : 0;
+        if (g_readRetryCount.compare_exchange_weak(c, next))
+            return c < kMaxReadRetries;
+    }
+}
+
+} // namespace
+
+bool CommonUtils::SendData(const QByteArray& data, int replyType, int errTextId, QString* message, int reserved1,
+                           int expectedReplyLen, int delayMs, int reserved2)
+{
+    return SendData(reinterpret_cast<const unsigned char*>(data.constData()), static_cast<int>(data.size()), replyType,
+                    errTextId, message, reserved1, expectedReplyLen, delayMs, reserved2);
+}
+
+bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, int errTextId, QString* message,
+                           int /*reserved1*/, int expectedReplyLen, int delayMs, int /*reserved2*/)
+{
+    QString scratch;
+    if (!message)
+        message = &scratch;
+    if (errTextId != 0)
+        *message = platform::LoadStringId(errTextId);
+    if (!data || len < 0)
+        len = 0;
+
+    const int portType = m_portType;
+    const int writeTimeout = WriteTimeoutFor(errTextId, replyType, portType);
+    const int expected = expectedReplyLen >= 1 && expectedReplyLen <= 9 ? 10 : expectedReplyLen;
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        ++m_requestSeq;
+        m_errTextId = errTextId;
+        m_bytesWritten = 0;
+        m_bytesRead = 0;
+        m_writeDone = 0;
+        m_readDone = 0;
+        m_writeError = 0;
+        m_readTimedOut = 0;
+        m_writeTimeoutMs = writeTimeout;
+        // The I/O thread works on its own copy, so a send given up on never touches the caller's bytes.
+        m_writeData = QByteArray(reinterpret_cast<const char*>(data), len);
+        m_writeLen = len;
+        m_expectedReplyLen = expected;
+        m_readEvent = false;
+        m_writeEvent = true;
+    }
+    m_ioCond.notify_all();
+
+    if (WaitForIo(m_writeDone, m_writeError, writeTimeout) != IoWait::Done) {
+        AbandonRequest();
+        return false;
+    }
+
+    if (portType == PORT_NET) {
+        if (delayMs > 0)
+            platform::Clock::SleepMs(delayMs);
+        if (replyType == kReplyTypeNoNetRead)
+            return true; // the message keeps the text loaded above
+    } else {
+        const bool noRead = (expected == 0 && !IsSetupExchange(errTextId)) || portType == PORT_LPT
+            || (portType == PORT_USB && m_usbCanRead == 0);
+        if (noRead) {
+            message->clear();
+            return true;
+        }
+        if (delayMs > 0)
+            platform::Clock::SleepMs(delayMs);
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        // The reply is judged on this read's bytes only.
+        if (expected > 10)
+            m_recvBuf = QByteArray(expected + 1, '\0');
+        else
+            m_recvBuf.fill('\0');
+        m_readEvent = true;
+    }
+    m_ioCond.notify_all();
+
+    if (WaitForIo(m_readDone, m_readTimedOut, m_readTimeoutMs) == IoWait::TimedOut) {
+        AbandonRequest();
+        m_readTimedOut = 1;
+    }
+    if (m_readTimedOut) {
+        message->clear();
+        return true;
+    }
+    if (!CheckReply(replyType)) {
+        *message = platform::LoadStringId(kTextSetFailed);
+        return false;
+    }
+    message->clear();
+    return true;
+}
+
+bool CommonUtils::CheckReply(int replyType, int, int, int)
+{
+    const int textLen = static_cast<int>(::strnlen(m_recvBuf.constData(), static_cast<size_t>(m_recvBuf.size())));
+    if (textLen == 0)
+        return (replyType & 0xFF) == kReplyTypeEmptyOk;
+    return !QByteArrayView(m_recvBuf.constData(), textLen).contains("ERROR");
+}
+
+bool CommonUtils::SendSettingBatch(QString* message, bool exitSetup)
+{
+    const int len = std::max(0, std::min<int>(m_batchLen, static_cast<int>(m_batch.size())));
+    const QByteArray batch = m_batch.left(len);
+    const bool ok = exitSetup ? SendData(batch, kReplyTypeEmptyOk, kTextExitSetup, message, 0, 100, 1000)
+                              : SendData(batch, kReplyTypeEmptyOk, kTextBitmapFailed, message, 0, 100, 200);
+    m_batch.clear();
+    m_batchLen = 0;
+    return ok;
+}
+
+bool CommonUtils::SendSettingBatch(const QByteArray& batch, QString* message, bool exitSetup)
+{
+    m_batch = batch;
+    m_batchLen = static_cast<int>(batch.size());
+    return SendSettingBatch(message, exitSetup);
+}
+
+CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs)
+{
+    // The sender allows 102 hundredths of the time-out; the I/O thread gives up at the time-out.
+    const auto deadline = platform::Clock::DeadlineAfter(static_cast<int64_t>(timeoutMs / 100) * 102);
+    std::unique_lock<std::mutex> lock(m_ioLock);
+    const bool seen = m_ioCond.wait_until(lock, deadline, [&] { return failed.load() || done.load() || m_ioStopped; });
+    if (!seen)
+        return IoWait::TimedOut;
+    if (failed.load() || !done.load())
+        return IoWait::Failed;
+    return IoWait::Done;
+}
+
+void CommonUtils::AbandonRequest()
+{
+    std::lock_guard<std::mutex> lock(m_ioLock);
+    ++m_requestSeq;
+    m_readEvent = false;
+    m_writeEvent = false;
+}
+
+void CommonUtils::IoThreadProc()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        m_bytesWritten = 0;
+    }
+    m_threadRunning = 1;
+    int zeroReads = 0; // reads in a row that returned no byte
+    for (;;) {
+        IoJob job;
+        bool read = false;
+        {
+            std::unique_lock<std::mutex> lock(m_ioLock);
+            m_ioCond.wait(lock, [&] { return m_ioStopped || m_readEvent || m_writeEvent; });
+            if (m_ioStopped) {
+                m_threadRunning = 0;
+                return;
+            }
+            read = m_readEvent;
+            if (read)
+                m_readEvent = false;
+            else
+                m_writeEvent = false;
+            job.seq = m_requestSeq;
+            job.portType = m_portType;
+            job.data = m_writeData;
+            job.len = m_writeLen;
+            job.expected = m_expectedReplyLen;
+            job.writeTimeoutMs = m_writeTimeoutMs;
+            job.readTimeoutMs = m_readTimeoutMs;
+            job.errTextId = m_errTextId;
+        }
+        if (job.portType == PORT_NET) {
+            if (read)
+                DoNetRead(job);
+            else if (!DoNetWrite(job))
+                return; // a failed write ends the thread; later sends fail until the port is reopened
+        } else {
+            if (read)
+                DoRead(job, zeroReads);
+            else if (!DoWrite(job))
+                return;
+        }
+        if (m_hStopEvent->IsSet()) {
+            m_threadRunning = 0;
+            return;
+        }
+    }
+}
+
+bool CommonUtils::PublishWrite(const IoJob& job, bool ok, int count)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        if (job.seq == m_requestSeq) {
+            m_bytesWritten = static_cast<uint32_t>(count);
+            (ok ? m_writeDone : m_writeError) = 1;
+        }
+    }
+    m_ioCond.notify_all();
+    return ok;
+}
+
+bool CommonUtils::DoWrite(const IoJob& job)
+{
+    platform::IoResult r;
+    {
+        std::lock_guard<std::mutex> io(m_csIo);
+        if (!m_hPort)
+            r.status = platform::IoResult::Failed;
+        else
+            r = m_hPort->Write(job.data.constData(), job.len, job.writeTimeoutMs, m_hStopEvent.get());
+    }
+    if (r.status == platform::IoResult::Stopped)
+        return false;
+    return PublishWrite(job, r.status == platform::IoResult::Ok && r.count == job.len, r.count);
+}
+
+bool CommonUtils::DoNetWrite(const IoJob& job)
+{
+    platform::IoResult r;
+    {
+        std::lock_guard<std::mutex> io(m_csIo);
+        // What is still waiting on the socket is the tail of an earlier reply: it must not be
+        // judged as the answer to this send.
+        m_socket->DiscardPending();
+        r = m_socket->Send(job.data.constData(), job.len, std::min(job.writeTimeoutMs, kSocketTimeoutMs),
+                           m_hStopEvent.get());
+    }
+    if (r.status == platform::IoResult::Stopped)
+        return false;
+    return PublishWrite(job, r.status == platform::IoResult::Ok && r.count == job.len && r.count != 0, r.count);
+}
+
+void CommonUtils::PublishRead(const IoJob& job, const QByteArray& bytes, int count)
+{
+    // Decided before the sender can return: a page clears the mute flag right after its exchange.
+    const bool notify = job.portType != PORT_NET && g_bMuteReceiveNotify.load() != 1 && !IsSetupExchange(job.errTextId);
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        if (job.seq == m_requestSeq) {
+            std::memcpy(m_recvBuf.data(), bytes.constData(), static_cast<size_t>(std::min<qsizetype>(count, m_recvBuf.size())));
+            m_bytesRead = count;
+            m_readDone = 1;
+        }
+    }
+    // The sender returns first; the page gets its copy of the bytes afterwards, queued.
+    m_ioCond.notify_all();
+    if (notify)
+        emit PortDataReceived(bytes.left(count), this, m_sessionId.load());
+}
+
+void CommonUtils::PublishNoReply(const IoJob& job, int bytesRead)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        if (job.seq == m_requestSeq) {
+            m_bytesRead = bytesRead;
+            m_readTimedOut = 1;
+        }
+    }
+    m_ioCond.notify_all();
+}
+
+void CommonUtils::DoRead(const IoJob& job, int& zeroReads)
+{
+    const auto window = platform::Clock::DeadlineAfter(job.readTimeoutMs);
+    const int want = std::max(0, job.expected);
+    QByteArray buf(want, '\0');
+    for (;;) {
+        platform::IoResult r;
+        {
+            std::lock_guard<std::mutex> io(m_csIo);
+            if (!m_hPort)
+                r.status = platform::IoResult::Failed;
+            else
+                r = m_hPort->Read(buf.data(), want, platform::Clock::RemainingMs(window), kReadIntervalMs,
+                                  m_hStopEvent.get());
+        }
+        if (r.status == platform::IoResult::Stopped)
+            return;
+        if (r.status == platform::IoResult::Ok && r.count > 0) {
+            zeroReads = 0;
+            PublishRead(job, buf, r.count);
+            return;
+        }
+        if (r.status == platform::IoResult::Ok) {
+            // Nothing came although the device is readable (end of input, or nothing was asked for).
+            if (zeroReads < kMaxZeroReads) {
+                ++zeroReads;
+                if (!platform::StopSignal::Sleep(m_hStopEvent.get(), kZeroReadPauseMs))
+                    return;
+                if (platform::Clock::Now() < window)
+                    continue;
+            } else {
+                zeroReads = 0;
+            }
+            PublishNoReply(job, 0);
+            return;
+        }
+        // A failed read is retried at once while the process-wide count allows it; the read
+        // window bounds the retries, so nothing is read after the sender has stopped waiting.
+        if (CountFailedRead() && r.status == platform::IoResult::Failed && platform::Clock::Now() < window)
+            continue;
+        PublishNoReply(job, 0);
+        return;
+    }
+}
+
+void CommonUtils::DoNetRead(const IoJob& job)
+{
+    QByteArray buf(kNetReadMax, '\0');
+    platform::IoResult r;
+    {
+        std::lock_guard<std::mutex> io(m_csIo);
+        r = m_socket->Receive(buf.data(), kNetReadMax, kSocketTimeoutMs, m_hStopEvent.get());
+    }
+    switch (r.status) {
+    case platform::IoResult::Stopped:
+        return;
+    case platform::IoResult::Ok:
+        if (r.count > 0)
+            PublishRead(job, buf, r.count);
+        else
+            PublishNoReply(job, 0); // the printer closed the connection
+        return;
+    case platform::IoResult::TimedOut:
+        PublishNoReply(job, -1); // no reply
+        return;
+    case platform::IoResult::Failed: {
+        // A socket error is a read that returned nothing: the empty reply is judged.
+        {
+            std::lock_guard<std::mutex> lock(m_ioLock);
+            if (job.seq == m_requestSeq) {
+                m_bytesRead = -1;
+                m_readDone = 1;
+            }
+        }
+        m_ioCond.notify_all();
+        return;
+    }
+    }
+}

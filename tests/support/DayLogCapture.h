@@ -1,0 +1,72 @@
+#pragma once
+#include "core/CDayLog.h"
+#include "platform/Gbk.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+// Sends the day log's entries into a file of the test's own for as long as it lives (the program's
+// day log stays closed in tests, as c:\Temp does not exist when it is built) and reads them back.
+class DayLogCapture {
+public:
+    DayLogCapture()
+    {
+        m_path = m_dir.filePath("daylog.txt");
+        m_saved = theDayLog.m_hFile;
+        theDayLog.m_hFile = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
+    ~DayLogCapture()
+    {
+        if (theDayLog.m_hFile >= 0)
+            ::close(theDayLog.m_hFile);
+        theDayLog.m_hFile = m_saved;
+    }
+    DayLogCapture(const DayLogCapture&) = delete;
+    DayLogCapture& operator=(const DayLogCapture&) = delete;
+
+    bool IsOpen() const { return theDayLog.m_hFile >= 0; }
+
+    // The entries' texts (GBK bytes) without their time stamps and the CR LF that ends each entry;
+    // a line feed inside an entry stays in it.
+    QList<QByteArray> RawEntries() const
+    {
+        QFile file(m_path);
+        QList<QByteArray> entries;
+        if (!file.open(QIODevice::ReadOnly))
+            return entries;
+        const QByteArray all = file.readAll();
+        qsizetype start = 0;
+        while (start < all.size()) {
+            qsizetype end = all.indexOf("\r\n", start);
+            if (end < 0)
+                end = all.size();
+            entries.append(all.mid(start + CDayLog::kStampLength, end - start - CDayLog::kStampLength));
+            start = end + 2;
+        }
+        return entries;
+    }
+
+    // The same as program text.
+    QStringList Entries() const
+    {
+        QStringList out;
+        for (const QByteArray& e : RawEntries())
+            out.append(platform::FromGbk(e));
+        return out;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_saved = -1;
+};
+
+} // namespace testsupport
