@@ -1,0 +1,17 @@
+#include "parsers/SplitText.h"
+
+namespace parsers {
+
+void SplitString(std::string_view text, std::string_view separator, std::vector<std::string>& out)
+{
+    if (!separator.empty()) {
+        for (size_t p = text.find(separator); p != std::string_view::npos; p = text.find(separator)) {
+            out.emplace_back(text.substr(0, p));
+            text.remove_prefix(p + separator.size());
+        }
+    }
+    if (!text.empty())
+        out.emplace_back(text);
+}
+
+} // namespace parsers
