@@ -1,0 +1,20 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace parsers {
+
+enum class FileBytesResult {
+    Ok,
+    CannotOpen, // missing, no access, or not a regular file
+    ReadFailed, // the file shrank or a read failed
+    TooLarge,   // longer than the caller's limit
+};
+
+// Reads a whole regular file into `out`. Its length is taken before a byte is read, so a file
+// never makes the reader allocate more than `maxSize` bytes. `readWrite` opens it for reading and
+// writing (a read-only file then cannot be opened); nothing is ever written.
+FileBytesResult ReadFileBytes(const char* path, bool readWrite, size_t maxSize, std::vector<uint8_t>& out);
+
+} // namespace parsers
