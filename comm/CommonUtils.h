@@ -185,6 +185,43 @@ public:
     CBmpFile m_bmp; // the bitmap file last checked or downloaded
     // --- end of bitmap block ---
 
+    // --- File download and vector-font upgrade (CommonUtils_Download.cpp) ---
+    // Paths may be Windows paths; file names go to the printer in GBK. A name that does not fit
+    // its command is refused, never cut: nothing is sent and the reply text says why.
+
+    // 1B 85 type len name size (4 bytes, high first) and the file's bytes in one write (text 150,
+    // 10 answer bytes after 4000 ms). FALSE for an empty path or a file that cannot be read whole
+    // (*reply untouched) and for a name longer than 255 GBK bytes; else the send result.
+    bool DownloadFileCmd(const QString& path, const QString& name, int type, QString* reply);
+    // DOWNLOAD F,"name",size, (toFlash not 0) or DOWNLOAD "name",size, and the file's bytes in one
+    // write (text 150); *reply then holds string 150, which the callers replace with their own
+    // result. FALSE for an empty path or a file that cannot be read whole (*reply untouched), for
+    // a name with a quote, CR, LF or control character or of more than 125 GBK bytes; else the
+    // send result.
+    bool SendTsplDownload(int toFlash, const QString& path, const QString& name, int reserved1, QString* reply,
+                          int reserved2 = 0);
+    bool SendTsplDownload(int toFlash, const QString& path, const QString& name, QString* reply);
+    // KILL F,"name" CR LF (toFlash not 0) or KILL "name" CR LF, reply into m_reply. FALSE with
+    // nothing sent for a name refused as above or of more than 61 GBK bytes (m_reply says why);
+    // else the send result.
+    bool SendTsplKill(const QString& name, int toFlash);
+
+    // One write of the vector-font stream (1B 09 1B FF and the font file).
+    struct VectorFontChunk {
+        int offset = 0;
+        int length = 0;
+        int errTextId = 0;        // 287 (100 s write time-out) for the eighth of a long stream, else 286 (1 s)
+        int expectedReplyLen = 0; // 1 for the seventh and the last write: the printer answers those
+        int percent = 0;          // m_nUpgradePercent after this write
+    };
+    // The writes of a stream of `streamLength` bytes: 4096 bytes each, the last one shorter.
+    static QList<VectorFontChunk> PlanVectorFontChunks(int streamLength);
+    // Sends the stream chunk by chunk, m_nUpgradePercent following the plan and ending at 100.
+    // *result: string 287 when the last send succeeded, else 286; string 288 (FALSE, nothing sent)
+    // for an empty path or a file that cannot be read or is empty. Returns the last send's result.
+    bool UpgradeVectorFont(const QString& path, QString* result, int reserved = 0);
+    // --- end of download block ---
+
     // Open-session number of the current connection: every successful open starts a new one.
     quint64 SessionId() const { return m_sessionId.load(); }
     // True when `session` (as carried by PortDataReceived) is the current open session.

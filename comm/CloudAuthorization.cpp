@@ -1,0 +1,230 @@
+#include "comm/CloudAuthorization.h"
+
+#include "parsers/SplitText.h"
+#include "platform/Gbk.h"
+#include "platform/UiLanguage.h"
+#include "platform/WinPath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A reader takes at most this many bytes of a line at once (line end included); longer lines are
+// never written and never match.
+constexpr size_t kLineBuffer = 1024;
+constexpr size_t kMaxLineBytes = kLineBuffer - 1;
+// Each output of the library has its own buffer of this size, zeroed before the call.
+constexpr size_t kOutputBuffer = 1024;
+
+constexpr int kKindWifi = 0;
+constexpr int kKindBluetooth = 1;
+constexpr int kModeBluetooth = 0;
+constexpr int kModeWifi = 2;
+
+using AuthPrinterFn = int (*)(int mode, const char* mac, char* deviceIdOut, char* ticketOut);
+
+QMutex g_folderLock;
+QString g_testFolder;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct LibraryCloser {
+    void operator()(void* handle) const { ::dlclose(handle); }
+};
+using LibraryPtr = std::unique_ptr<void, LibraryCloser>;
+
+void SetMessage(QString* message, const QString& text)
+{
+    if (message)
+        *message = text;
+}
+
+QString IdentifierMessage()
+{
+    return platform::IsChineseUi() ? QStringLiteral("打印机MAC地址格式错误!")
+                                   : QStringLiteral("Printer MAC address format error!");
+}
+
+QString InvalidRecordMessage()
+{
+    return platform::IsChineseUi() ? QStringLiteral("授权记录无效，未保存!")
+                                   : QStringLiteral("Authorization record is invalid, not saved!");
+}
+
+QString WriteFailedMessage(const QString& cachePath)
+{
+    return (platform::IsChineseUi() ? QStringLiteral("授权记录保存到%1失败!")
+                                    : QStringLiteral("Failed to save the authorization record to %1!"))
+        .arg(cachePath);
+}
+
+QByteArray LocalPath(const QString& cachePath)
+{
+    return QFile::encodeName(platform::MapWindowsPath(cachePath));
+}
+
+// A value that can stand as a field of a cache line: not empty, no separator, no line end or other
+// control character, and a GBK form (the file is written as the printer tools read it).
+std::optional<QByteArray> FieldBytes(const QString& value)
+{
+    if (value.isEmpty())
+        return std::nullopt;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('|') || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    return platform::ToGbk(value);
+}
+
+QString ProgramFolder()
+{
+    {
+        QMutexLocker lock(&g_folderLock);
+        if (!g_testFolder.isEmpty())
+            return g_testFolder;
+    }
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+} // namespace
+
+void SetCloudbindFolderForTests(const QString& folder)
+{
+    QMutexLocker lock(&g_folderLock);
+    g_testFolder = folder;
+}
+
+bool CheckPrinterIdentifier(const QString& printerId, QString* message)
+{
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{2}(?:[-: ]?[0-9A-Fa-f]{2}){5}")));
+    if (re.match(printerId).hasMatch())
+        return true;
+    SetMessage(message, IdentifierMessage());
+    return false;
+}
+
+bool LookupAuthorization(const QString& cachePath, const QString& printerId, QString* deviceId, QString* ticket,
+                         QString* message)
+{
+    if (!CheckPrinterIdentifier(printerId, message))
+        return false;
+    const QByteArray id = printerId.toLatin1(); // hexadecimal digits and separators only
+    // Opened for reading and appending, so that a missing cache file is created empty.
+    FilePtr file(std::fopen(LocalPath(cachePath).constData(), "a+"));
+    if (!file)
+        return false;
+
+    char buf[kLineBuffer];
+    bool partOfLongLine = false; // the piece read continues a line longer than one read
+    while (std::fgets(buf, sizeof buf, file.get())) {
+        std::string_view line(buf, std::strlen(buf));
+        const bool complete = !line.empty() && line.back() == '\n';
+        const bool skip = partOfLongLine;
+        partOfLongLine = !complete && !std::feof(file.get());
+        if (skip || partOfLongLine)
+            continue;
+        if (complete)
+            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+
+        std::vector<std::string> fields;
+        parsers::SplitString(line, "|", fields);
+        if (fields.size() != 3 || fields[0] != std::string_view(id.constData(), static_cast<size_t>(id.size())))
+            continue;
+        if (deviceId)
+            *deviceId = platform::FromGbk(QByteArray::fromStdString(fields[1]));
+        if (ticket)
+            *ticket = platform::FromGbk(QByteArray::fromStdString(fields[2]));
+        return true;
+    }
+    return false;
+}
+
+bool AppendAuthorization(const QString& cachePath, const QString& printerId, const QString& deviceId,
+                         const QString& ticket, QString* message)
+{
+    if (!CheckPrinterIdentifier(printerId, message))
+        return false;
+    const std::optional<QByteArray> dev = FieldBytes(deviceId);
+    const std::optional<QByteArray> tic = FieldBytes(ticket);
+    if (!dev || !tic) {
+        SetMessage(message, InvalidRecordMessage());
+        return false;
+    }
+    const QByteArray line = printerId.toLatin1() + '|' + *dev + '|' + *tic + "\r\n";
+    if (static_cast<size_t>(line.size()) > kMaxLineBytes) {
+        SetMessage(message, InvalidRecordMessage());
+        return false;
+    }
+    if (cachePath.isEmpty()) {
+        SetMessage(message, WriteFailedMessage(cachePath));
+        return false;
+    }
+    std::FILE* raw = std::fopen(LocalPath(cachePath).constData(), "ab");
+    if (!raw) {
+        SetMessage(message, WriteFailedMessage(cachePath));
+        return false;
+    }
+    const bool written = std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), raw)
+        == static_cast<size_t>(line.size());
+    const bool closed = std::fclose(raw) == 0; // the write reaches the file here
+    if (!written || !closed) {
+        SetMessage(message, WriteFailedMessage(cachePath));
+        return false;
+    }
+    return true;
+}
+
+bool AuthorizePrinter(const QString& printerId, QString* deviceId, QString* ticket, int kind, QString* message)
+{
+    if (!CheckPrinterIdentifier(printerId, message))
+        return false;
+    if (kind != kKindBluetooth && kind != kKindWifi)
+        return false;
+
+    // Only the copy next to the program is ever loaded: no search path takes part.
+    const QString path = QDir(ProgramFolder()).absoluteFilePath(QString::fromLatin1(kCloudbindLibraryName));
+    LibraryPtr library(::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL));
+    if (!library)
+        return false;
+    const auto authPrinter = reinterpret_cast<AuthPrinterFn>(::dlsym(library.get(), "AuthPrinter"));
+    if (!authPrinter)
+        return false;
+
+    std::vector<char> dev(kOutputBuffer, '\0');
+    std::vector<char> tic(kOutputBuffer, '\0');
+    const QByteArray id = printerId.toLatin1();
+    const int result = authPrinter(kind == kKindBluetooth ? kModeBluetooth : kModeWifi, id.constData(), dev.data(),
+                                   tic.data());
+    // A text that fills its whole buffer has no terminator: not a text the library promises.
+    const size_t devLen = ::strnlen(dev.data(), dev.size());
+    const size_t ticLen = ::strnlen(tic.data(), tic.size());
+    if (result == 0 || devLen == 0 || ticLen == 0 || devLen == dev.size() || ticLen == tic.size())
+        return false;
+    if (deviceId)
+        *deviceId += platform::FromGbk(QByteArray(dev.data(), static_cast<qsizetype>(devLen)));
+    if (ticket)
+        *ticket += platform::FromGbk(QByteArray(tic.data(), static_cast<qsizetype>(ticLen)));
+    return true;
+}

@@ -1,0 +1,202 @@
+// File transfers into the printer's memory: the maker's file-download command, TSPL DOWNLOAD and
+// KILL, and the vector-font upgrade in 4096-byte writes.
+#include "comm/CommonUtils.h"
+
+#include "parsers/FileBytes.h"
+#include "platform/Gbk.h"
+#include "platform/StringTable.h"
+#include "platform/UiLanguage.h"
+#include "platform/WinPath.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kReplyDefault = 0;
+
+constexpr int kStrDownloadFailed = 150; // "Bitmap download failed!": also selects the 60 s write time-out
+constexpr int kStrUpgradeFailed = 286;  // "Vector font upgrade failed!": 1 s write time-out
+constexpr int kStrUpgradeSuccess = 287; // "Vector font upgrade success!": 100 s write time-out
+constexpr int kStrFileOpenFailed = 288; // "File open failed!"
+
+// Longest names each command holds: the length byte of 1B 85; the 126-byte name text of
+// DOWNLOAD; the 64-byte text of KILL that also holds both quotes and the terminator.
+constexpr int kMaxDownloadCmdName = 255;
+constexpr int kMaxTsplDownloadName = 125;
+constexpr int kMaxTsplKillName = 61;
+
+// No printer file comes near this; a larger one is not read into memory.
+constexpr size_t kMaxFileSize = 128u * 1024 * 1024;
+
+constexpr int kFontChunk = 4096;
+const QByteArray kFontHeader("\x1B\x09\x1B\xFF", 4);
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const QString& path)
+{
+    std::vector<uint8_t> bytes;
+    const QByteArray local = QFile::encodeName(platform::MapWindowsPath(path));
+    if (parsers::ReadFileBytes(local.constData(), false, kMaxFileSize, bytes) != parsers::FileBytesResult::Ok)
+        return std::nullopt;
+    return bytes;
+}
+
+QString NameTooLongMessage(int maxBytes)
+{
+    return (platform::IsChineseUi() ? QStringLiteral("文件名过长（最多%1字节）！")
+                                    : QStringLiteral("File name is too long (at most %1 bytes)!"))
+        .arg(maxBytes);
+}
+
+QString NameNoGbkMessage()
+{
+    return platform::IsChineseUi() ? QStringLiteral("文件名含有打印机不支持的字符！")
+                                   : QStringLiteral("File name has characters the printer can not take!");
+}
+
+QString NameScriptMessage()
+{
+    return platform::IsChineseUi() ? QStringLiteral("文件名不能包含引号、换行符或控制字符！")
+                                   : QStringLiteral("File name can not contain quotes, line breaks or control characters!");
+}
+
+// The GBK bytes of a file name that fits `maxBytes`; nothing (and why in *why) otherwise.
+// `quoted`: the name stands between double quotes in a line-ended script command, where a quote,
+// CR, LF or other control character would end it early and start a command nobody asked for.
+std::optional<QByteArray> FileNameBytes(const QString& name, int maxBytes, bool quoted, QString* why)
+{
+    if (quoted) {
+        for (const QChar c : name) {
+            if (c == QLatin1Char('"') || c.category() == QChar::Other_Control) {
+                *why = NameScriptMessage();
+                return std::nullopt;
+            }
+        }
+    }
+    std::optional<QByteArray> bytes = platform::ToGbk(name);
+    if (!bytes) {
+        *why = NameNoGbkMessage();
+        return std::nullopt;
+    }
+    if (bytes->size() > maxBytes) {
+        *why = NameTooLongMessage(maxBytes);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool CommonUtils::DownloadFileCmd(const QString& path, const QString& name, int type, QString* reply)
+{
+    QString scratch;
+    if (!reply)
+        reply = &scratch;
+    if (path.isEmpty())
+        return false;
+    const std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
+    if (!file)
+        return false;
+    const std::optional<QByteArray> nameBytes = FileNameBytes(name, kMaxDownloadCmdName, false, reply);
+    if (!nameBytes)
+        return false;
+
+    const auto size = static_cast<uint32_t>(file->size());
+    QByteArray cmd;
+    cmd.reserve(8 + nameBytes->size() + static_cast<qsizetype>(size));
+    cmd.append('\x1B').append('\x85').append(static_cast<char>(type & 0xFF));
+    cmd.append(static_cast<char>(nameBytes->size()));
+    cmd.append(*nameBytes);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        cmd.append(static_cast<char>((size >> shift) & 0xFF));
+    cmd.append(reinterpret_cast<const char*>(file->data()), static_cast<qsizetype>(size));
+    return SendData(cmd, kReplyDefault, kStrDownloadFailed, reply, 0, 10, 4000);
+}
+
+bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QString& name, QString* reply)
+{
+    return SendTsplDownload(toFlash, path, name, 0, reply, 0);
+}
+
+bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QString& name, int /*reserved1*/,
+                                   QString* reply, int /*reserved2*/)
+{
+    QString scratch;
+    if (!reply)
+        reply = &scratch;
+    if (path.isEmpty())
+        return false;
+    const std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
+    if (!file)
+        return false;
+    const std::optional<QByteArray> nameBytes = FileNameBytes(name, kMaxTsplDownloadName, true, reply);
+    if (!nameBytes)
+        return false;
+
+    QByteArray cmd(toFlash ? "DOWNLOAD F," : "DOWNLOAD ");
+    cmd.append('"').append(*nameBytes).append("\",");
+    cmd.append(QByteArray::number(static_cast<qulonglong>(file->size()))).append(',');
+    cmd.append(reinterpret_cast<const char*>(file->data()), static_cast<qsizetype>(file->size()));
+    const bool sent = SendData(cmd, kReplyDefault, kStrDownloadFailed, reply, 0, 0, 0);
+    *reply = platform::LoadStringId(kStrDownloadFailed);
+    return sent;
+}
+
+bool CommonUtils::SendTsplKill(const QString& name, int toFlash)
+{
+    const std::optional<QByteArray> nameBytes = FileNameBytes(name, kMaxTsplKillName, true, &m_reply);
+    if (!nameBytes)
+        return false;
+    QByteArray cmd(toFlash ? "KILL F," : "KILL ");
+    cmd.append('"').append(*nameBytes).append('"').append("\r\n");
+    return SendData(cmd, kReplyDefault, 0, &m_reply, 0, 0, 0);
+}
+
+QList<CommonUtils::VectorFontChunk> CommonUtils::PlanVectorFontChunks(int streamLength)
+{
+    QList<VectorFontChunk> plan;
+    // A stream shorter than one chunk counts as one chunk for the progress.
+    const int chunks = std::max(1, streamLength / kFontChunk);
+    for (int k = 0, offset = 0; offset < streamLength; ++k, offset += kFontChunk) {
+        VectorFontChunk c;
+        const int remaining = streamLength - offset;
+        c.offset = offset;
+        c.length = std::min(remaining, kFontChunk);
+        const bool last = remaining <= kFontChunk;
+        c.errTextId = k == 7 && remaining > kFontChunk ? kStrUpgradeSuccess : kStrUpgradeFailed;
+        c.expectedReplyLen = k == 6 || last ? 1 : 0;
+        c.percent = std::max(1, static_cast<int>(static_cast<int64_t>(k + 1) * 100 / chunks));
+        plan.append(c);
+    }
+    return plan;
+}
+
+bool CommonUtils::UpgradeVectorFont(const QString& path, QString* result, int /*reserved*/)
+{
+    QString scratch;
+    if (!result)
+        result = &scratch;
+    const std::optional<std::vector<uint8_t>> file = path.isEmpty() ? std::nullopt : ReadWholeFile(path);
+    if (!file || file->empty()) {
+        *result = platform::LoadStringId(kStrFileOpenFailed);
+        return false;
+    }
+    QByteArray stream = kFontHeader;
+    stream.append(reinterpret_cast<const char*>(file->data()), static_cast<qsizetype>(file->size()));
+
+    m_nUpgradePercent = 0;
+    bool sent = false;
+    for (const VectorFontChunk& c : PlanVectorFontChunks(static_cast<int>(stream.size()))) {
+        sent = SendData(reinterpret_cast<const unsigned char*>(stream.constData()) + c.offset, c.length, kReplyDefault,
+                        c.errTextId, result, 0, c.expectedReplyLen, 0);
+        if (!sent)
+            break; // the printer keeps a partial font
+        m_nUpgradePercent = c.percent;
+    }
+    m_nUpgradePercent = 100;
+    *result = platform::LoadStringId(sent ? kStrUpgradeSuccess : kStrUpgradeFailed);
+    return sent;
+}
