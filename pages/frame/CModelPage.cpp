@@ -1,0 +1,377 @@
+// The frame's life cycle, controls by id, timers, the Enter key and small helpers.
+#include "pages/frame/CModelPage.h"
+
+#include "core/CDayLog.h"
+#include "core/CKestrixApp.h"
+#include "pages/frame/CEnterKeyTracker.h"
+#include "pages/frame/CIpAddressCtrl.h"
+#include "pages/frame/CPageCombo.h"
+#include "platform/Gbk.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+#include "platform/Clock.h"
+#include "ui/CDialog_Wait.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kCaptionPrompt = 141;
+} // namespace
+
+CModelPage::CModelPage(const frame::PageSpec& spec, QWidget* parent)
+    : QWidget(parent)
+    , m_modelType(spec.modelType)
+    , m_spec(spec)
+{
+    // The page's test logo; a missing file leaves the page without one.
+    if (spec.testBitmap)
+        m_port.LoadTestLogo(QString::fromUtf8(spec.testBitmap));
+
+    // The day's counts carry on from the day log's last counter line.
+    QString line;
+    theDayLog.ReadLastCounterLine(line);
+    int successes = 0;
+    int failures = 0;
+    CDayLog::SplitCounterLine(line, successes, failures);
+    m_counts.daySuccess = successes;
+    m_counts.dayFailure = failures;
+    m_bEnterPressed = 0;
+}
+
+CModelPage::~CModelPage()
+{
+    JoinWorker();
+}
+
+void CModelPage::Create()
+{
+    if (m_bCreated)
+        return;
+    m_bCreated = true;
+    CEnterKeyTracker::Install();
+    BuildControls();
+    OnInitDialog();
+}
+
+bool CModelPage::event(QEvent* event)
+{
+    // The main window gives the page its parent when it creates the page's window.
+    if (event->type() == QEvent::ParentChange && parentWidget() && !m_bCreated)
+        Create();
+    return QWidget::event(event);
+}
+
+bool CModelPage::OnInitDialog()
+{
+    InitPortCombo(0);
+    OnSelchangePortType();
+    InitOrDefault(1);
+    m_strTestCount = m_spec.defaultTestCount;
+    UpdateData(false);
+    return true;
+}
+
+// --- Controls by id ---
+
+QWidget* CModelPage::GetDlgItem(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second.widget;
+}
+
+CPageCombo* CModelPage::ComboCtrl(int id) const
+{
+    return qobject_cast<CPageCombo*>(GetDlgItem(id));
+}
+
+QLineEdit* CModelPage::EditCtrl(int id) const
+{
+    return qobject_cast<QLineEdit*>(GetDlgItem(id));
+}
+
+QAbstractButton* CModelPage::ButtonCtrl(int id) const
+{
+    return qobject_cast<QAbstractButton*>(GetDlgItem(id));
+}
+
+CIpAddressCtrl* CModelPage::IpCtrl(int id) const
+{
+    return qobject_cast<CIpAddressCtrl*>(GetDlgItem(id));
+}
+
+QDateEdit* CModelPage::DateCtrl(int id) const
+{
+    return qobject_cast<QDateEdit*>(GetDlgItem(id));
+}
+
+QListWidget* CModelPage::ListCtrl(int id) const
+{
+    return qobject_cast<QListWidget*>(GetDlgItem(id));
+}
+
+QProgressBar* CModelPage::ProgressCtrl(int id) const
+{
+    return qobject_cast<QProgressBar*>(GetDlgItem(id));
+}
+
+QLabel* CModelPage::StaticCtrl(int id) const
+{
+    return qobject_cast<QLabel*>(GetDlgItem(id));
+}
+
+QLabel* CModelPage::LabelOf(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second.label;
+}
+
+const frame::ControlSpec* CModelPage::SpecOf(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second.spec;
+}
+
+std::vector<int> CModelPage::ControlIds() const
+{
+    std::vector<int> ids;
+    for (const auto& [id, entry] : m_controls)
+        ids.push_back(id);
+    return ids;
+}
+
+int CModelPage::IndexOf(int id) const
+{
+    if (const CPageCombo* combo = ComboCtrl(id))
+        return combo->currentIndex();
+    if (const QListWidget* list = ListCtrl(id))
+        return list->currentRow();
+    return -1;
+}
+
+bool CModelPage::IsChecked(int id) const
+{
+    const QAbstractButton* button = ButtonCtrl(id);
+    return button && button->isCheckable() && button->isChecked();
+}
+
+void CModelPage::EnableControl(int id, bool enable)
+{
+    const auto it = m_controls.find(id);
+    if (it == m_controls.end())
+        return;
+    const bool notBuilt = (it->second.spec->flags & frame::NotBuilt) != 0;
+    it->second.widget->setEnabled(enable && !notBuilt);
+}
+
+void CModelPage::ShowControl(int id, bool show)
+{
+    const auto it = m_controls.find(id);
+    if (it == m_controls.end())
+        return;
+    it->second.widget->setVisible(show);
+    if (it->second.label)
+        it->second.label->setVisible(show);
+}
+
+void CModelPage::SetIndex(int id, int index)
+{
+    if (CPageCombo* combo = ComboCtrl(id))
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+void CModelPage::SetCheck(int id, bool checked)
+{
+    if (QAbstractButton* button = ButtonCtrl(id))
+        button->setChecked(checked);
+}
+
+void CModelPage::SetWindowText(int id, const QString& text)
+{
+    QWidget* w = GetDlgItem(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(text);
+        edit->setCursorPosition(0); // the text is shown from its start
+    }
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(text);
+    else if (auto* ip = qobject_cast<CIpAddressCtrl*>(w))
+        ip->SetText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(text);
+}
+
+PageState CModelPage::TakeSnapshot() const
+{
+    PageState s;
+    s.portKind = SelectedPortKind();
+    for (const auto& [id, entry] : m_controls) {
+        PageState::Control& c = s[id];
+        QWidget* w = entry.widget;
+        c.enabled = w->isEnabledTo(const_cast<CModelPage*>(this));
+        c.visible = w->isVisibleTo(const_cast<CModelPage*>(this));
+        if (auto* combo = qobject_cast<CPageCombo*>(w)) {
+            c.index = combo->currentIndex();
+            c.text = combo->currentText();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            c.text = edit->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            c.checked = button->isCheckable() && button->isChecked();
+            c.text = button->text();
+        } else if (auto* ip = qobject_cast<CIpAddressCtrl*>(w)) {
+            c.text = ip->Text();
+        } else if (auto* date = qobject_cast<QDateEdit*>(w)) {
+            c.date = date->date();
+            c.text = date->text();
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            c.index = list->currentRow();
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            c.text = label->text();
+        }
+    }
+    return s;
+}
+
+void CModelPage::UpdateData(bool save)
+{
+    DoDataExchange(save);
+}
+
+void CModelPage::DoDataExchange(bool save)
+{
+    if (QLineEdit* count = EditCtrl(Ids().countEdit)) {
+        if (save)
+            m_strTestCount = count->text();
+        else
+            count->setText(m_strTestCount);
+    }
+    // These combos exchange their index with their model default, so every save makes the
+    // operator's current choice the default that the marking compares with.
+    for (const auto& [id, entry] : m_controls) {
+        if (!(entry.spec->flags & frame::DefaultExchange))
+            continue;
+        if (save)
+            m_defaults[id] = IndexOf(id);
+        else
+            SetIndex(id, DefaultIndex(id));
+    }
+}
+
+void CModelPage::ModelDefaults(bool)
+{
+}
+
+void CModelPage::OnPageCommand(int)
+{
+}
+
+// --- Timers: set and killed on the GUI thread; the worker asks for them through queued calls ---
+
+void CModelPage::SetTimer(int id, int elapseMs)
+{
+    KillTimer(id);
+    const int realMs = elapseMs > 0 ? static_cast<int>(platform::Clock::ScaledMs(elapseMs)) : 0;
+    m_timers[id] = startTimer(realMs);
+}
+
+void CModelPage::KillTimer(int id)
+{
+    const auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    killTimer(it->second);
+    m_timers.erase(it);
+}
+
+void CModelPage::timerEvent(QTimerEvent* event)
+{
+    for (const auto& [id, qtId] : m_timers) {
+        if (qtId == event->timerId()) {
+            OnTimer(id);
+            return;
+        }
+    }
+    QWidget::timerEvent(event);
+}
+
+// --- The Enter key ---
+
+void CModelPage::OnEnterKeyPress()
+{
+    m_bEnterKeyDown = true;
+}
+
+void CModelPage::OnEnterKeyRelease()
+{
+    // Only the release of a press the page saw: the release that follows an Enter which dismissed
+    // a message box must not open another one.
+    if (!m_bEnterKeyDown)
+        return;
+    m_bEnterKeyDown = false;
+    switch (m_spec.enterKey) {
+    case frame::EnterKey::Forward:
+        break;
+    case frame::EnterKey::BoxAndFlag:
+        platform::MessageBox(this, QStringLiteral("123"), QCoreApplication::applicationName());
+        m_bEnterPressed = 1;
+        break;
+    case frame::EnterKey::Flag:
+        m_bEnterPressed = 1;
+        break;
+    }
+}
+
+// --- Helpers ---
+
+int CModelPage::LanguageIndexForLocale(int lcid)
+{
+    if (lcid == 1033)
+        return 1;
+    if (lcid == 1028)
+        return 3;
+    return 2;
+}
+
+QString CModelPage::FactoryDateText(const QDate& date)
+{
+    const int y = date.isValid() ? date.year() % 10 : 0;
+    const int m = date.isValid() ? date.month() : 0;
+    // "%d0%d" for months 1-9, "%d%d" from October on.
+    return QString::number(y) + (m < 10 ? QStringLiteral("0") : QString()) + QString::number(m);
+}
+
+int CModelPage::AnsiLength(const QString& text)
+{
+    return platform::GbkLength(text);
+}
+
+int CModelPage::DecimalValue(const QString& text)
+{
+    long long value = 0;
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 0x7FFFFFFF)
+        value = value * 10 + (text[i++].unicode() - '0');
+    value = std::min<long long>(value, 0x7FFFFFFF);
+    return static_cast<int>(negative ? -value : value);
+}
+
+int CModelPage::ShowPageMessage(const QString& text)
+{
+    return platform::XMessageBox(this, text, platform::LoadStringId(kCaptionPrompt), platform::MB_OK,
+                                 &theApp.m_msgBoxParams);
+}

@@ -1,0 +1,247 @@
+#pragma once
+#include "comm/CommonUtils.h"
+#include "core/IAutomationPage.h"
+#include "core/IModelPage.h"
+#include "pages/frame/PageSpec.h"
+#include "pages/frame/PageState.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <vector>
+
+class CDialog_Wait;
+class CIpAddressCtrl;
+class CPageCombo;
+class QAbstractButton;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class SettingBatch;
+
+// The model-page frame: what every settings page of every family shares. A page class derives
+// from it, declares its controls and defaults in a PageSpec and writes, in plain C++, its input
+// checks (ValidateSettingInputs), its batch (BuildSettings) and what its defaults compute
+// (ModelDefaults). The frame builds the widgets and the layout from the tables, runs the port panel,
+// the Set flow with its worker and wait box, the chosen and changed lists with the red colouring,
+// Default Settings, the Bluetooth switch and the automation panel's widgets.
+//
+// Threads: widgets are touched on the GUI thread only. A Set takes a snapshot of the controls
+// (TakeSnapshot), checks it and builds the whole batch before the port is opened; the worker only
+// sends, closes the port and asks the GUI thread (queued calls) to drive and close the wait box. The
+// result box is shown on the GUI thread after the wait box has closed. The worker thread is owned by
+// the page and joined, at the latest by its destructor.
+class CModelPage : public QWidget, public IModelPage, public IAutomationPage {
+    Q_OBJECT
+public:
+    // What ValidateSettingInputs found.
+    struct InputCheck {
+        QString collected; // shown, and stopping the operation, only while m_bSkipValidation is 0
+        QString always;    // shown, and stopping the operation, whatever the flag says
+    };
+
+    // Timers of the Set flow.
+    enum : int { kTimerFirstTick = 0, kTimerProgress = 1, kTimerCloseWait = 2 };
+    static constexpr int kProgressPeriodMs = 500;
+    static constexpr int kResultDelayMs = 100;
+
+    // `spec` must outlive the page (a page passes its static table).
+    explicit CModelPage(const frame::PageSpec& spec, QWidget* parent = nullptr);
+    ~CModelPage() override;
+
+    const frame::PageSpec& Spec() const { return m_spec; }
+    const frame::FrameIds& Ids() const { return m_spec.ids; }
+
+    // Creates the page's window: builds the controls of its tables and runs OnInitDialog, once.
+    // Placing the page in the main window (its first parent) does it; tests call it directly.
+    void Create();
+    bool IsCreated() const { return m_bCreated; }
+
+    // --- Controls by id (null when the page has no such control or it is of another kind) ---
+    QWidget* GetDlgItem(int id) const;
+    CPageCombo* ComboCtrl(int id) const;
+    QLineEdit* EditCtrl(int id) const;
+    QAbstractButton* ButtonCtrl(int id) const;
+    CIpAddressCtrl* IpCtrl(int id) const;
+    QDateEdit* DateCtrl(int id) const;
+    QListWidget* ListCtrl(int id) const;
+    QProgressBar* ProgressCtrl(int id) const;
+    QLabel* StaticCtrl(int id) const;
+    QLabel* LabelOf(int id) const; // the label in front of the control
+    const frame::ControlSpec* SpecOf(int id) const;
+    std::vector<int> ControlIds() const;
+
+    int IndexOf(int id) const; // item index of a combo (-1: none or no combo)
+    bool IsChecked(int id) const;
+    // Enables or disables a control; a control whose operation is not built stays disabled.
+    void EnableControl(int id, bool enable);
+    // Shows or hides a control together with its label.
+    void ShowControl(int id, bool show);
+    // Selects an item as a program does (CB_SETCURSEL): no handler runs.
+    void SetIndex(int id, int index);
+    void SetCheck(int id, bool checked);
+    // Sets an edit's, static's or IP control's text as a program does: no handler runs.
+    void SetWindowText(int id, const QString& text);
+
+    // The controls as they stand (GUI thread), with the kind of the selected port entry.
+    PageState TakeSnapshot() const;
+
+    // --- Life cycle and port panel ---
+    virtual bool OnInitDialog();
+    void InitPortCombo(int refresh);
+    void OnDropdownPortType();
+    void OnSelchangePortType();
+    void ShowPortParams(bool showSerial, bool enableSerial, bool showNet, bool enableNet);
+    // CB_SETDROPPEDWIDTH of a combo whose table gives a drop-down width (OnDropdownCodePage).
+    void OnDropdownSetWidth(int id);
+    // Kind (PortType) of the entry selected in the port combo, by its index alone.
+    int SelectedPortKind() const;
+    // Opens the selected port through the page's port object, or through another port object of
+    // the page; on failure shows why and returns false.
+    bool OpenSelectedPort();
+    bool OpenSelectedPort(CommonUtils& port);
+
+    // --- Set flow ---
+    void OnSetSettings();
+    virtual InputCheck ValidateSettingInputs(const PageState& s) const = 0;
+    // Appends 1B 09, the page's items in its wire order and 1B 15 to `batch`. False, with `message`
+    // (or the batch's failureText()) saying why, when an item does not fit or a check of the page's
+    // own fails; nothing of that batch is then sent.
+    virtual bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const = 0;
+    // 1 = send the batch prepared in m_jobBatch, 0 = send it as a bitmap download.
+    virtual void StartWorker(int kind);
+    static int WorkerThreadProc(CModelPage* page);
+    virtual void SettingsWorker();
+    virtual void OnTimer(int id);
+    void SetTimer(int id, int elapseMs);
+    void KillTimer(int id);
+    bool IsWorkerRunning() const { return m_worker.joinable(); }
+
+    // --- Change marking and defaults ---
+    void UpdateChangedControlList(QWidget* combo, bool track);
+    void MarkSettingChanged(QWidget* control, int defaultIndex, bool track);
+    void OnSelchangeBaudRate();
+    void OnSelchangeSerialParam(int id);
+    void OnSelchangeLanguage();
+    void OnSelchangeSettingCombo(int id);
+    void OnSelchangeEnableEdit(int id);
+    void OnChangeSettingEdit(int id);
+    void OnSelchangeMacMode();
+    virtual void OnSelchangeBtSwitch();
+    // WM_CTLCOLOR: the controls on the changed list are drawn in red, the others in their colours.
+    void OnCtlColor();
+    virtual void OnDefaultSettings();
+    // Loads the model defaults into the controls (init 1: first time, also the port side).
+    virtual void InitOrDefault(int init);
+    bool IsChosen(int id) const;
+    bool IsChanged(int id) const;
+    int DefaultIndex(int id) const;
+    QString DefaultText(int id) const;
+    // Loads the controls into the members (save) or the members into the controls.
+    void UpdateData(bool save);
+
+    // --- Automation panel ---
+    void ResetAutomationPanel();
+    void OnCheckLptPort();
+
+    // --- IAutomationPage ---
+    CommonUtils& AutomationPort() override { return m_port; }
+    bool PrepareSettingBatch(SettingBatch& batch, QString& message) override;
+    int EnterPressed() const override { return m_bEnterPressed.load(); }
+    void ClearEnterPressed() override { m_bEnterPressed = 0; }
+    Counts& AutomationCounts() override { return m_counts; }
+    void EnableAutomationUi(bool running) override;
+    void AddAutomationLine(const QString& line, bool onlyWhenNew) override;
+    void ClearAutomationList() override;
+    void SetAutomationProgress(int position) override;
+
+    // The Enter key on the page or one of its controls (PreTranslateMessage), from the
+    // application-wide CEnterKeyTracker: the application swallows Enter presses before any
+    // window gets them.
+    void OnEnterKeyPress();
+    virtual void OnEnterKeyRelease();
+
+    // --- Helpers for the pages ---
+    // The language item of a system locale: 1 English (1033), 3 Traditional Chinese (1028), else 2.
+    static int LanguageIndexForLocale(int lcid);
+    // Factory-date code: last digit of the year and the month, "%d0%d" or "%d%d"; "000" for no date.
+    static QString FactoryDateText(const QDate& date);
+    // Length in code-page-936 bytes (-1: a character that has no GBK form).
+    static int AnsiLength(const QString& text);
+    // The decimal number at the start of a text, as atoi reads it (0 without digits).
+    static int DecimalValue(const QString& text);
+    // Shows a page message with the message-box kit (caption string 141, theApp.m_msgBoxParams).
+    int ShowPageMessage(const QString& text);
+
+    // --- State ---
+    CommonUtils m_port;
+    int m_nPcBaud = 9600;
+    int m_nPcDataBits = 7;
+    QString m_strMessage;  // validation messages and job results
+    QString m_strText;     // scratch for strings loaded by id
+    QString m_strEditText; // scratch for the edit-change handlers
+    const int m_modelType;
+    std::vector<QWidget*> m_changedCtrls; // differ from the model default (Default Settings checked)
+    std::vector<QWidget*> m_chosenCtrls;  // put on a value other than index 0 by the operator
+    std::map<int, int> m_defaults;          // model default item index per setting combo
+    std::map<int, QString> m_defaultTexts;  // model default text per text setting
+    int m_nComCount = 0;
+    int m_nLptCount = 0;
+    int m_nUsbCount = 0;
+    QMap<int, QString> m_usbPaths; // "USB%d" number -> device path
+    CDialog_Wait* m_pWaitDlg = nullptr;
+    int m_nJobKind = 0;
+    QString m_strTestCount;
+    std::atomic<int> m_bEnterPressed{0};
+    Counts m_counts;
+    QByteArray m_jobBatch; // the bytes the worker sends (prepared on the GUI thread)
+
+protected:
+    // The page's defaults beyond the table (locale, edition, ...): adjusts m_defaults and
+    // m_defaultTexts, which hold the table's values for `withDefaults` when it is called.
+    virtual void ModelDefaults(bool withDefaults);
+    // Handler of a control whose table entry says On::Page.
+    virtual void OnPageCommand(int id);
+    // UpdateData's exchanges: the count edit and the combos whose index is their default.
+    virtual void DoDataExchange(bool save);
+
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    struct Entry {
+        const frame::ControlSpec* spec = nullptr;
+        QWidget* widget = nullptr;
+        QLabel* label = nullptr;
+    };
+
+    // Building (CModelPage_Build.cpp)
+    void BuildControls();
+    QWidget* BuildGroup(const frame::GroupSpec& group, bool english);
+    QWidget* CreateControl(const frame::ControlSpec& c, bool english, const QString& fallbackName);
+    void ConnectControl(const frame::ControlSpec& c, QWidget* widget);
+    void Dispatch(const frame::ControlSpec& c);
+
+    void LoadTableDefaults(bool withDefaults);
+    void ApplySettingDefaults(bool withDefaults);
+    bool IsBluetoothControl(int id) const;
+    bool IsSelectedCom() const;
+    QWidget* Remove(std::vector<QWidget*>& list, QWidget* w);
+    void JoinWorker();
+    void ReportJobResult();
+
+    const frame::PageSpec& m_spec;
+    std::map<int, Entry> m_controls;
+    std::map<int, int> m_timers; // timer id -> Qt timer id
+    std::vector<QWidget*> m_redCtrls;
+    std::thread m_worker;
+    bool m_bCreated = false;
+    bool m_bEnterKeyDown = false; // the page saw the Enter key's press
+};

@@ -1,0 +1,336 @@
+// The page's window from its tables: widgets, labels, accessibility, layout and handlers.
+#include "pages/frame/CModelPage.h"
+
+#include "pages/frame/CIpAddressCtrl.h"
+#include "pages/frame/CPageCombo.h"
+#include "platform/Clock.h"
+#include "platform/UiLanguage.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using frame::ControlSpec;
+using frame::GroupSpec;
+using frame::Kind;
+using frame::On;
+
+namespace {
+
+// Kinds whose table text is a label in front of the control rather than its own caption.
+bool HasSideLabel(Kind kind)
+{
+    return kind == Kind::Combo || kind == Kind::Edit || kind == Kind::IpAddress || kind == Kind::Date ||
+           kind == Kind::List || kind == Kind::Progress || kind == Kind::Picture;
+}
+
+QString LabelText(const ControlSpec& c, bool english)
+{
+    return frame::Text(english && c.labelEn ? c.labelEn : c.label);
+}
+
+// The preview static of the bitmap panel, in pixels.
+constexpr int kPictureWidth = 195;
+constexpr int kPictureHeight = 150;
+// Combos whose items are wider than this many average characters show a cut item when closed.
+constexpr int kLongComboChars = 16;
+
+} // namespace
+
+void CModelPage::BuildControls()
+{
+    const bool english = m_spec.englishTemplate && !platform::IsChineseUi();
+
+    auto* outer = new QVBoxLayout(this);
+    auto* columnRow = new QHBoxLayout;
+    columnRow->setAlignment(Qt::AlignTop);
+    outer->addLayout(columnRow);
+    std::map<int, QVBoxLayout*> columns;
+    std::map<std::pair<int, int>, QGridLayout*> sharedPlaces; // (column, slot) -> the shared place
+    QHBoxLayout* bottom = nullptr;
+    std::vector<QWidget*> footers;
+
+    for (const GroupSpec& group : m_spec.groups) {
+        QWidget* box = BuildGroup(group, english);
+        if (group.place >= 0) {
+            QVBoxLayout*& column = columns[group.place];
+            if (!column)
+                column = new QVBoxLayout;
+            if (group.slot == 0) {
+                column->addWidget(box);
+                continue;
+            }
+            // Groups that take turns in one place: one grid cell as large as the largest of them,
+            // so the page keeps its size whichever is shown (or none).
+            QGridLayout*& shared = sharedPlaces[{group.place, group.slot}];
+            if (!shared) {
+                shared = new QGridLayout;
+                shared->setContentsMargins(0, 0, 0, 0);
+                column->addLayout(shared);
+            }
+            QSizePolicy policy = box->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            box->setSizePolicy(policy);
+            shared->addWidget(box, 0, 0, Qt::AlignTop);
+        } else if (group.place == frame::Bottom) {
+            if (!bottom) {
+                bottom = new QHBoxLayout;
+                outer->addLayout(bottom);
+            }
+            // The status list takes the room left by the panel's fixed parts.
+            bottom->addWidget(box, group.rows.size() == 1 && group.inner.empty() ? 1 : 0);
+        } else {
+            footers.push_back(box);
+        }
+    }
+    for (auto& [place, column] : columns) {
+        column->addStretch(1);
+        columnRow->addLayout(column);
+    }
+    for (QWidget* footer : footers)
+        outer->addWidget(footer);
+}
+
+QWidget* CModelPage::BuildGroup(const GroupSpec& group, bool english)
+{
+    const QString caption = frame::Text(english && group.captionEn ? group.captionEn : group.caption);
+    QWidget* box = nullptr;
+    if (group.place == frame::Footer && caption.isEmpty()) {
+        box = new QWidget(this);
+    } else {
+        auto* frameBox = new QGroupBox(caption, this);
+        frameBox->setAccessibleName(caption);
+        box = frameBox;
+    }
+    if (group.id != 0) {
+        box->setObjectName(QString::number(group.id));
+        box->setAccessibleDescription(QString::number(group.id));
+    }
+
+    auto* layout = new QHBoxLayout(box);
+    if (group.place == frame::Footer)
+        layout->setContentsMargins(0, 0, 0, 0);
+    for (const GroupSpec& inner : group.inner) {
+        QWidget* innerBox = BuildGroup(inner, english);
+        innerBox->setParent(box);
+        layout->addWidget(innerBox, 0, Qt::AlignTop);
+    }
+
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    for (const std::vector<ControlSpec>& controls : group.rows) {
+        if (controls.empty())
+            continue;
+        // A control without a label of its own is named after the row's first label, else the row's
+        // first caption, else the group.
+        QString rowName;
+        for (const ControlSpec& c : controls) {
+            if (HasSideLabel(c.kind) && c.label) {
+                rowName = LabelText(c, english);
+                break;
+            }
+        }
+        for (const ControlSpec& c : controls) {
+            if (rowName.isEmpty() && (c.kind == Kind::Button || c.kind == Kind::Check) && c.label)
+                rowName = LabelText(c, english);
+        }
+        if (rowName.isEmpty())
+            rowName = caption;
+        auto* line = new QHBoxLayout;
+        line->setSpacing(4);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const ControlSpec& c = controls[i];
+            QWidget* widget = CreateControl(c, english, rowName);
+            widget->setParent(box);
+            QLabel* label = nullptr;
+            if (HasSideLabel(c.kind) && c.label) {
+                label = new QLabel(LabelText(c, english), box);
+                label->setBuddy(widget);
+                if (c.labelId)
+                    label->setObjectName(QString::number(c.labelId));
+                if (i == 0)
+                    grid->addWidget(label, row, 0);
+                else
+                    line->addWidget(label);
+            }
+            if (i == 0 && !label) {
+                // A row that does not start with a label uses the label column as well.
+                grid->addLayout(line, row, 0, 1, 2);
+            }
+            line->addWidget(widget, c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Static ? 0 : 1);
+            if (c.flags & frame::Hidden) {
+                widget->hide();
+                if (label)
+                    label->hide();
+            }
+            m_controls[c.id] = Entry{&c, widget, label};
+            ConnectControl(c, widget);
+        }
+        if (controls.size() > 1 || controls.front().kind == Kind::Button)
+            line->addStretch(0);
+        if (!line->parent())
+            grid->addLayout(line, row, 1);
+        ++row;
+    }
+    layout->addLayout(grid, 1);
+    return box;
+}
+
+QWidget* CModelPage::CreateControl(const ControlSpec& c, bool english, const QString& fallbackName)
+{
+    QWidget* widget = nullptr;
+    QString name = LabelText(c, english);
+    switch (c.kind) {
+    case Kind::Combo: {
+        auto* combo = new CPageCombo(this);
+        const std::vector<const char*>& items = english && !c.itemsEn.empty() ? c.itemsEn : c.items;
+        for (const char* item : items)
+            combo->addItem(frame::Text(item));
+        // Short lists as wide as their items; long items (code pages) are cut in the closed combo.
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        if (widest > combo->fontMetrics().averageCharWidth() * kLongComboChars) {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(kLongComboChars);
+        } else {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        }
+        widget = combo;
+        break;
+    }
+    case Kind::Edit: {
+        auto* edit = new QLineEdit(this);
+        const QFontMetrics metrics(edit->font());
+        if (c.flags & frame::Centered) {
+            edit->setAlignment(Qt::AlignCenter);
+            edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("WW")) + 12);
+        } else {
+            // Room for the longest default text of the frame (a Bluetooth name of 20 bytes).
+            edit->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("POSA1 BT Printer")) + 16);
+        }
+        if (c.flags & frame::UpperCase) {
+            // ES_UPPERCASE: typed and programmatically set letters become upper case.
+            connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+                const QString upper = text.toUpper();
+                if (upper != text) {
+                    const int cursor = edit->cursorPosition();
+                    edit->setText(upper);
+                    edit->setCursorPosition(cursor);
+                }
+            });
+        }
+        widget = edit;
+        break;
+    }
+    case Kind::Check:
+        widget = new QCheckBox(name, this);
+        break;
+    case Kind::Button: {
+        auto* button = new QPushButton(name, this);
+        button->setAutoDefault(false); // no default buttons on a page
+        button->setDefault(false);
+        widget = button;
+        break;
+    }
+    case Kind::Static:
+        widget = new QLabel(name, this);
+        break;
+    case Kind::IpAddress:
+        widget = new CIpAddressCtrl(this);
+        break;
+    case Kind::Date: {
+        auto* date = new QDateEdit(platform::WallClock::Now().date(), this);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        widget = date;
+        break;
+    }
+    case Kind::List: {
+        auto* list = new QListWidget(this);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setMinimumHeight(QFontMetrics(list->font()).height() * 6);
+        widget = list;
+        break;
+    }
+    case Kind::Progress: {
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        widget = bar;
+        break;
+    }
+    case Kind::Picture: {
+        auto* picture = new QLabel(this);
+        picture->setFrameShape(QFrame::Box);
+        picture->setFrameShadow(QFrame::Sunken);
+        picture->setFixedSize(kPictureWidth, kPictureHeight);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = picture;
+        break;
+    }
+    }
+
+    if (c.name)
+        name = frame::Text(c.name);
+    else if (name.isEmpty() || (c.kind == Kind::Static && name == QStringLiteral("-")))
+        name = fallbackName;
+    widget->setObjectName(QString::number(c.id));
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(QString::number(c.id));
+    if (c.flags & (frame::Disabled | frame::NotBuilt))
+        widget->setEnabled(false);
+    return widget;
+}
+
+void CModelPage::ConnectControl(const ControlSpec& c, QWidget* widget)
+{
+    const int id = c.id;
+    if (auto* combo = qobject_cast<CPageCombo*>(widget)) {
+        if (c.on != On::None)
+            connect(combo, &QComboBox::activated, this, [this, &c] { Dispatch(c); });
+        if (c.on == On::PortType)
+            connect(combo, &CPageCombo::dropDown, this, &CModelPage::OnDropdownPortType);
+        if (c.dropWidth > 0)
+            connect(combo, &CPageCombo::dropDown, this, [this, id] { OnDropdownSetWidth(id); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (c.on != On::None)
+            connect(edit, &QLineEdit::textEdited, this, [this, &c] { Dispatch(c); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (c.on != On::None)
+            connect(button, &QAbstractButton::clicked, this, [this, &c] { Dispatch(c); });
+    }
+}
+
+void CModelPage::Dispatch(const ControlSpec& c)
+{
+    switch (c.on) {
+    case On::None: break;
+    case On::PortType: OnSelchangePortType(); break;
+    case On::BaudRate: OnSelchangeBaudRate(); break;
+    case On::SerialParam: OnSelchangeSerialParam(c.id); break;
+    case On::Language: OnSelchangeLanguage(); break;
+    case On::SettingCombo: OnSelchangeSettingCombo(c.id); break;
+    case On::EnableEdit: OnSelchangeEnableEdit(c.id); break;
+    case On::SettingEdit: OnChangeSettingEdit(c.id); break;
+    case On::BtSwitch: OnSelchangeBtSwitch(); break;
+    case On::MacMode: OnSelchangeMacMode(); break;
+    case On::DefaultSettings: OnDefaultSettings(); break;
+    case On::SetSettings: OnSetSettings(); break;
+    case On::CheckLptPort: OnCheckLptPort(); break;
+    case On::Page: OnPageCommand(c.id); break;
+    }
+}

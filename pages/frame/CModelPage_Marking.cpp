@@ -1,0 +1,297 @@
+// Change marking and defaults: the chosen and changed lists, the red colouring, Default Settings,
+// the Bluetooth switch and InitOrDefault.
+#include "pages/frame/CModelPage.h"
+
+#include "pages/frame/CIpAddressCtrl.h"
+#include "pages/frame/CPageCombo.h"
+#include "platform/Settings.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <algorithm>
+
+using frame::On;
+
+namespace {
+// The Bluetooth PIN written by Default Settings is a setting of the installation, shipped with the
+// page's PIN as its value.
+const char* const kBtPinSetting = "Bluetooth/DefaultPin";
+} // namespace
+
+QWidget* CModelPage::Remove(std::vector<QWidget*>& list, QWidget* w)
+{
+    list.erase(std::remove(list.begin(), list.end(), w), list.end());
+    return w;
+}
+
+bool CModelPage::IsChosen(int id) const
+{
+    const QWidget* w = GetDlgItem(id);
+    return w && std::find(m_chosenCtrls.begin(), m_chosenCtrls.end(), w) != m_chosenCtrls.end();
+}
+
+bool CModelPage::IsChanged(int id) const
+{
+    const QWidget* w = GetDlgItem(id);
+    return w && std::find(m_changedCtrls.begin(), m_changedCtrls.end(), w) != m_changedCtrls.end();
+}
+
+int CModelPage::DefaultIndex(int id) const
+{
+    const auto it = m_defaults.find(id);
+    return it == m_defaults.end() ? 0 : it->second;
+}
+
+QString CModelPage::DefaultText(int id) const
+{
+    const auto it = m_defaultTexts.find(id);
+    return it == m_defaultTexts.end() ? QString() : it->second;
+}
+
+void CModelPage::UpdateChangedControlList(QWidget* combo, bool track)
+{
+    if (!combo)
+        return;
+    Remove(m_chosenCtrls, combo);
+    const auto* c = qobject_cast<CPageCombo*>(combo);
+    if (track && c && c->currentIndex() != 0)
+        m_chosenCtrls.push_back(combo);
+}
+
+void CModelPage::MarkSettingChanged(QWidget* control, int defaultIndex, bool track)
+{
+    if (!control)
+        return;
+    UpdateChangedControlList(control, track);
+    if (!IsChecked(Ids().defaultSettings))
+        return;
+    Remove(m_changedCtrls, control);
+    const auto* c = qobject_cast<CPageCombo*>(control);
+    if (c && c->currentIndex() != defaultIndex)
+        m_changedCtrls.push_back(control);
+    if (QWidget* set = GetDlgItem(Ids().setButton))
+        set->setFocus();
+    OnCtlColor();
+}
+
+void CModelPage::OnSelchangeBaudRate()
+{
+    const frame::FrameIds& ids = Ids();
+    const bool chosen = IndexOf(ids.printerBaud) != 0;
+    for (int id : ids.printerSerial)
+        EnableControl(id, chosen);
+    MarkSettingChanged(GetDlgItem(ids.printerBaud), DefaultIndex(ids.printerBaud), true);
+}
+
+void CModelPage::OnSelchangeSerialParam(int id)
+{
+    // The serial details have no "Not Set" item: a change of one counts its baud combo as chosen.
+    MarkSettingChanged(GetDlgItem(id), DefaultIndex(id), false);
+    UpdateChangedControlList(GetDlgItem(Ids().printerBaud), true);
+}
+
+void CModelPage::OnSelchangeLanguage()
+{
+    const frame::FrameIds& ids = Ids();
+    EnableControl(ids.codePage, IndexOf(ids.language) == ids.codePageLanguageIndex);
+    MarkSettingChanged(GetDlgItem(ids.language), DefaultIndex(ids.language), true);
+}
+
+void CModelPage::OnSelchangeSettingCombo(int id)
+{
+    MarkSettingChanged(GetDlgItem(id), DefaultIndex(id), true);
+}
+
+void CModelPage::OnSelchangeEnableEdit(int id)
+{
+    if (const frame::ControlSpec* spec = SpecOf(id))
+        EnableControl(spec->pair, IndexOf(id) != 0);
+    MarkSettingChanged(GetDlgItem(id), DefaultIndex(id), true);
+}
+
+void CModelPage::OnChangeSettingEdit(int id)
+{
+    const frame::ControlSpec* spec = SpecOf(id);
+    QLineEdit* edit = EditCtrl(id);
+    if (!spec || !edit)
+        return;
+    if (IsChecked(Ids().defaultSettings)) {
+        Remove(m_changedCtrls, edit);
+        m_strEditText = edit->text();
+        if (m_strEditText != DefaultText(id))
+            m_changedCtrls.push_back(edit);
+        OnCtlColor();
+    }
+    UpdateChangedControlList(GetDlgItem(spec->pair), true);
+}
+
+void CModelPage::OnSelchangeMacMode()
+{
+    const frame::FrameIds& ids = Ids();
+    const bool typed = IndexOf(ids.macMode) != 0;
+    for (int id : ids.macEdits)
+        EnableControl(id, typed);
+    MarkSettingChanged(GetDlgItem(ids.macMode), DefaultIndex(ids.macMode), true);
+}
+
+bool CModelPage::IsBluetoothControl(int id) const
+{
+    const frame::FrameIds& ids = Ids();
+    for (int bt : {ids.btSwitch, ids.btAuth, ids.btNameSwitch, ids.btPinSwitch, ids.btClassSwitch, ids.btName,
+                   ids.btPin, ids.btClass})
+        if (bt != 0 && bt == id)
+            return true;
+    return false;
+}
+
+void CModelPage::OnSelchangeBtSwitch()
+{
+    const frame::FrameIds& ids = Ids();
+    if (!GetDlgItem(ids.btSwitch))
+        return;
+    const int switches[] = {ids.btAuth, ids.btNameSwitch, ids.btPinSwitch, ids.btClassSwitch};
+    if (IndexOf(ids.btSwitch) == 1) { // "关闭": the block is off
+        for (int id : switches) {
+            SetIndex(id, 0);
+            EnableControl(id, false);
+        }
+        for (int id : {ids.btName, ids.btPin, ids.btClass})
+            EnableControl(id, false);
+        return;
+    }
+
+    const bool c = IsChecked(ids.defaultSettings);
+    m_defaults[ids.btAuth] = c ? 2 : 0; // "是"
+    m_defaults[ids.btNameSwitch] = c ? 1 : 0;
+    m_defaults[ids.btPinSwitch] = c ? 1 : 0;
+    m_defaults[ids.btClassSwitch] = 0;
+    const QString pin = platform::SettingValue(QString::fromLatin1(kBtPinSetting), frame::Text(m_spec.btPin)).toString();
+    m_defaultTexts[ids.btPin] = c ? pin : QString();
+    m_defaultTexts[ids.btClass] = c ? frame::Text(m_spec.btClass) : QString();
+    m_defaultTexts[ids.btName] = c ? frame::Text(m_spec.btName) : QString();
+    for (int id : switches)
+        SetIndex(id, DefaultIndex(id));
+    SetWindowText(ids.btName, DefaultText(ids.btName));
+    SetWindowText(ids.btPin, DefaultText(ids.btPin));
+    SetWindowText(ids.btClass, DefaultText(ids.btClass));
+    EnableControl(ids.btName, IndexOf(ids.btNameSwitch) != 0);
+    EnableControl(ids.btPin, IndexOf(ids.btPinSwitch) != 0);
+    EnableControl(ids.btClass, IndexOf(ids.btClassSwitch) != 0);
+    for (int id : switches)
+        EnableControl(id, true);
+}
+
+void CModelPage::OnCtlColor()
+{
+    for (QWidget* w : m_redCtrls)
+        if (std::find(m_changedCtrls.begin(), m_changedCtrls.end(), w) == m_changedCtrls.end())
+            w->setPalette(QPalette()); // back to the page's colours
+    for (QWidget* w : m_changedCtrls) {
+        QPalette palette = w->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            palette.setColor(role, QColor(0xFF, 0x00, 0x00)); // COLORREF 0x0000FF
+        w->setPalette(palette);
+    }
+    m_redCtrls = m_changedCtrls;
+    update();
+}
+
+void CModelPage::OnDefaultSettings()
+{
+    m_changedCtrls.clear();
+    m_chosenCtrls.clear();
+    OnCtlColor();
+    InitOrDefault(0);
+    OnSelchangeBtSwitch();
+}
+
+void CModelPage::InitOrDefault(int init)
+{
+    const frame::FrameIds& ids = Ids();
+    const bool c = IsChecked(ids.defaultSettings);
+    if (init == 1) {
+        SetIndex(ids.portCombo, 0);
+        if (CIpAddressCtrl* ip = IpCtrl(ids.targetIp))
+            ip->SetText(m_port.m_defaultIp);
+        SetIndex(ids.pcBaud, 3);     // "9600"
+        SetIndex(ids.pcParity, 0);   // "NONE"
+        SetIndex(ids.pcDataBits, 1); // "8"
+        SetIndex(ids.pcFlow, 2);     // "RTS/CTS"
+        SetIndex(ids.bitmapSlot, 0);
+        EnableControl(ids.downloadButton, false);
+        if (GetDlgItem(ids.btSwitch)) {
+            m_defaults[ids.btSwitch] = 1;
+            SetIndex(ids.btSwitch, 1); // "关闭"
+            OnSelchangeBtSwitch();
+        }
+        SetIndex(ids.macMode, 0);
+        for (int id : ids.macEdits)
+            EnableControl(id, false);
+    }
+    LoadTableDefaults(c);
+    ModelDefaults(c);
+    ApplySettingDefaults(c);
+    ResetAutomationPanel();
+}
+
+void CModelPage::LoadTableDefaults(bool withDefaults)
+{
+    for (const auto& [id, entry] : m_controls) {
+        if (IsBluetoothControl(id))
+            continue;
+        const frame::ControlSpec& c = *entry.spec;
+        switch (c.on) {
+        case On::BaudRate:
+        case On::SerialParam:
+        case On::Language:
+        case On::SettingCombo:
+        case On::EnableEdit:
+        case On::MacMode:
+            m_defaults[id] = withDefaults ? c.defWith : c.defWithout;
+            break;
+        case On::SettingEdit:
+            m_defaultTexts[id] = withDefaults ? frame::Text(c.defText) : QString();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CModelPage::ApplySettingDefaults(bool withDefaults)
+{
+    const frame::FrameIds& ids = Ids();
+    // The printer's serial parameters are loaded only while a COM entry is selected.
+    const bool com = IsSelectedCom();
+    if (com)
+        for (int id : ids.printerSerial)
+            EnableControl(id, withDefaults);
+    for (const auto& [id, entry] : m_controls) {
+        if (IsBluetoothControl(id))
+            continue;
+        switch (entry.spec->on) {
+        case On::BaudRate:
+        case On::SerialParam:
+            if (com)
+                SetIndex(id, DefaultIndex(id));
+            break;
+        case On::Language:
+        case On::SettingCombo:
+        case On::EnableEdit:
+            SetIndex(id, DefaultIndex(id));
+            break;
+        case On::SettingEdit:
+            SetWindowText(id, DefaultText(id));
+            break;
+        default:
+            break;
+        }
+    }
+    if (GetDlgItem(ids.language))
+        EnableControl(ids.codePage, IndexOf(ids.language) == ids.codePageLanguageIndex);
+    for (const auto& [id, entry] : m_controls)
+        if (entry.spec->on == On::EnableEdit && !IsBluetoothControl(id))
+            EnableControl(entry.spec->pair, IndexOf(id) != 0);
+}

@@ -1,0 +1,178 @@
+// The port panel: listing the ports, the parameter groups of the chosen kind, opening the port.
+#include "pages/frame/CModelPage.h"
+
+#include "pages/frame/CIpAddressCtrl.h"
+#include "pages/frame/CPageCombo.h"
+#include "platform/StringTable.h"
+
+#include <QLineEdit>
+
+namespace {
+constexpr int kTextNoPorts = 179;
+constexpr int kTextOpenFailed = 105;
+constexpr int kNetPort = 9100;
+} // namespace
+
+void CModelPage::InitPortCombo(int refresh)
+{
+    m_nComCount = 0;
+    m_nLptCount = 0;
+    m_nUsbCount = 0;
+    CPageCombo* combo = ComboCtrl(Ids().portCombo);
+    if (!combo)
+        return;
+    combo->clear();
+
+    const unsigned kinds = m_spec.ports;
+    QStringList names;
+    m_port.ListAllPort(names, refresh == 1, kinds & frame::PortsCom, kinds & frame::PortsLpt, kinds & frame::PortsUsb,
+                       kinds & frame::PortsNet, 0);
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1String("COM"))) {
+            combo->addItem(name);
+            ++m_nComCount;
+        } else if (name.startsWith(QLatin1String("LPT"))) {
+            combo->addItem(name);
+            ++m_nLptCount;
+        } else if (name == QLatin1String("NET")) {
+            combo->addItem(name);
+        } else {
+            // A USB device path: the entry shows its number.
+            ++m_nUsbCount;
+            m_usbPaths[m_nUsbCount] = name;
+            combo->addItem(QStringLiteral("USB%1").arg(m_nUsbCount));
+        }
+    }
+    if (names.isEmpty())
+        combo->addItem(platform::LoadStringId(kTextNoPorts));
+    combo->setCurrentIndex(0);
+}
+
+void CModelPage::OnDropdownPortType()
+{
+    CPageCombo* combo = ComboCtrl(Ids().portCombo);
+    if (!combo)
+        return;
+    const QString selected = combo->currentText();
+    InitPortCombo(1);
+    const int again = combo->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (again >= 0)
+        combo->setCurrentIndex(again);
+}
+
+void CModelPage::OnSelchangePortType()
+{
+    const int kind = SelectedPortKind();
+    const bool isCom = kind == PORT_COM;
+    const bool isNet = kind == PORT_NET;
+    ShowPortParams(isCom, isCom, isNet, isNet);
+}
+
+int CModelPage::SelectedPortKind() const
+{
+    const int i = IndexOf(Ids().portCombo);
+    if (i < 0)
+        return PORT_NONE;
+    if (i < m_nComCount)
+        return PORT_COM;
+    if (i < m_nComCount + m_nLptCount)
+        return PORT_LPT;
+    if (i < m_nComCount + m_nLptCount + m_nUsbCount)
+        return PORT_USB;
+    if (i == m_nComCount + m_nLptCount + m_nUsbCount)
+        return PORT_NET;
+    return PORT_NONE;
+}
+
+bool CModelPage::IsSelectedCom() const
+{
+    return SelectedPortKind() == PORT_COM;
+}
+
+void CModelPage::ShowPortParams(bool showSerial, bool enableSerial, bool showNet, bool enableNet)
+{
+    const frame::FrameIds& ids = Ids();
+    for (int id : {ids.pcBaud, ids.pcParity, ids.pcDataBits, ids.pcFlow})
+        EnableControl(id, enableSerial);
+    EnableControl(ids.targetIp, enableNet);
+    EnableControl(ids.printerBaud, showSerial);
+    const bool serialDetails = showSerial && IndexOf(ids.printerBaud) != 0;
+    for (int id : ids.printerSerial)
+        EnableControl(id, serialDetails);
+
+    if (enableNet) {
+        SetIndex(ids.macMode, 0);
+        for (int id : ids.macEdits) {
+            if (QLineEdit* edit = EditCtrl(id))
+                edit->clear();
+            EnableControl(id, false);
+        }
+    }
+    for (int id : ids.netAddresses)
+        EnableControl(id, enableNet);
+    for (int id : ids.netButtons)
+        EnableControl(id, enableNet);
+
+    // The PC serial group and the network-parameters group take the same place.
+    if (QWidget* group = findChild<QWidget*>(QString::number(ids.pcSerialGroup)))
+        group->setVisible(showSerial);
+    if (QWidget* group = findChild<QWidget*>(QString::number(ids.netGroup)))
+        group->setVisible(showNet);
+}
+
+void CModelPage::OnDropdownSetWidth(int id)
+{
+    const frame::ControlSpec* spec = SpecOf(id);
+    if (CPageCombo* combo = ComboCtrl(id); combo && spec && spec->dropWidth > 0)
+        combo->SetDroppedWidth(spec->dropWidth);
+}
+
+bool CModelPage::OpenSelectedPort()
+{
+    return OpenSelectedPort(m_port);
+}
+
+bool CModelPage::OpenSelectedPort(CommonUtils& port)
+{
+    const frame::FrameIds& ids = Ids();
+    CPageCombo* combo = ComboCtrl(ids.portCombo);
+    const QString entry = combo ? combo->currentText() : QString();
+    m_strText = platform::LoadStringId(kTextNoPorts);
+    if (entry != m_strText) {
+        bool opened = false;
+        switch (SelectedPortKind()) {
+        case PORT_COM: {
+            const CPageCombo* baud = ComboCtrl(ids.pcBaud);
+            const CPageCombo* dataBits = ComboCtrl(ids.pcDataBits);
+            m_nPcBaud = baud ? DecimalValue(baud->currentText()) : m_nPcBaud;
+            m_nPcDataBits = dataBits ? DecimalValue(dataBits->currentText()) : m_nPcDataBits;
+            const int number = DecimalValue(entry.mid(3));
+            opened = port.OpenComPort(this, number, static_cast<uint32_t>(m_nPcBaud), IndexOf(ids.pcParity),
+                                      m_nPcDataBits, IndexOf(ids.pcFlow));
+            break;
+        }
+        case PORT_LPT:
+            opened = port.OpenLptPort(this, entry, false);
+            break;
+        case PORT_USB:
+            // A number without a listed path opens an empty path, which fails.
+            opened = port.OpenUsbPort(this, m_usbPaths.value(DecimalValue(entry.mid(3))), false);
+            break;
+        case PORT_NET: {
+            const CIpAddressCtrl* ip = IpCtrl(ids.targetIp);
+            uint8_t f[4] = {};
+            if (ip)
+                ip->GetAddress(f[0], f[1], f[2], f[3]);
+            opened = port.OpenNetPort(this, CommonUtils::GetIpAddressText(f[0], f[1], f[2], f[3]), kNetPort);
+            break;
+        }
+        default:
+            break;
+        }
+        if (opened)
+            return true;
+        m_strText = platform::LoadStringId(kTextOpenFailed);
+    }
+    ShowPageMessage(m_strText);
+    return false;
+}

@@ -1,0 +1,172 @@
+// The Set flow: checks and batch on the GUI thread, the worker that sends it behind the wait box.
+#include "pages/frame/CModelPage.h"
+
+#include "comm/SettingBatch.h"
+#include "core/CKestrixApp.h"
+#include "platform/Clock.h"
+#include "platform/GuiThread.h"
+#include "platform/StringTable.h"
+#include "ui/CDialog_Wait.h"
+
+#include <QMetaObject>
+
+namespace {
+constexpr int kTextSetCompleted = 103;
+constexpr int kTextSetFailed = 104;
+constexpr int kTextBitmapFailed = 150;
+constexpr int kTextBitmapDone = 151;
+constexpr int kTextNoSettingItems = 210;
+constexpr int kJobSettings = 1;
+} // namespace
+
+void CModelPage::OnSetSettings()
+{
+    const PageState s = TakeSnapshot();
+
+    // The input checks: collected messages stop the Set only while the bypass flag is clear.
+    const InputCheck check = ValidateSettingInputs(s);
+    m_strMessage = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);
+    if (!m_strMessage.isEmpty()) {
+        ShowPageMessage(m_strMessage);
+        return;
+    }
+
+    // Nothing to send: with Default Settings checked only when the operator undid every choice
+    // that differed from the defaults; without it when nothing was chosen at all.
+    const bool c = IsChecked(Ids().defaultSettings);
+    const bool nothing = c ? (m_chosenCtrls.empty() && !m_changedCtrls.empty())
+                           : (m_chosenCtrls.empty() && m_changedCtrls.empty());
+    if (nothing) {
+        m_strMessage = platform::LoadStringId(kTextNoSettingItems);
+        ShowPageMessage(m_strMessage);
+        return;
+    }
+
+    // The whole batch before the port: a batch that cannot be built opens and sends nothing.
+    SettingBatch batch(SettingBatch::kSettingCapacity);
+    QString why;
+    if (!BuildSettings(s, batch, why)) {
+        m_strMessage = !why.isEmpty() ? why : batch.failureText();
+        if (m_strMessage.isEmpty())
+            m_strMessage = platform::LoadStringId(kTextSetFailed);
+        ShowPageMessage(m_strMessage);
+        return;
+    }
+
+    if (!OpenSelectedPort())
+        return;
+    m_jobBatch = batch.bytes();
+    StartWorker(kJobSettings);
+}
+
+bool CModelPage::PrepareSettingBatch(SettingBatch& batch, QString& message)
+{
+    bool ok = false;
+    platform::RunOnGuiThread([&] {
+        const PageState s = TakeSnapshot();
+        const InputCheck check = ValidateSettingInputs(s);
+        message = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);
+        if (!message.isEmpty())
+            return;
+        ok = BuildSettings(s, batch, message);
+        if (!ok && message.isEmpty())
+            message = batch.failureText();
+    });
+    return ok;
+}
+
+void CModelPage::StartWorker(int kind)
+{
+    m_nJobKind = kind;
+    JoinWorker();
+    m_worker = std::thread(&CModelPage::WorkerThreadProc, this);
+
+    // The worker's timer 2 ends this box; the queued call that sets it can only run inside the
+    // box's modal loop, after m_pWaitDlg is set.
+    {
+        CDialog_Wait wait(nullptr);
+        m_pWaitDlg = &wait;
+        wait.exec();
+        m_pWaitDlg = nullptr;
+    }
+    // The worker has closed the port and only waits its 100 ms before it ends.
+    JoinWorker();
+    ReportJobResult();
+}
+
+int CModelPage::WorkerThreadProc(CModelPage* page)
+{
+    page->SettingsWorker();
+    return 0;
+}
+
+void CModelPage::SettingsWorker()
+{
+    // Widgets and timers belong to the GUI thread: the worker asks for them with queued calls,
+    // which are dropped if the page is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            SetTimer(kTimerFirstTick, 0);
+            SetTimer(kTimerProgress, kProgressPeriodMs);
+        },
+        Qt::QueuedConnection);
+    theApp.m_bBusy = 1;
+    m_strMessage.clear();
+
+    QString reply;
+    if (m_nJobKind == kJobSettings) {
+        const bool ok = m_port.SendSettingBatch(m_jobBatch, &reply, true);
+        m_strMessage = platform::LoadStringId(ok ? kTextSetCompleted : kTextSetFailed);
+    } else {
+        const bool ok = m_port.SendSettingBatch(m_jobBatch, &reply, false);
+        m_strMessage = platform::LoadStringId(ok ? kTextBitmapDone : kTextBitmapFailed);
+    }
+    m_jobBatch.clear();
+
+    m_port.ClosePort();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            KillTimer(kTimerProgress);
+            SetTimer(kTimerCloseWait, 0);
+        },
+        Qt::QueuedConnection);
+    platform::Clock::SleepMs(kResultDelayMs);
+}
+
+void CModelPage::ReportJobResult()
+{
+    // Shown after the wait box has closed; the busy flag stays set until it is dismissed.
+    if (!m_strMessage.isEmpty())
+        ShowPageMessage(m_strMessage);
+    theApp.m_bBusy = 0;
+}
+
+void CModelPage::JoinWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CModelPage::OnTimer(int id)
+{
+    switch (id) {
+    case kTimerFirstTick:
+        KillTimer(kTimerFirstTick);
+        [[fallthrough]];
+    case kTimerProgress:
+        if (m_pWaitDlg)
+            m_pWaitDlg->OnProgress(static_cast<quintptr>(m_nJobKind), 0);
+        break;
+    case kTimerCloseWait:
+        KillTimer(kTimerCloseWait);
+        if (m_pWaitDlg) {
+            m_pWaitDlg->reject();
+            m_pWaitDlg = nullptr;
+        }
+        break;
+    default:
+        break;
+    }
+}

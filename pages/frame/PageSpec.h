@@ -1,0 +1,195 @@
+#pragma once
+#include <QString>
+
+#include <vector>
+
+// The declaration of a model page: its controls with labels, items and model defaults, their
+// groups, and the constants of the page. The frame (CModelPage) builds the widgets, the layout and
+// the default and marking logic from it; what is not data (the wire order of the batch, the input
+// checks, defaults that depend on the system) is plain C++ in the page.
+namespace frame {
+
+enum class Kind {
+    Combo,     // drop-down list
+    Edit,      // one-line edit
+    Check,     // auto check box
+    Button,    // push button
+    Static,    // a text
+    IpAddress, // four-field IP address control (CIpAddressCtrl)
+    Date,      // date picker
+    List,      // list box
+    Progress,  // progress bar
+    Picture,   // picture static
+};
+
+// The handler an operator change of the control goes to: the page's message map, as data.
+enum class On {
+    None,
+    PortType,        // OnSelchangePortType; its drop-down runs OnDropdownPortType
+    BaudRate,        // OnSelchangeBaudRate
+    SerialParam,     // OnSelchangeSerialParam (pair: the baud combo it counts as chosen)
+    Language,        // OnSelchangeLanguage
+    SettingCombo,    // OnSelchangeSettingCombo
+    EnableEdit,      // OnSelchangeEnableEdit (pair: the edit or date picker it switches on)
+    SettingEdit,     // OnChangeSettingEdit (pair: its switch combo)
+    BtSwitch,        // OnSelchangeBtSwitch
+    MacMode,         // OnSelchangeMacMode
+    DefaultSettings, // OnDefaultSettings
+    SetSettings,     // OnSetSettings
+    CheckLptPort,    // OnCheckLptPort
+    Page,            // the page's own handler: CModelPage::OnPageCommand(id)
+};
+
+enum Flag : unsigned {
+    Hidden = 1u << 0,          // never shown; still read into the snapshot, so its item still goes out
+    Disabled = 1u << 1,        // disabled from the start
+    NotBuilt = 1u << 2,        // its operation does not exist yet: stays disabled whatever the page asks
+    UpperCase = 1u << 3,       // an edit whose letters become upper case
+    Centered = 1u << 4,        // an edit whose text is centred
+    DefaultExchange = 1u << 5, // UpdateData(TRUE) makes the combo's current index its model default
+};
+
+struct ControlSpec {
+    int id = 0;
+    Kind kind = Kind::Static;
+    const char* label = nullptr;   // label beside the control, or caption of a check box, button or static
+    const char* labelEn = nullptr; // under an English UI, on pages that have an English template
+    std::vector<const char*> items;
+    std::vector<const char*> itemsEn;
+    int defWith = 0;               // model default (item index) while Default Settings is checked
+    int defWithout = 0;            // ... and while it is not
+    On on = On::None;
+    int pair = 0;                  // see On
+    const char* defText = nullptr; // default text of a text setting while Default Settings is checked
+    unsigned flags = 0;
+    int labelId = 0;               // id of the label static, when the page names it
+    int dropWidth = 0;             // minimum width of the drop-down list in pixels (CB_SETDROPPEDWIDTH)
+    const char* name = nullptr;    // accessible name of a control that has no label of its own
+
+    ControlSpec En(const char* english, std::vector<const char*> englishItems = {}) const;
+    ControlSpec With(unsigned moreFlags) const;
+    ControlSpec LabelId(int id) const;
+    ControlSpec DropWidth(int pixels) const;
+    ControlSpec Named(const char* accessibleName) const;
+};
+
+// --- Shorthands for the tables ---
+// A setting combo: item 0 sends nothing unless the page's BuildSettings says otherwise.
+ControlSpec Setting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
+                    On on = On::SettingCombo);
+// A "不设置"/"设置" switch that enables the text edit or date picker `pairedId`.
+ControlSpec Switch(int id, const char* label, int pairedId, int defWith, int defWithout);
+// The text of a switched text setting; its default text while Default Settings is checked.
+ControlSpec TextSetting(int id, int switchId, const char* defText = nullptr);
+ControlSpec Combo(int id, const char* label, std::vector<const char*> items, On on = On::None);
+ControlSpec Edit(int id, const char* label = nullptr);
+ControlSpec Check(int id, const char* caption, On on = On::None);
+ControlSpec Button(int id, const char* caption, On on = On::None);
+ControlSpec Static(int id, const char* text);
+ControlSpec IpAddress(int id, const char* label = nullptr);
+ControlSpec Date(int id);
+ControlSpec List(int id);
+ControlSpec Progress(int id);
+ControlSpec Picture(int id);
+
+// Where a group goes in the generated layout.
+enum Place : int {
+    Bottom = -1, // in the row under the columns
+    Footer = -2, // full width at the very bottom, without a frame
+};
+
+// A frame of controls. Each row is laid out left to right: the first control's label in the label
+// column, then the controls (each further control with its own label in front of it). Inner groups
+// stand side by side before the rows.
+struct GroupSpec {
+    int id = 0;                      // the group box's id, when the page uses it
+    const char* caption = nullptr;   // none: an untitled frame
+    const char* captionEn = nullptr;
+    int place = 0;                   // column 0, 1, ... or Bottom / Footer
+    std::vector<std::vector<ControlSpec>> rows;
+    std::vector<GroupSpec> inner;
+    int slot = 0; // groups of one column with the same slot take the same place (one shown at a time)
+};
+
+// Port kinds a page offers in its port combo.
+enum PortKinds : unsigned {
+    PortsCom = 1,
+    PortsLpt = 2,
+    PortsUsb = 4,
+    PortsNet = 8,
+    PortsAll = PortsCom | PortsLpt | PortsUsb | PortsNet,
+};
+
+// What the page's PreTranslateMessage does with the Enter key.
+enum class EnterKey {
+    Forward,    // nothing
+    Flag,       // sets the automation Enter flag
+    BoxAndFlag, // shows the "123" box, then sets the flag
+};
+
+// The ids of the controls that the frame's operations work on. Nearly every page uses the
+// reference page's; a page with other ids for the same role, or without a control (0), says so.
+struct FrameIds {
+    // Port panel
+    int portCombo = 1000;
+    int targetIp = 1217;
+    int pcBaud = 1001, pcParity = 1002, pcDataBits = 1003, pcFlow = 1004;
+    int pcSerialGroup = 1197;
+    // Printer serial parameters
+    int printerBaud = 1005;
+    std::vector<int> printerSerial{1006, 1007, 1008, 1009};
+    // Language and code page
+    int language = 1010;
+    int codePage = 1015;
+    int codePageLanguageIndex = 1; // the language item that enables the code page ("英文")
+    // Set and defaults
+    int defaultSettings = 1181;
+    int setButton = 1030;
+    // Bluetooth block
+    int btSwitch = 1042;
+    int btAuth = 1041;
+    int btNameSwitch = 1046, btPinSwitch = 1047, btClassSwitch = 1048;
+    int btName = 1029, btPin = 1035, btClass = 1038;
+    // Bitmap panel
+    int bitmapSlot = 1211;
+    int downloadButton = 1032;
+    // Network-parameters group
+    int netGroup = 1240;
+    int macMode = 1017;
+    std::vector<int> macEdits{1050, 1051, 1052, 1054, 1055, 1056};
+    std::vector<int> netAddresses{1218, 1219, 1220};
+    std::vector<int> netButtons{1229, 1230};
+    // Print test
+    int countEdit = 1039;
+    // Automation panel
+    int autoStart = 2123, autoStop = 2118, autoDailyTotal = 2116;
+    std::vector<int> autoKinds{1290, 1292, 1291}; // U口, 串口, 网口
+    int autoLpt = 1293;
+    int autoSettingsItem = 1296;                  // ticked by InitOrDefault; the loop always sets
+    std::vector<int> autoItems{1305, 1294, 1295}; // print test, counter clear, self-test
+    int autoList = 1282, autoProgress = 1260;
+    int autoSuccessText = 1321, autoFailureText = 1322;
+};
+
+struct PageSpec {
+    int templateId = 0;
+    int modelType = 0;                   // last argument of the batch appenders
+    unsigned ports = PortsAll;
+    const char* testBitmap = nullptr;    // Windows path of the page's test logo
+    bool englishTemplate = false;        // English labels and items exist (else Chinese under both languages)
+    EnterKey enterKey = EnterKey::Forward;
+    const char* btName = nullptr;        // Bluetooth name default
+    const char* btPin = "5807";          // shipped default of the Bluetooth PIN setting
+    const char* btClass = "602469";      // class of device: rendering, imaging-class printer
+    QString defaultTestCount = QStringLiteral("20");
+    FrameIds ids{};
+    std::vector<GroupSpec> groups{};
+};
+
+// The text of a table literal (UTF-8).
+inline QString Text(const char* utf8)
+{
+    return utf8 ? QString::fromUtf8(utf8) : QString();
+}
+
+} // namespace frame
