@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 
-#include <curl/curl.h>
+#include "platform/CurlHandles.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,12 +10,6 @@
 
 namespace platform {
 namespace {
-
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Exchange {
     CURL* easy = nullptr;
@@ -61,27 +55,17 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
     return n;
 }
 
-struct EasyDeleter {
-    void operator()(CURL* e) const { curl_easy_cleanup(e); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
 } // namespace
 
 HttpClient::Result HttpClient::Perform(const Request& request)
 {
-    InitCurlOnce();
+    curl::InitOnce();
     Result result;
     Exchange x;
     x.bodyOnlyForStatus = request.bodyOnlyForStatus;
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    curl::Easy easy(curl_easy_init());
+    curl::Multi multi(curl_multi_init());
     if (!easy || !multi) {
         result.error = QStringLiteral("libcurl could not be initialised");
         return result;
@@ -89,7 +73,7 @@ HttpClient::Result HttpClient::Perform(const Request& request)
     x.easy = easy.get();
     CURL* e = easy.get();
 
-    std::unique_ptr<curl_slist, ListDeleter> headers;
+    curl::List headers;
     for (const QByteArray& line : request.headers) {
         curl_slist* next = curl_slist_append(headers.get(), line.constData());
         if (!next) {

@@ -107,19 +107,8 @@ IoResult PortDevice::Write(const void* data, int len, int64_t timeoutMs, const S
             if (w == WaitResult::TimedOut && Clock::Now() < deadline)
                 w = WaitResult::Ready;
         }
-        if (w == WaitResult::Stopped) {
-            result.status = IoResult::Stopped;
+        if (result.EndedBy(w))
             return result;
-        }
-        if (w == WaitResult::TimedOut) {
-            result.status = IoResult::TimedOut;
-            return result;
-        }
-        if (w == WaitResult::Error) {
-            result.status = IoResult::Failed;
-            result.error = errno;
-            return result;
-        }
     }
     result.status = IoResult::Ok;
     return result;

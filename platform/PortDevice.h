@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include "platform/Clock.h"
 
 #include <QString>
@@ -25,6 +26,18 @@ struct IoResult {
     Status status = Failed;
     int count = 0;
     int error = 0;
+
+    // True when a wait that was not Ready ends the operation; the status (and errno) then say why.
+    bool EndedBy(WaitResult w)
+    {
+        switch (w) {
+        case WaitResult::Ready: return false;
+        case WaitResult::Stopped: status = Stopped; break;
+        case WaitResult::TimedOut: status = TimedOut; break;
+        case WaitResult::Error: status = Failed; error = errno; break;
+        }
+        return true;
+    }
 };
 
 // An open device file of a printer port (serial, parallel or USB printer class), used in

@@ -94,19 +94,8 @@ IoResult TcpConnection::Send(const void* data, int len, int64_t timeoutMs, const
             return result;
         }
         const WaitResult w = WaitFd(m_fd, POLLOUT, deadline, stop);
-        if (w == WaitResult::Stopped) {
-            result.status = IoResult::Stopped;
+        if (result.EndedBy(w))
             return result;
-        }
-        if (w == WaitResult::TimedOut) {
-            result.status = IoResult::TimedOut;
-            return result;
-        }
-        if (w == WaitResult::Error) {
-            result.status = IoResult::Failed;
-            result.error = errno;
-            return result;
-        }
     }
     result.status = IoResult::Ok;
     return result;
@@ -135,19 +124,8 @@ IoResult TcpConnection::Receive(void* buf, int max, int64_t timeoutMs, const Sto
             return result;
         }
         const WaitResult w = WaitFd(m_fd, POLLIN, deadline, stop);
-        if (w == WaitResult::Stopped) {
-            result.status = IoResult::Stopped;
+        if (result.EndedBy(w))
             return result;
-        }
-        if (w == WaitResult::TimedOut) {
-            result.status = IoResult::TimedOut;
-            return result;
-        }
-        if (w == WaitResult::Error) {
-            result.status = IoResult::Failed;
-            result.error = errno;
-            return result;
-        }
     }
 }
 

@@ -18,7 +18,7 @@ void WriteText(const QString& path, const QByteArray& text)
 }
 } // namespace
 
-DeviceFixture::DeviceFixture()
+DeviceFixture::DeviceFixture() : m_savedRoot(platform::DeviceTree::Root())
 {
     QDir root(m_dir.path());
     root.mkpath(QStringLiteral("dev/usb"));
@@ -32,7 +32,7 @@ DeviceFixture::~DeviceFixture()
 {
     for (const QString& name : m_dosNames)
         QFile::remove(platform::DeviceTree::DosDevicesFolder() + QLatin1Char('/') + name);
-    platform::DeviceTree::SetRoot(QString());
+    platform::DeviceTree::SetRoot(m_savedRoot);
     platform::DeviceTree::ResetNumbering();
 }
 

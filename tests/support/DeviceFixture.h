@@ -38,6 +38,7 @@ public:
 
 private:
     void Link(const QString& path, const QString& target);
+    QString m_savedRoot;
     QTemporaryDir m_dir;
     QStringList m_dosNames;
 };
