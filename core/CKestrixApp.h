@@ -8,6 +8,8 @@
 #include <mutex>
 
 class IMainWindowServices;
+class QEvent;
+class QObject;
 
 // The state of the application object that every subsystem reads and writes.
 class CKestrixApp {
@@ -39,6 +41,32 @@ public:
 
     // The main window's services for the pages (null until the main window exists).
     IMainWindowServices* m_pMainWnd = nullptr;
+
+    // Behaviour of the application object: start-up, the update hand-over and the key filter.
+    // It lives with the main window in app/ (CKestrixAppStartup.cpp), which only the program links.
+
+    // Prepares the folders and files, runs the main window modally and returns false: the
+    // program ends when the main window does.
+    bool InitInstance();
+    int ExitInstance();
+    // Program path and folder, data folder, welcome-animation and hand-over paths.
+    void InitPaths();
+    // Writes the welcome-animation file of the edition into the data folder.
+    void ExtractResources();
+    // Finishes an update hand-over left by the previous program (tempFile.txt), if any.
+    void FinishUpdateHandOver();
+    // Button captions of the message-box kit from strings 139 and 140.
+    void InitMessageBoxCaptions();
+    // True for a key press that the program swallows (Tab, Enter and Escape outside message
+    // boxes, file dialogs and pop-ups).
+    bool PreTranslateMessage(QObject* target, QEvent* event);
+    // The data folder: appDataFolder + "/Kestrix/", created when missing; exeFolder (with its
+    // trailing separator) when appDataFolder is empty or that folder cannot be made.
+    static QString ResolveDataFolder(const QString& appDataFolder, const QString& exeFolder);
 };
+
+// Writes the bytes of the program's resource `type`/`id` to `path` (created or truncated). True
+// when the resource exists, whether or not the file could be written; false when it is missing.
+bool ExtractResourceToFile(const QString& path, const QString& type, int id);
 
 extern CKestrixApp theApp;

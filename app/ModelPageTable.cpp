@@ -1,0 +1,181 @@
+#include "app/ModelPageTable.h"
+
+#include "pages/pos/CDialog_PosA8.h"
+#include "platform/StringTable.h"
+
+// A page class joins the tree by replacing `nullptr` in its row of ModelPageMembers() with
+// MakePage<TheClass> (and including its header); nothing else changes here.
+
+QString TreeLabel::Text() const
+{
+    if (stringId != 0 && series) {
+        QString format = platform::LoadStringId(stringId);
+        return format.replace(QLatin1String("%s"), QString::fromUtf8(series));
+    }
+    if (stringId != 0)
+        return platform::LoadStringId(stringId);
+    return QString::fromUtf8(text);
+}
+
+std::vector<PageMember> ModelPageMembers()
+{
+    return {
+        {"CDialog_Common", 158, nullptr},
+        {"CDialog_Special", 176, nullptr},
+        {"CDialog_PosA1V", 156, nullptr},
+        {"CDialog_PosA4", 199, nullptr},
+        {"CDialog_PosB5", 150, nullptr},
+        {"CDialog_PosQ6", 196, nullptr},
+        {"CDialog_PosG1", 184, nullptr},
+        {"CDialog_PosG4", 254, nullptr},
+        {"CDialog_PosA1IV", 153, nullptr},
+        {"CDialog_PosA8", 286, MakePage<CDialog_PosA8>},
+        {"CDialog_PosA63G", 265, nullptr},
+        {"CDialog_PosC1", 162, nullptr}, // the listed one
+        {"CDialog_PosC1", 162, nullptr}, // a second object, never listed
+        {"CDialog_PortableH08", 256, nullptr},
+        {"CDialog_PortableH26", 280, nullptr},
+        {"CDialog_PortableH34", 294, nullptr},
+        {"CDialog_PortableH45", 285, nullptr},
+        {"CDialog_PortableK44", 287, nullptr},
+        {"CDialog_ZB14", 288, nullptr},
+        {"CDialog_ZB36", 289, nullptr},
+        {"CDialog_PortableK49", 292, nullptr},
+        {"CDialog_PortableH13BT", 271, nullptr},
+        {"CDialog_PortableH13W", 272, nullptr},
+        {"CDialog_PortableH55", 258, nullptr},
+        {"CDialog_PortableH61", 283, nullptr},
+        {"CDialog_TestSet", 206, nullptr},
+        {"CDialog_WiFi", 198, nullptr},
+        {"CDialog_PosQ7", 259, nullptr},
+        {"CDialog_J46", 263, nullptr},
+        {"CDialog_J46F", 276, nullptr},
+        {"CDialog_PosF3", 275, nullptr},
+        {"CDialog_POSE4", 291, nullptr},
+        {"CDialog_J41_NEW", 277, nullptr},
+        {"CDialog_J49", 281, nullptr},
+        {"CDialog_HotTransferG25", 264, nullptr},
+        {"CDialog_HotTransferG25BT", 273, nullptr},
+        {"CDialog_HotTransferG25W", 270, nullptr},
+        {"CDialog_PosQ9", 232, nullptr},
+        {"CDialog_PortableF31", 157, nullptr},
+        {"CDialog_PortableF70", 168, nullptr},
+        {"CDialog_PortableF12", 169, nullptr},
+        {"CDialog_PortableF23", 170, nullptr},
+        {"CDialog_PortableF64", 266, nullptr},
+        {"CDialog_PortableF23i", 174, nullptr},
+        {"CDialog_PortableK37", 208, nullptr},
+        {"CDialog_PortableK38", 252, nullptr},
+        {"CDialog_PortableK52", 279, nullptr},
+        {"CDialog_PortableK60", 284, nullptr},
+        {"CDialog_PortableK71", 290, nullptr},
+        {"CDialog_PortableK83", 255, nullptr},
+        {"CDialog_PortableK85", 260, nullptr},
+        {"CDialog_PortableK86", 274, nullptr},
+        {"CDialog_PortableK14", 257, nullptr},
+        {"CDialog_PortableF66", 282, nullptr},
+        {"CDialog_MicroV60_V64", 131, nullptr},
+        {"CDialog_MicroV49", 212, nullptr},
+        {"CDialog_MicroV38", 197, nullptr},
+        {"CDialog_MicroV70", 173, nullptr},
+        {"CDialog_MicroV74", 172, nullptr},
+        {"CDialog_MicroV81_V83", 253, nullptr},
+        {"CDialog_MicroV16", 181, nullptr},
+        {"CDialog_MicroV22", 182, nullptr},
+        {"CDialog_MicroV95", 267, nullptr},
+        {"CDialog_MicroV93", 268, nullptr},
+        {"CDialog_MicroOEM4417", 293, nullptr},
+    };
+}
+
+namespace {
+
+using P = TreePlace;
+
+TreeLabel Fixed(const char* text)
+{
+    return {0, text, nullptr};
+}
+TreeLabel Str(int id)
+{
+    return {id, nullptr, nullptr};
+}
+TreeLabel Series(const char* model)
+{
+    return {212, nullptr, model};
+}
+
+} // namespace
+
+const std::vector<TreeEntry>& ModelTree()
+{
+    static const std::vector<TreeEntry> tree = {
+        {P::RootPos, P::None, Str(152), nullptr},
+        {P::None, P::RootPos, Fixed("POSA1IV/POSA6/POSA7"), "CDialog_PosA1IV"},
+        {P::None, P::RootPos, Fixed("POSA8"), "CDialog_PosA8"},
+        {P::None, P::RootPos, Fixed("POSA4"), "CDialog_PosA4"},
+        {P::None, P::RootPos, Fixed("POSA1V"), "CDialog_PosA1V"},
+        {P::None, P::RootPos, Series("POSB2"), "CDialog_PosB5"},
+        {P::None, P::RootPos, Fixed("POSC1/POSC3"), "CDialog_PosC1"},
+        {P::None, P::RootPos, Fixed("POSQ2IV/POSQ2V/POSQ2VI/POSQ28"), "CDialog_PosQ6"},
+        {P::None, P::RootPos, Fixed("POSQ7/POSF2"), "CDialog_PosQ7"},
+        {P::None, P::RootPos, Fixed("POSE7/POSF3/POSF5/POSF6/POSF8系列"), "CDialog_PosF3"},
+        {P::None, P::RootPos, Fixed("POSE4"), "CDialog_POSE4"},
+        {P::None, P::RootPos, Fixed("POSG1"), "CDialog_PosG1"},
+        {P::None, P::RootPos, Fixed("POSG4"), "CDialog_PosG4"},
+        {P::None, P::RootPos, Fixed("H08"), "CDialog_PortableH08"},
+        {P::None, P::RootPos, Fixed("H55/H58/H63"), "CDialog_PortableH55"},
+        {P::None, P::RootPos, Fixed("H61"), "CDialog_PortableH61"},
+        {P::NodeH13, P::RootPos, Fixed("H13"), nullptr},
+        {P::None, P::NodeH13, Fixed("BT"), "CDialog_PortableH13BT"},
+        {P::None, P::NodeH13, Fixed("WiFi"), "CDialog_PortableH13W"},
+        {P::None, P::RootPos, Fixed("H26/H29"), "CDialog_PortableH26"},
+        {P::None, P::RootPos, Fixed("H34"), "CDialog_PortableH34"},
+        {P::None, P::RootPos, Fixed("H45/H47"), "CDialog_PortableH45"},
+        {P::RootCustomer, P::None, Str(274), nullptr},
+        {P::None, P::RootCustomer, Fixed("QV-K42"), "CDialog_PortableK44"},
+        {P::None, P::RootCustomer, Fixed("QV-Z62"), "CDialog_ZB14"},
+        {P::None, P::RootCustomer, Fixed("QV-Z68"), "CDialog_ZB36"},
+        {P::None, P::RootCustomer, Fixed("QV-K47"), "CDialog_PortableK49"},
+        {P::RootMicro, P::None, Str(153), nullptr},
+        {P::None, P::RootMicro, Fixed("V60/V64/V27/V33/V41/V44/V53A"), "CDialog_MicroV60_V64"},
+        {P::None, P::RootMicro, Fixed("V49"), "CDialog_MicroV49"},
+        {P::None, P::RootMicro, Fixed("V38"), "CDialog_MicroV38"},
+        {P::None, P::RootMicro, Fixed("V22"), "CDialog_MicroV22"},
+        {P::None, P::RootMicro, Fixed("V70"), "CDialog_MicroV70"},
+        {P::None, P::RootMicro, Fixed("V74/V76"), "CDialog_MicroV74"},
+        {P::None, P::RootMicro, Series("V81"), "CDialog_MicroV81_V83"},
+        {P::None, P::RootMicro, Fixed("V95"), "CDialog_MicroV95"},
+        {P::None, P::RootMicro, Fixed("V93"), "CDialog_MicroV93"},
+        {P::None, P::RootMicro, Fixed("OEM4417"), "CDialog_MicroOEM4417"},
+        {P::RootPortable, P::None, Str(154), nullptr},
+        {P::None, P::RootPortable, Fixed("F53/F57/F59"), "CDialog_PortableF70"},
+        {P::None, P::RootPortable, Fixed("F23"), "CDialog_PortableF23"},
+        {P::None, P::RootPortable, Fixed("F23i"), "CDialog_PortableF23i"},
+        {P::None, P::RootPortable, Fixed("F31/F36"), "CDialog_PortableF31"},
+        {P::None, P::RootPortable, Fixed("F64"), "CDialog_PortableF64"},
+        {P::None, P::RootPortable, Fixed("F66"), "CDialog_PortableF66"},
+        {P::None, P::RootPortable, Fixed("K14"), "CDialog_PortableK14"},
+        {P::None, P::RootPortable, Fixed("K37"), "CDialog_PortableK37"},
+        {P::None, P::RootPortable, Fixed("K60/K603"), "CDialog_PortableK60"},
+        {P::None, P::RootPortable, Fixed("K71/K79/K95"), "CDialog_PortableK71"},
+        {P::None, P::RootPortable, Fixed("K83"), "CDialog_PortableK83"},
+        {P::None, P::RootPortable, Fixed("K85"), "CDialog_PortableK85"},
+        {P::None, P::RootPortable, Fixed("K86"), "CDialog_PortableK86"},
+        {P::RootAllInOne, P::None, Fixed("一体机"), nullptr},
+        {P::None, P::RootAllInOne, Fixed("J49"), "CDialog_J49"},
+        {P::RootWiFi, P::None, Fixed("WiFi"), nullptr},
+        {P::None, P::RootWiFi, Fixed("WiFi"), "CDialog_WiFi"},
+    };
+    return tree;
+}
+
+const std::vector<TreeEntry>& ProductionTree()
+{
+    static const std::vector<TreeEntry> tree = {
+        {P::RootProduction, P::None, Str(180), nullptr},
+        {P::None, P::RootProduction, Fixed("特殊版本"), "CDialog_Special"},
+        {P::None, P::RootProduction, Str(227), "CDialog_TestSet"},
+    };
+    return tree;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// What the main window tells the model page it shows. A page class derives from its widget base
+// and from this interface; a page that does not, or that keeps a default below, ignores the call.
+class IModelPage {
+public:
+    virtual ~IModelPage() = default;
+    // The board revision (g_nBoardVersion) was switched with the main window's radio buttons
+    // while this page was shown (message 1034).
+    virtual void OnHardwareVersionChanged() {}
+    // The main window has just shown this page for a selection of its tree item (message 1035).
+    virtual void OnDialogShown() {}
+};
