@@ -1,6 +1,8 @@
 #include "app/ModelPageTable.h"
 
+#include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA8.h"
+#include "pages/pos/CDialog_ZB14.h"
 #include "platform/StringTable.h"
 
 // A page class joins the tree by replacing `nullptr` in its row of ModelPageMembers() with
@@ -28,7 +30,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosQ6", 196, nullptr},
         {"CDialog_PosG1", 184, nullptr},
         {"CDialog_PosG4", 254, nullptr},
-        {"CDialog_PosA1IV", 153, nullptr},
+        {"CDialog_PosA1IV", 153, MakePage<CDialog_PosA1IV>},
         {"CDialog_PosA8", 286, MakePage<CDialog_PosA8>},
         {"CDialog_PosA63G", 265, nullptr},
         {"CDialog_PosC1", 162, nullptr}, // the listed one
@@ -38,7 +40,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableH34", 294, nullptr},
         {"CDialog_PortableH45", 285, nullptr},
         {"CDialog_PortableK44", 287, nullptr},
-        {"CDialog_ZB14", 288, nullptr},
+        {"CDialog_ZB14", 288, MakePage<CDialog_ZB14>},
         {"CDialog_ZB36", 289, nullptr},
         {"CDialog_PortableK49", 292, nullptr},
         {"CDialog_PortableH13BT", 271, nullptr},

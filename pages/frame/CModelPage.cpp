@@ -322,7 +322,7 @@ void CModelPage::OnEnterKeyRelease()
     case frame::EnterKey::Forward:
         break;
     case frame::EnterKey::BoxAndFlag:
-        platform::MessageBox(this, QStringLiteral("123"), QCoreApplication::applicationName());
+        ShowPlainMessage(QStringLiteral("123"));
         m_bEnterPressed = 1;
         break;
     case frame::EnterKey::Flag:
@@ -374,4 +374,31 @@ int CModelPage::ShowPageMessage(const QString& text)
 {
     return platform::XMessageBox(this, text, platform::LoadStringId(kCaptionPrompt), platform::MB_OK,
                                  &theApp.m_msgBoxParams);
+}
+
+int CModelPage::ShowPlainMessage(const QString& text)
+{
+    return platform::MessageBox(this, text, QCoreApplication::applicationName());
+}
+
+QString CModelPage::FileDialogFilter(const QString& filter)
+{
+    // "text|pattern|text|pattern||": each pair becomes "text (patterns)", unless the text already
+    // ends with its patterns in brackets.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& text = parts[i];
+        if (text.isEmpty() && parts[i + 1].isEmpty())
+            break;
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
+        const QString bracketed = QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        out << (text.endsWith(bracketed) ? text : text + QLatin1Char(' ') + bracketed);
+    }
+    return out.join(QStringLiteral(";;"));
 }

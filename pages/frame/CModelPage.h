@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +32,8 @@ class SettingBatch;
 // checks (ValidateSettingInputs), its batch (BuildSettings) and what its defaults compute
 // (ModelDefaults). The frame builds the widgets and the layout from the tables, runs the port panel,
 // the Set flow with its worker and wait box, the chosen and changed lists with the red colouring,
-// Default Settings, the Bluetooth switch and the automation panel's widgets.
+// Default Settings, the Bluetooth switch, the bitmap panel, the print test and device buttons, the
+// network-parameters panel and the automation panel's widgets.
 //
 // Threads: widgets are touched on the GUI thread only. A Set takes a snapshot of the controls
 // (TakeSnapshot), checks it and builds the whole batch before the port is opened; the worker only
@@ -124,6 +126,40 @@ public:
     void KillTimer(int id);
     bool IsWorkerRunning() const { return m_worker.joinable(); }
 
+    // --- Bitmap panel, print test and device buttons (CModelPage_Device.cpp) ---
+    // The page's bitmap check (width and height limits, two colours); its message is shown when
+    // asked and there is one.
+    virtual bool CheckBitmapForDownload(const QString& path, bool showMessage);
+    virtual void OnBitmapPosChange();
+    virtual void OnBrowseBitmap();
+    // Shows the bitmap in the preview scaled to fit it and keeps it as the current slot's bitmap, or
+    // (not valid) clears a preview that is shown and forgets the slot's bitmap.
+    void ShowBitmapPreview(const QString& path, bool valid);
+    // Downloads the bitmap chosen for the selected slot into that slot.
+    virtual void OnDownloadBitmap();
+    // 1B 09, the NV bitmap item of the file for `slot`, 1B 15. False, with `why` for the operator,
+    // when the item cannot be built or does not fit the download buffer.
+    bool BuildBitmapDownload(const QString& path, int slot, QByteArray& batch, QString& why);
+    virtual void OnPrintNvBitmap();
+    virtual void OnPrintTest();
+    virtual void OnPrintSelfTest();
+    virtual void OnClearPaperDistance();
+    virtual void OnBrowseSendFile();
+    virtual void OnSendFile();
+    static int SendFileWorker(CModelPage* page);
+
+    // --- Network-parameters panel (CModelPage_Net.cpp) ---
+    // Each operation has a core that returns its result text and shows no result box (the
+    // automation calls it from its own thread), and the button's handler that shows the text.
+    // Reads the printer's web page into the MAC edits and the address controls: string 184, or 183
+    // when the printer gave no page.
+    QString GetNetParams();
+    void OnGetNetParams();
+    // Fills the MAC edits as the MAC mode asks and posts the settings: string 186, or 185 when the
+    // printer did not take them; an empty text when the MAC was refused (its box has been shown).
+    QString SetNetParams();
+    void OnSetNetParams();
+
     // --- Change marking and defaults ---
     void UpdateChangedControlList(QWidget* combo, bool track);
     void MarkSettingChanged(QWidget* control, int defaultIndex, bool track);
@@ -179,6 +215,10 @@ public:
     static int DecimalValue(const QString& text);
     // Shows a page message with the message-box kit (caption string 141, theApp.m_msgBoxParams).
     int ShowPageMessage(const QString& text);
+    // Shows a text in the plain message box with the application's caption.
+    int ShowPlainMessage(const QString& text);
+    // An open-file filter "text|pattern|...||" as the file dialog takes it ("*.*" is every file).
+    static QString FileDialogFilter(const QString& filter);
 
     // --- State ---
     CommonUtils m_port;
@@ -202,6 +242,15 @@ public:
     std::atomic<int> m_bEnterPressed{0};
     Counts m_counts;
     QByteArray m_jobBatch; // the bytes the worker sends (prepared on the GUI thread)
+    // Bitmap panel
+    std::map<int, QString> m_bitmapPaths; // slot 0-7 -> the bitmap chosen for it
+    QString m_strBitmapPath;              // the bitmap browsed or shown for the current slot
+    QPixmap m_hPreview;                   // shown in the preview; null when none is shown
+    // Hex and file send
+    QString m_strSendFilePath;
+    QString m_strHexText;
+    QByteArray m_pSendData; // the bytes the send-file worker sends
+    int m_nSendLen = 0;
 
 protected:
     // The page's defaults beyond the table (locale, edition, ...): adjusts m_defaults and
@@ -235,6 +284,12 @@ private:
     bool IsSelectedCom() const;
     QWidget* Remove(std::vector<QWidget*>& list, QWidget* w);
     void JoinWorker();
+    // Runs `threadProc` on the page's worker thread behind the modal wait box, then shows the
+    // job's result (m_strMessage) once the box has closed.
+    void RunBehindWaitBox(int (*threadProc)(CModelPage*));
+    // The worker's first and last steps: the wait box's timers and the busy flag; closing the port.
+    void BeginWorkerJob();
+    void EndWorkerJob();
     void ReportJobResult();
 
     const frame::PageSpec& m_spec;

@@ -277,7 +277,8 @@ QWidget* CModelPage::CreateControl(const ControlSpec& c, bool english, const QSt
         auto* picture = new QLabel(this);
         picture->setFrameShape(QFrame::Box);
         picture->setFrameShadow(QFrame::Sunken);
-        picture->setFixedSize(kPictureWidth, kPictureHeight);
+        // The preview's inside (its client area) has the static's size; the frame goes around it.
+        picture->setFixedSize(kPictureWidth + 2 * picture->frameWidth(), kPictureHeight + 2 * picture->frameWidth());
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         widget = picture;
         break;
@@ -331,6 +332,17 @@ void CModelPage::Dispatch(const ControlSpec& c)
     case On::DefaultSettings: OnDefaultSettings(); break;
     case On::SetSettings: OnSetSettings(); break;
     case On::CheckLptPort: OnCheckLptPort(); break;
+    case On::BitmapPos: OnBitmapPosChange(); break;
+    case On::BrowseBitmap: OnBrowseBitmap(); break;
+    case On::DownloadBitmap: OnDownloadBitmap(); break;
+    case On::PrintNvBitmap: OnPrintNvBitmap(); break;
+    case On::PrintTest: OnPrintTest(); break;
+    case On::PrintSelfTest: OnPrintSelfTest(); break;
+    case On::ClearPaperDistance: OnClearPaperDistance(); break;
+    case On::BrowseSendFile: OnBrowseSendFile(); break;
+    case On::SendFile: OnSendFile(); break;
+    case On::GetNetParams: OnGetNetParams(); break;
+    case On::SetNetParams: OnSetNetParams(); break;
     case On::Page: OnPageCommand(c.id); break;
     }
 }

@@ -78,8 +78,13 @@ bool CModelPage::PrepareSettingBatch(SettingBatch& batch, QString& message)
 void CModelPage::StartWorker(int kind)
 {
     m_nJobKind = kind;
+    RunBehindWaitBox(&CModelPage::WorkerThreadProc);
+}
+
+void CModelPage::RunBehindWaitBox(int (*threadProc)(CModelPage*))
+{
     JoinWorker();
-    m_worker = std::thread(&CModelPage::WorkerThreadProc, this);
+    m_worker = std::thread(threadProc, this);
 
     // The worker's timer 2 ends this box; the queued call that sets it can only run inside the
     // box's modal loop, after m_pWaitDlg is set.
@@ -100,7 +105,7 @@ int CModelPage::WorkerThreadProc(CModelPage* page)
     return 0;
 }
 
-void CModelPage::SettingsWorker()
+void CModelPage::BeginWorkerJob()
 {
     // Widgets and timers belong to the GUI thread: the worker asks for them with queued calls,
     // which are dropped if the page is gone.
@@ -112,6 +117,24 @@ void CModelPage::SettingsWorker()
         },
         Qt::QueuedConnection);
     theApp.m_bBusy = 1;
+}
+
+void CModelPage::EndWorkerJob()
+{
+    m_port.ClosePort();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            KillTimer(kTimerProgress);
+            SetTimer(kTimerCloseWait, 0);
+        },
+        Qt::QueuedConnection);
+    platform::Clock::SleepMs(kResultDelayMs);
+}
+
+void CModelPage::SettingsWorker()
+{
+    BeginWorkerJob();
     m_strMessage.clear();
 
     QString reply;
@@ -123,16 +146,7 @@ void CModelPage::SettingsWorker()
         m_strMessage = platform::LoadStringId(ok ? kTextBitmapDone : kTextBitmapFailed);
     }
     m_jobBatch.clear();
-
-    m_port.ClosePort();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            KillTimer(kTimerProgress);
-            SetTimer(kTimerCloseWait, 0);
-        },
-        Qt::QueuedConnection);
-    platform::Clock::SleepMs(kResultDelayMs);
+    EndWorkerJob();
 }
 
 void CModelPage::ReportJobResult()

@@ -45,7 +45,8 @@ GroupSpec NetParamsGroup(int place)
                 {Edit(1050).With(octet), Static(1241, "-"), Edit(1051).With(octet), Static(1242, "-"),
                  Edit(1052).With(octet), Static(1243, "-"), Edit(1054).With(octet), Static(1244, "-"),
                  Edit(1055).With(octet), Static(1245, "-"), Edit(1056).With(octet)},
-                {Button(1229, "获取网口参数").With(NotBuilt), Button(1230, "设置").With(NotBuilt)},
+                {Button(1229, "获取网口参数", On::GetNetParams).En("Get Praram"),
+                 Button(1230, "设置", On::SetNetParams).En("Set")},
             },
             {},
             kPortParamsSlot};
@@ -58,11 +59,12 @@ GroupSpec DeviceButtonsGroup(int place)
             nullptr,
             place,
             {
-                {Button(1208, "打印测试").With(NotBuilt), Edit(1039, "次数:"), Button(1203, "打印自检").With(NotBuilt)},
-                {Button(1202, "清走纸距离与切刀次数").With(NotBuilt)},
+                {Button(1208, "打印测试", On::PrintTest), Edit(1039, "次数:"),
+                 Button(1203, "打印自检", On::PrintSelfTest)},
+                {Button(1202, "清走纸距离与切刀次数", On::ClearPaperDistance).En("Clear paper walk And Cut")},
                 // EN_CHANGE of 1040 goes to an empty handler.
                 {Edit(1040, "十六进制编辑框")},
-                {Edit(1049), Button(1209, "选择文件").With(NotBuilt), Button(1210, "设置").With(NotBuilt)},
+                {Edit(1049), Button(1209, "选择文件", On::BrowseSendFile), Button(1210, "设置", On::SendFile)},
             },
             {}};
 }
@@ -75,9 +77,11 @@ GroupSpec BitmapGroup(int place)
             place,
             {
                 {Picture(1034)},
-                {Combo(1211, "存储位置:", {"第一张", "第二张", "第三张", "第四张", "第五张", "第六张", "第七张", "第八张"})},
-                {Button(1031, "浏览").With(NotBuilt), Button(1032, "下载").With(NotBuilt),
-                 Button(1033, "打印").With(NotBuilt)},
+                {Combo(1211, "存储位置:", {"第一张", "第二张", "第三张", "第四张", "第五张", "第六张", "第七张", "第八张"},
+                       On::BitmapPos)
+                     .En(nullptr, {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"})},
+                {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
+                 Button(1033, "打印", On::PrintNvBitmap)},
             },
             {}};
 }

@@ -3,10 +3,11 @@
 
 #include <vector>
 
-// The control tables of the frame's panels as the reference page has them (template 286): the
-// port panel, the network-parameters group, the device buttons, the bitmap panel and the
-// automation panel. A page puts them into its own PageSpec; a family with other ids or captions
-// writes its own groups instead.
+// The control tables of the frame's panels as the reference page has them (template 286), with
+// the English captions and items of template 153 where it has them: the port panel, the
+// network-parameters group, the device buttons, the bitmap panel and the automation panel. A page
+// puts them into its own PageSpec; a family with other ids or captions writes its own groups
+// instead.
 namespace frame {
 
 GroupSpec PortTypeGroup(int place);      // "端口": port combo 1000

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <array>
 #include <vector>
 
 // The declaration of a model page: its controls with labels, items and model defaults, their
@@ -37,6 +38,17 @@ enum class On {
     DefaultSettings, // OnDefaultSettings
     SetSettings,     // OnSetSettings
     CheckLptPort,    // OnCheckLptPort
+    BitmapPos,       // OnBitmapPosChange
+    BrowseBitmap,    // OnBrowseBitmap
+    DownloadBitmap,  // OnDownloadBitmap
+    PrintNvBitmap,   // OnPrintNvBitmap
+    PrintTest,       // OnPrintTest
+    PrintSelfTest,   // OnPrintSelfTest
+    ClearPaperDistance, // OnClearPaperDistance
+    BrowseSendFile,  // OnBrowseSendFile
+    SendFile,        // OnSendFile
+    GetNetParams,    // OnGetNetParams
+    SetNetParams,    // OnSetNetParams
     Page,            // the page's own handler: CModelPage::OnPageCommand(id)
 };
 
@@ -151,6 +163,7 @@ struct FrameIds {
     int btNameSwitch = 1046, btPinSwitch = 1047, btClassSwitch = 1048;
     int btName = 1029, btPin = 1035, btClass = 1038;
     // Bitmap panel
+    int bitmapPreview = 1034;
     int bitmapSlot = 1211;
     int downloadButton = 1032;
     // Network-parameters group
@@ -159,8 +172,10 @@ struct FrameIds {
     std::vector<int> macEdits{1050, 1051, 1052, 1054, 1055, 1056};
     std::vector<int> netAddresses{1218, 1219, 1220};
     std::vector<int> netButtons{1229, 1230};
-    // Print test
+    // Print test and the hex/file send
     int countEdit = 1039;
+    int hexEdit = 1040;
+    int sendFilePath = 1049;
     // Automation panel
     int autoStart = 2123, autoStop = 2118, autoDailyTotal = 2116;
     std::vector<int> autoKinds{1290, 1292, 1291}; // U口, 串口, 网口
@@ -182,6 +197,9 @@ struct PageSpec {
     const char* btPin = "5807";          // shipped default of the Bluetooth PIN setting
     const char* btClass = "602469";      // class of device: rendering, imaging-class printer
     QString defaultTestCount = QStringLiteral("20");
+    int bitmapMaxWidth = 384;            // widest bitmap the page downloads (pixels; 1365 rows at most)
+    // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).
+    std::array<const char*, 3> macPrefix{"02", "5A", "C3"};
     FrameIds ids{};
     std::vector<GroupSpec> groups{};
 };

@@ -6,14 +6,17 @@
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 
+#include <iterator>
+
 using namespace frame;
 
 namespace {
 
-const std::vector<const char*> kNotSetLowMidHigh{"不设置", "低", "中", "高"};
+// Item lists: constant arrays, so that the tables of the pages built on this one can be made
+// during static initialisation in any order.
+const char* const kBaudRates[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 
-const std::vector<const char*> kCodePages{
-    "不设置",
+const char* const kCodePageNames[] = {
     "CP437 [U.S.A., Standard Europe]",
     "Katakana",
     "CP850 [Multilingual]",
@@ -63,6 +66,15 @@ const std::vector<const char*> kCodePages{
     "CP856",
 };
 
+// "Not Set" (in the page's language) followed by the items.
+template <size_t N>
+std::vector<const char*> WithNotSet(const char* notSet, const char* const (&items)[N])
+{
+    std::vector<const char*> out{notSet};
+    out.insert(out.end(), std::begin(items), std::end(items));
+    return out;
+}
+
 // Input-check messages.
 constexpr int kTextManufacturerLength = 135;
 constexpr int kTextModelLength = 136;
@@ -72,7 +84,99 @@ constexpr int kTextBtClassLength = 190;
 
 } // namespace
 
-// Defaults: item index with Default Settings checked, then without.
+std::vector<GroupSpec> CDialog_PosA8::Groups(const Table& t)
+{
+    // English items of template 153 (page POSA1IV), used only on a page that has an English template.
+    const std::vector<const char*> lowMidHigh = WithNotSet("不设置", {"低", "中", "高"});
+    const std::vector<const char*> lowMidHighEn = WithNotSet("Not Set", {"Low", "Medium", "High"});
+    const std::vector<const char*> switchEn{"not set", "set"};
+    const unsigned fixedHere = t.buzzerAndBlackMark ? 0u : unsigned(Hidden | Disabled);
+
+    ControlSpec language = t.uyghur
+        ? Setting(1010, "语言:", {"不设置", "英文", "简体中文", "繁体中文", "维语"}, 2, 0, On::Language)
+        : Setting(1010, "语言:", {"不设置", "英文", "简体中文", "繁体中文"}, 2, 0, On::Language)
+              .En(nullptr, {"Not Set", "English", "Simplified Chinese", "Traditional Chinese"});
+
+    // Defaults: item index with Default Settings checked, then without.
+    return WithAutomationPanel({
+        PortTypeGroup(0),
+        TargetIpGroup(0),
+        PcSerialGroup(0),
+        NetParamsGroup(0),
+        {1198,
+         "串口参数",
+         nullptr,
+         0,
+         {
+             {Setting(1005, "波特率:", WithNotSet("不设置", kBaudRates), 4, 0, On::BaudRate)
+                  .En(nullptr, WithNotSet("Not Set", kBaudRates))},
+             {Setting(1006, "校验:", {"NONE", "ODD", "EVEN"}, 0, 0, On::SerialParam)},
+             {Setting(1007, "数据位:", {"7", "8"}, 1, 1, On::SerialParam)},
+             {Setting(1008, "流控制:", {"XON/XOFF", "RTS/CTS"}, 1, 1, On::SerialParam)},
+             // The English template names only the first item.
+             {Setting(1009, "错误处理:", {"忽略", "打印\"?\""}, 1, 1, On::SerialParam)
+                  .En(nullptr, {"Ignore", "打印\"?\""})},
+         },
+         {}},
+        {0,
+         nullptr,
+         nullptr,
+         1,
+         {
+             // The language default follows the system locale (ModelDefaults).
+             {language},
+             {Setting(1011, "字体:", {"不设置", "12×24", "9×17"}, 1, 0).En(nullptr, {"Not Set", "12×24", "9×17"})},
+             {Setting(1012, "纸灵敏度:", lowMidHigh, 2, 0).En(nullptr, lowMidHighEn)},
+             {Setting(1013, "打印浓度:", lowMidHigh, 2, 0).En(nullptr, lowMidHighEn)},
+             {Setting(1014, "指令集:", {"不设置", "ESC/POS指令集", "KXMP指令集", "其他指令集"}, 2, 0)
+                  .En(nullptr, {"Not Set", "ESC/POS", "KXMP", "Others"})},
+             {Setting(1015, "代码页:", WithNotSet("不设置", kCodePageNames), 1, 0)
+                  .En(nullptr, WithNotSet("Not Set", kCodePageNames))
+                  .DropWidth(220)},
+             {Setting(1016, "回车指令:", {"不设置", "0D指令无效", "0D指令有效"}, 1, 0)
+                  .En(nullptr, {"Not Set", "0D Invalid", " 0D Valid"})},
+             {Setting(1036, "打印方向:", {"不设置", "正向", "反向"}, 1, 0).En(nullptr, {"Not Set", "Forward", "Reverse"})},
+             // Hidden and never changeable on POSA8, yet part of its batch when on a value.
+             {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许"}, t.buzzerWith, 0)
+                  .En(nullptr, {"Not set", "Prohibited", "Error allowed"})
+                  .With(fixedHere)},
+             {Setting(1019, "黑标检测:", {"不设置", "关", "开"}, t.blackMarkWith, 0)
+                  .En(nullptr, {"Not Set", "OFF", "ON"})
+                  .With(fixedHere)},
+         },
+         {}},
+        {0,
+         nullptr,
+         nullptr,
+         1,
+         {
+             {Switch(1043, "制造商名称:", 1027, 1, 0).En(nullptr, switchEn), TextSetting(1027, 1043, t.manufacturer)},
+             {Switch(1044, "打印机型号:", 1028, 1, 0).En(nullptr, switchEn), TextSetting(1028, 1044, t.model)},
+             {Switch(1045, "出厂日期:", 1275, 1, 1).En(nullptr, switchEn), Date(1275)},
+         },
+         {}},
+        {0,
+         nullptr,
+         nullptr,
+         2,
+         {
+             // The block's defaults come from the Bluetooth switch (OnSelchangeBtSwitch).
+             {Combo(1042, "蓝牙设置:", {"开启", "关闭"}, On::BtSwitch).En(nullptr, {"on", "off"})},
+             {Setting(1041, "蓝牙密码使能:", {"不设置", "否", "是"}, 0, 0)
+                  .En(nullptr, {"not set", "no", "yes"})
+                  .With(DefaultExchange)},
+             {Switch(1046, "蓝牙名称:", 1029, 0, 0).En(nullptr, switchEn).With(DefaultExchange), TextSetting(1029, 1046)},
+             {Switch(1047, "蓝牙密码:", 1035, 0, 0).En(nullptr, switchEn).With(DefaultExchange), TextSetting(1035, 1047)},
+             {Switch(1048, "蓝牙设备类型:", 1038, 0, 0).En(nullptr, switchEn).With(DefaultExchange),
+              TextSetting(1038, 1048)},
+         },
+         {}},
+        {0, nullptr, nullptr, 2, {{Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::SetSettings)}}, {}},
+        DeviceButtonsGroup(1),
+        BitmapGroup(2),
+    });
+}
+
 const PageSpec CDialog_PosA8::kSpec = {
     .templateId = IDD,
     .modelType = 1,
@@ -81,74 +185,16 @@ const PageSpec CDialog_PosA8::kSpec = {
     .englishTemplate = false,
     .enterKey = EnterKey::BoxAndFlag,
     .btName = "POSA1 BT Printer",
-    .groups = WithAutomationPanel({
-            PortTypeGroup(0),
-            TargetIpGroup(0),
-            PcSerialGroup(0),
-            NetParamsGroup(0),
-            {1198,
-             "串口参数",
-             nullptr,
-             0,
-             {
-                 {Setting(1005, "波特率:", {"不设置", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"},
-                          4, 0, On::BaudRate)},
-                 {Setting(1006, "校验:", {"NONE", "ODD", "EVEN"}, 0, 0, On::SerialParam)},
-                 {Setting(1007, "数据位:", {"7", "8"}, 1, 1, On::SerialParam)},
-                 {Setting(1008, "流控制:", {"XON/XOFF", "RTS/CTS"}, 1, 1, On::SerialParam)},
-                 {Setting(1009, "错误处理:", {"忽略", "打印\"?\""}, 1, 1, On::SerialParam)},
-             },
-             {}},
-            {0,
-             nullptr,
-             nullptr,
-             1,
-             {
-                 // The language default follows the system locale (ModelDefaults).
-                 {Setting(1010, "语言:", {"不设置", "英文", "简体中文", "繁体中文", "维语"}, 2, 0, On::Language)},
-                 {Setting(1011, "字体:", {"不设置", "12×24", "9×17"}, 1, 0)},
-                 {Setting(1012, "纸灵敏度:", kNotSetLowMidHigh, 2, 0)},
-                 {Setting(1013, "打印浓度:", kNotSetLowMidHigh, 2, 0)},
-                 {Setting(1014, "指令集:", {"不设置", "ESC/POS指令集", "KXMP指令集", "其他指令集"}, 2, 0)},
-                 {Setting(1015, "代码页:", kCodePages, 1, 0).DropWidth(220)},
-                 {Setting(1016, "回车指令:", {"不设置", "0D指令无效", "0D指令有效"}, 1, 0)},
-                 {Setting(1036, "打印方向:", {"不设置", "正向", "反向"}, 1, 0)},
-                 // Never changeable on this page, but part of its batch.
-                 {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许"}, 0, 0).With(Hidden | Disabled)},
-                 {Setting(1019, "黑标检测:", {"不设置", "关", "开"}, 0, 0).With(Hidden | Disabled)},
-             },
-             {}},
-            {0,
-             nullptr,
-             nullptr,
-             1,
-             {
-                 {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
-                 {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044, "POSA1")},
-                 {Switch(1045, "出厂日期:", 1275, 1, 1), Date(1275)},
-             },
-             {}},
-            {0,
-             nullptr,
-             nullptr,
-             2,
-             {
-                 // The block's defaults come from the Bluetooth switch (OnSelchangeBtSwitch).
-                 {Combo(1042, "蓝牙设置:", {"开启", "关闭"}, On::BtSwitch)},
-                 {Setting(1041, "蓝牙密码使能:", {"不设置", "否", "是"}, 0, 0).With(DefaultExchange)},
-                 {Switch(1046, "蓝牙名称:", 1029, 0, 0).With(DefaultExchange), TextSetting(1029, 1046)},
-                 {Switch(1047, "蓝牙密码:", 1035, 0, 0).With(DefaultExchange), TextSetting(1035, 1047)},
-                 {Switch(1048, "蓝牙设备类型:", 1038, 0, 0).With(DefaultExchange), TextSetting(1038, 1048)},
-             },
-             {}},
-            {0, nullptr, nullptr, 2, {{Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::SetSettings)}}, {}},
-            DeviceButtonsGroup(1),
-            BitmapGroup(2),
-        }),
+    .groups = Groups({}),
 };
 
 CDialog_PosA8::CDialog_PosA8()
-    : CModelPage(kSpec)
+    : CDialog_PosA8(kSpec)
+{
+}
+
+CDialog_PosA8::CDialog_PosA8(const PageSpec& spec)
+    : CModelPage(spec)
 {
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 #include "pages/frame/CModelPage.h"
 
+#include <vector>
+
 // The settings page of the 58 mm receipt printer POSA8 (template 286, Chinese only): the reference
-// page of the model-page frame.
+// page of the model-page frame. The pages ZB14 and POSA1IV are this page with other defaults and
+// run its operations.
 class CDialog_PosA8 : public CModelPage {
     Q_OBJECT
 public:
@@ -17,7 +20,20 @@ public:
     // 1B 09, the chosen items in the page's wire order, 1B 15.
     bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const override;
 
+    // What the pages that run this page's operations change in its tables.
+    struct Table {
+        const char* manufacturer = "Verano"; // default texts with Default Settings checked
+        const char* model = "POSA1";
+        bool uyghur = true;                  // language item "维语"
+        bool buzzerAndBlackMark = false;     // 1018 and 1019 shown and changeable
+        int buzzerWith = 0;                  // their defaults with Default Settings checked
+        int blackMarkWith = 0;
+    };
+    // The page's control groups, with the English labels and items of template 153 where it has them.
+    static std::vector<frame::GroupSpec> Groups(const Table& table);
+
 protected:
+    explicit CDialog_PosA8(const frame::PageSpec& spec);
     // Language by the system locale; no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
 };

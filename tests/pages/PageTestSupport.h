@@ -102,6 +102,36 @@ public:
     std::function<void(const Box&)> onBox;
 };
 
+// Answers every open-file dialog with the next of the given paths (cancel once they are used up)
+// and remembers what was asked.
+class FileChooser {
+public:
+    explicit FileChooser(QStringList answers = {})
+        : m_answers(std::move(answers))
+    {
+        platform::SetFileDialogHandler([this](const platform::FileDialogRequest& r) {
+            requests.push_back(r);
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        });
+    }
+    ~FileChooser()
+    {
+        platform::SetFileDialogHandler([](const platform::FileDialogRequest& r) {
+            ADD_FAILURE() << "unexpected file dialog: " << r.filter.toStdString();
+            return QString();
+        });
+    }
+    FileChooser(const FileChooser&) = delete;
+    FileChooser& operator=(const FileChooser&) = delete;
+
+    void Answer(const QString& path) { m_answers.append(path); }
+
+    std::vector<platform::FileDialogRequest> requests;
+
+private:
+    QStringList m_answers;
+};
+
 // The operator: changes a control the way a person does, so the page's handlers run.
 inline void Choose(CModelPage& page, int id, int index)
 {

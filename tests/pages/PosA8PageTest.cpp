@@ -263,11 +263,15 @@ TEST_F(PosA8Page, InitialStateFollowsTheDefaultsWithoutDefaultSettings)
     EXPECT_TRUE(page->LabelOf(1018)->isHidden());
     EXPECT_TRUE(page->m_chosenCtrls.empty());
     EXPECT_TRUE(page->m_changedCtrls.empty());
-    // The frame's operations that come with the device and automation panels are not there yet.
-    for (int id : {1208, 1203, 1202, 1209, 1210, 1031, 1032, 1033, 1229, 1230, 2123, 2118, 2116})
+    // The device buttons work from the start; the download waits for a bitmap, the network
+    // buttons for the NET entry; the automation's operations are not there yet.
+    for (int id : {1208, 1203, 1202, 1209, 1210, 1031, 1033})
+        EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
+    for (int id : {1032, 1229, 1230, 2123, 2118, 2116})
         EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
-    Choose(*page, 1000, 2); // NET enables the network group, but not its buttons yet
-    EXPECT_FALSE(page->GetDlgItem(1229)->isEnabled());
+    Choose(*page, 1000, 2); // NET
+    EXPECT_TRUE(page->GetDlgItem(1229)->isEnabled());
+    EXPECT_TRUE(page->GetDlgItem(1230)->isEnabled());
 }
 
 TEST_F(PosA8Page, DefaultSettingsLoadTheModelDefaultsByLocaleAndEdition)
