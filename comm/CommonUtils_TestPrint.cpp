@@ -26,7 +26,7 @@ const QByteArray kDrawerKick("\x1B\x70\x00\x32\x32\x1B\x70\x01\x32\x32\x0A", 11)
 const QByteArray kSelfTest("\x1D\x28\x41\x02\x00\x00\x02", 7);
 const QByteArray kTestOkClosing("\x1D\x69\x20\x1B\x70\x00\x32\x32\x0A", 9);
 // cut, tail mark, then both drawer pulses and a line feed
-const QByteArray kInterfaceTail = kCut + kTailMark + QByteArray("\x1B\x70\x00\x32\x32\x1B\x70\x01\x32\x32\x0A", 11);
+const QByteArray kInterfaceTail = kCut + kTailMark + kDrawerKick;
 
 const char* const kTsplTestBitmap = "C:\\Temp\\TestH34.bmp";
 
@@ -102,26 +102,36 @@ int WidthTestColumns(int widthType)
     }
 }
 
-} // namespace
-
-// --- Receipt tests ---
-
-void CommonUtils::PrintTestPages(int cutEach, int tailMark, int drawerKick, int count)
+// Sends `count` receipt pages (each cut when asked) one write each, then the tail mark and the
+// drawer kick together when either is asked.
+template <typename PageBytes>
+void SendReceiptPages(CommonUtils& port, PageBytes pageBytes, int cutEach, int tailMark, int drawerKick, int count)
 {
     for (int i = 1; i <= count; ++i) {
-        QByteArray page = FixedGbk(QStringLiteral("          <%1>\r\nPrint Test OK...打印测试通过\r\n").arg(i));
+        QByteArray page = pageBytes(i);
         if (cutEach)
             page += kCut;
-        SendData(page, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+        port.SendData(page, kReplyWriteOnly, 0, &port.m_reply, 0, 0, 0);
     }
-    m_reply.clear();
+    port.m_reply.clear();
     QByteArray closing;
     if (tailMark)
         closing += kTailMark;
     if (drawerKick)
         closing += kDrawerKick;
     if (!closing.isEmpty())
-        SendData(closing, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+        port.SendData(closing, kReplyWriteOnly, 0, &port.m_reply, 0, 0, 0);
+}
+
+} // namespace
+
+// --- Receipt tests ---
+
+void CommonUtils::PrintTestPages(int cutEach, int tailMark, int drawerKick, int count)
+{
+    SendReceiptPages(
+        *this, [](int i) { return FixedGbk(QStringLiteral("          <%1>\r\nPrint Test OK...打印测试通过\r\n").arg(i)); },
+        cutEach, tailMark, drawerKick, count);
 }
 
 bool CommonUtils::PrintTextPages(const QString& text, int cutEach, int tailMark, int drawerKick, int count)
@@ -131,20 +141,7 @@ bool CommonUtils::PrintTextPages(const QString& text, int cutEach, int tailMark,
         m_reply = NoGbkMessage(text);
         return false;
     }
-    for (int i = 1; i <= count; ++i) {
-        QByteArray page = *gbk;
-        if (cutEach)
-            page += kCut;
-        SendData(page, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
-    }
-    m_reply.clear();
-    QByteArray closing;
-    if (tailMark)
-        closing += kTailMark;
-    if (drawerKick)
-        closing += kDrawerKick;
-    if (!closing.isEmpty())
-        SendData(closing, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+    SendReceiptPages(*this, [&gbk](int) { return *gbk; }, cutEach, tailMark, drawerKick, count);
     return true;
 }
 
