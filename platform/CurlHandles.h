@@ -1,6 +1,10 @@
 #pragma once
+#include <QString>
+
 #include <curl/curl.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -26,5 +30,34 @@ struct ListDeleter {
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+// Drives the one transfer `easy` of `multi` to its end. Between steps `watch` is asked whether to
+// go on: it returns a failure text to give up (the transfer is then abandoned) or an empty text,
+// and may shorten the wait (real ms, 50 at most) before the next step. Returns the failure text,
+// empty when the transfer ended by itself; `outcome` then holds libcurl's result.
+inline QString Drive(CURLM* multi, CURL* easy, CURLcode& outcome, const std::function<QString(int64_t& waitMs)>& watch)
+{
+    outcome = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi, &running);
+        if (mc != CURLM_OK)
+            return QString::fromUtf8(curl_multi_strerror(mc));
+        if (running == 0) {
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+                    outcome = msg->data.result;
+            }
+            return {};
+        }
+        int64_t waitMs = 50;
+        const QString failure = watch(waitMs);
+        if (!failure.isEmpty())
+            return failure;
+        // libcurl shortens the wait for its own timers (the connect time-out among them).
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+    }
+}
 
 } // namespace platform::curl

@@ -126,48 +126,29 @@ HttpClient::Result HttpClient::Perform(const Request& request)
     // send and receive time-outs do; libcurl only knows whole-transfer and per-second limits, so
     // the exchange is driven here.
     CURLcode outcome = CURLE_OK;
-    QString failure;
     curl_off_t sent = 0;
     const auto bodySize = static_cast<curl_off_t>(request.body.size());
-    for (;;) {
-        int running = 0;
-        const CURLMcode mc = curl_multi_perform(multi.get(), &running);
-        if (mc != CURLM_OK) {
-            failure = QString::fromUtf8(curl_multi_strerror(mc));
-            break;
-        }
-        if (running == 0) {
-            int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
-                if (msg->msg == CURLMSG_DONE && msg->easy_handle == e)
-                    outcome = msg->data.result;
-            }
-            break;
-        }
+    const QString failure = curl::Drive(multi.get(), e, outcome, [&](int64_t& waitMs) -> QString {
+        if (!x.connected)
+            return {};
         const auto now = Clock::Now();
-        int64_t waitMs = 50;
-        if (x.connected) {
-            curl_off_t uploaded = 0;
-            curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-            if (uploaded != sent) {
-                sent = uploaded;
-                x.lastActivity = now;
-            }
-            const bool sending = request.post && sent < bodySize;
-            const int64_t limitMs = sending ? request.timeouts.sendMs : request.timeouts.receiveMs;
-            const auto deadline = x.lastActivity + Clock::Scaled(limitMs);
-            if (now >= deadline) {
-                failure = QStringLiteral("no data %1 for %2 ms")
-                                   .arg(sending ? QStringLiteral("sent") : QStringLiteral("received"))
-                                   .arg(limitMs);
-                break;
-            }
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-            waitMs = std::clamp<int64_t>(left, 1, 50);
+        curl_off_t uploaded = 0;
+        curl_easy_getinfo(e, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+        if (uploaded != sent) {
+            sent = uploaded;
+            x.lastActivity = now;
         }
-        // libcurl shortens the wait for its own timers (the connect time-out among them).
-        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(waitMs), nullptr);
-    }
+        const bool sending = request.post && sent < bodySize;
+        const int64_t limitMs = sending ? request.timeouts.sendMs : request.timeouts.receiveMs;
+        const auto deadline = x.lastActivity + Clock::Scaled(limitMs);
+        if (now >= deadline)
+            return QStringLiteral("no data %1 for %2 ms")
+                .arg(sending ? QStringLiteral("sent") : QStringLiteral("received"))
+                .arg(limitMs);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        waitMs = std::clamp<int64_t>(left, 1, 50);
+        return {};
+    });
     curl_multi_remove_handle(multi.get(), e);
 
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.status);

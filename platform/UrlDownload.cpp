@@ -127,37 +127,19 @@ UrlDownload::Result UrlDownload::Fetch(const Request& request)
     // The silence limit runs from the last byte received (the connect time-out covers the time
     // before the connection stands, libcurl enforces that one itself).
     CURLcode outcome = CURLE_OK;
-    QString failure;
     t.lastActivity = Clock::Now();
     const int64_t silenceMs = std::max<int64_t>(request.silenceMs, request.connectMs);
-    for (;;) {
-        int running = 0;
-        const CURLMcode mc = curl_multi_perform(multi.get(), &running);
-        if (mc != CURLM_OK) {
-            failure = QString::fromUtf8(curl_multi_strerror(mc));
-            break;
-        }
-        if (running == 0) {
-            int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
-                if (msg->msg == CURLMSG_DONE && msg->easy_handle == e)
-                    outcome = msg->data.result;
-            }
-            break;
-        }
-        if (request.cancel && request.cancel->load()) {
-            failure = QStringLiteral("cancelled");
-            break;
-        }
+    const QString failure = curl::Drive(multi.get(), e, outcome, [&](int64_t& waitMs) -> QString {
+        if (request.cancel && request.cancel->load())
+            return QStringLiteral("cancelled");
         const auto now = Clock::Now();
         const auto deadline = t.lastActivity + Clock::Scaled(silenceMs);
-        if (now >= deadline) {
-            failure = QStringLiteral("no data received for %1 ms").arg(silenceMs);
-            break;
-        }
+        if (now >= deadline)
+            return QStringLiteral("no data received for %1 ms").arg(silenceMs);
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<int64_t>(left, 1, 50)), nullptr);
-    }
+        waitMs = std::clamp<int64_t>(left, 1, 50);
+        return {};
+    });
     curl_multi_remove_handle(multi.get(), e);
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.status);
 
