@@ -2,6 +2,8 @@
 // KILL, and the vector-font upgrade in 4096-byte writes.
 #include "comm/CommonUtils.h"
 
+#include "comm/ScriptText.h"
+
 #include "parsers/FileBytes.h"
 #include "platform/Gbk.h"
 #include "platform/StringTable.h"
@@ -68,13 +70,9 @@ QString NameScriptMessage()
 // CR, LF or other control character would end it early and start a command nobody asked for.
 std::optional<QByteArray> FileNameBytes(const QString& name, int maxBytes, bool quoted, QString* why)
 {
-    if (quoted) {
-        for (const QChar c : name) {
-            if (c == QLatin1Char('"') || c.category() == QChar::Other_Control) {
-                *why = NameScriptMessage();
-                return std::nullopt;
-            }
-        }
+    if (quoted && !IsPlainScriptText(name)) {
+        *why = NameScriptMessage();
+        return std::nullopt;
     }
     std::optional<QByteArray> bytes = platform::ToGbk(name);
     if (!bytes) {

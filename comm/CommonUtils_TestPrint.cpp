@@ -2,6 +2,8 @@
 // scripts and their pieces, raw send. Each sends at once on the open port; none uses the batch.
 #include "comm/CommonUtils.h"
 
+#include "comm/ScriptText.h"
+
 #include "parsers/CMyGraphicFile.h"
 #include "platform/Gbk.h"
 #include "platform/UiLanguage.h"
@@ -58,15 +60,24 @@ QString ScriptTextMessage()
                                    : QStringLiteral("Label text can not contain quotes, line breaks or control characters!");
 }
 
-// A text that goes inside a quoted or line-ended script command: a quote, CR, LF or any other
-// control character would end the command early and start one the operator never asked for.
-bool IsPlainScriptText(const QString& text)
+// The GBK bytes of a text placed inside a script command; nothing, and `reply` says why, when
+// `checked` (the text, or the part of it that is the operator's) is not plain or the text has no
+// GBK form.
+std::optional<QByteArray> ScriptTextBytes(const QString& text, QString& reply, const QString& checked)
 {
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c.category() == QChar::Other_Control)
-            return false;
+    if (!IsPlainScriptText(checked)) {
+        reply = ScriptTextMessage();
+        return std::nullopt;
     }
-    return true;
+    std::optional<QByteArray> gbk = platform::ToGbk(text);
+    if (!gbk)
+        reply = NoGbkMessage(text);
+    return gbk;
+}
+
+std::optional<QByteArray> ScriptTextBytes(const QString& text, QString& reply)
+{
+    return ScriptTextBytes(text, reply, text);
 }
 
 // Windows path -> local file name for the 1-bit loader.
@@ -209,30 +220,18 @@ void CommonUtils::SendRaw(const unsigned char* data, int len, int expectedReplyL
 
 bool CommonUtils::PrintCpclTestLabel(const QString& text)
 {
-    if (!IsPlainScriptText(text)) {
-        m_reply = ScriptTextMessage();
+    const std::optional<QByteArray> gbk = ScriptTextBytes(text, m_reply);
+    if (!gbk)
         return false;
-    }
-    const std::optional<QByteArray> gbk = platform::ToGbk(text);
-    if (!gbk) {
-        m_reply = NoGbkMessage(text);
-        return false;
-    }
     const QByteArray script = "! 0 200 200 210 1\nTEXT 24 11 30 40 " + *gbk + "\nFORM\nPRINT\n";
     return SendData(script, kReplyDefault, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::PrintTsplTestLabel(const QString& text)
 {
-    if (!IsPlainScriptText(text)) {
-        m_reply = ScriptTextMessage();
+    const std::optional<QByteArray> gbk = ScriptTextBytes(text, m_reply);
+    if (!gbk)
         return false;
-    }
-    const std::optional<QByteArray> gbk = platform::ToGbk(text);
-    if (!gbk) {
-        m_reply = NoGbkMessage(text);
-        return false;
-    }
     const QByteArray script = "SIZE 40mm,30mm\r\nCLS\r\nTEXT 10,10,\"TSS24.BF2\",0,1,1,\"" + *gbk +
                               "\"\r\nCASHDRAWER 0,10,0\r\nPRINT 1\n";
     return SendData(script, kReplyDefault, 0, &m_reply, 0, 0, 0);
@@ -245,15 +244,9 @@ bool CommonUtils::SendTsplCls()
 
 bool CommonUtils::SendTsplPutBmp(const QString& name, int position)
 {
-    if (!IsPlainScriptText(name)) {
-        m_reply = ScriptTextMessage();
+    const std::optional<QByteArray> gbk = ScriptTextBytes(name, m_reply);
+    if (!gbk)
         return false;
-    }
-    const std::optional<QByteArray> gbk = platform::ToGbk(name);
-    if (!gbk) {
-        m_reply = NoGbkMessage(name);
-        return false;
-    }
     QByteArray command(position == 1 ? "PUTBMP 0,200," : "PUTBMP 0,440,");
     command += '"' + *gbk + '"';
     command.append("\r\n", 2);
@@ -274,15 +267,9 @@ int CommonUtils::SendTsplText(int /*reserved1*/, int x, int y, int fontFlag, int
     // The program's test lines carry their own CR LF inside the quotes; anything else that would
     // end the quoted text or the command is refused.
     const QString body = text.endsWith(QLatin1String("\r\n")) ? text.chopped(2) : text;
-    if (!IsPlainScriptText(body)) {
-        m_reply = ScriptTextMessage();
+    const std::optional<QByteArray> gbk = ScriptTextBytes(text, m_reply, body);
+    if (!gbk)
         return 0;
-    }
-    const std::optional<QByteArray> gbk = platform::ToGbk(text);
-    if (!gbk) {
-        m_reply = NoGbkMessage(text);
-        return 0;
-    }
     const QByteArray font = fontFlag != 0 ? "TSS24.BF2" : "TST24.BF2";
     const QByteArray command = "TEXT " + QByteArray::number(x) + ',' + QByteArray::number(y) + ",\"" + font +
                                "\",0,1,1,\"" + *gbk + "\"\r\n";

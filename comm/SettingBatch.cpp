@@ -1,5 +1,7 @@
 #include "comm/SettingBatch.h"
 
+#include "comm/ScriptText.h"
+
 #include "parsers/HexText.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
@@ -195,10 +197,8 @@ bool SettingBatch::AtText(const char* command, const QString& text)
 {
     if (!ok())
         return false;
-    for (QChar c : text) {
-        if (c == '"' || c.category() == QChar::Other_Control)
-            return Fail(Failure::AtTextRefused);
-    }
+    if (!IsPlainScriptText(text))
+        return Fail(Failure::AtTextRefused);
     QByteArray gbk;
     if (!Gbk(text, gbk))
         return false;
