@@ -86,6 +86,28 @@ std::optional<QByteArray> FileNameBytes(const QString& name, int maxBytes, bool 
     return bytes;
 }
 
+// A file and its name, both ready to go into a download command.
+struct DownloadSource {
+    std::vector<uint8_t> file;
+    QByteArray name;
+};
+
+// Reads the file at `path` whole and the name as FileNameBytes gives it. Nothing for an empty path
+// or an unreadable file (*why untouched) or a refused name (*why says why).
+std::optional<DownloadSource> ReadDownloadSource(const QString& path, const QString& name, int maxNameBytes,
+                                                 bool quoted, QString* why)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
+    if (!file)
+        return std::nullopt;
+    std::optional<QByteArray> nameBytes = FileNameBytes(name, maxNameBytes, quoted, why);
+    if (!nameBytes)
+        return std::nullopt;
+    return DownloadSource{std::move(*file), std::move(*nameBytes)};
+}
+
 } // namespace
 
 bool CommonUtils::DownloadFileCmd(const QString& path, const QString& name, int type, QString* reply)
@@ -93,24 +115,19 @@ bool CommonUtils::DownloadFileCmd(const QString& path, const QString& name, int 
     QString scratch;
     if (!reply)
         reply = &scratch;
-    if (path.isEmpty())
-        return false;
-    const std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
-    if (!file)
-        return false;
-    const std::optional<QByteArray> nameBytes = FileNameBytes(name, kMaxDownloadCmdName, false, reply);
-    if (!nameBytes)
+    const std::optional<DownloadSource> src = ReadDownloadSource(path, name, kMaxDownloadCmdName, false, reply);
+    if (!src)
         return false;
 
-    const auto size = static_cast<uint32_t>(file->size());
+    const auto size = static_cast<uint32_t>(src->file.size());
     QByteArray cmd;
-    cmd.reserve(8 + nameBytes->size() + static_cast<qsizetype>(size));
+    cmd.reserve(8 + src->name.size() + static_cast<qsizetype>(size));
     cmd.append('\x1B').append('\x85').append(static_cast<char>(type & 0xFF));
-    cmd.append(static_cast<char>(nameBytes->size()));
-    cmd.append(*nameBytes);
+    cmd.append(static_cast<char>(src->name.size()));
+    cmd.append(src->name);
     for (int shift = 24; shift >= 0; shift -= 8)
         cmd.append(static_cast<char>((size >> shift) & 0xFF));
-    cmd.append(reinterpret_cast<const char*>(file->data()), static_cast<qsizetype>(size));
+    cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(size));
     return SendData(cmd, kReplyDefault, kStrDownloadFailed, reply, 0, 10, 4000);
 }
 
@@ -125,19 +142,14 @@ bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QStri
     QString scratch;
     if (!reply)
         reply = &scratch;
-    if (path.isEmpty())
-        return false;
-    const std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
-    if (!file)
-        return false;
-    const std::optional<QByteArray> nameBytes = FileNameBytes(name, kMaxTsplDownloadName, true, reply);
-    if (!nameBytes)
+    const std::optional<DownloadSource> src = ReadDownloadSource(path, name, kMaxTsplDownloadName, true, reply);
+    if (!src)
         return false;
 
     QByteArray cmd(toFlash ? "DOWNLOAD F," : "DOWNLOAD ");
-    cmd.append('"').append(*nameBytes).append("\",");
-    cmd.append(QByteArray::number(static_cast<qulonglong>(file->size()))).append(',');
-    cmd.append(reinterpret_cast<const char*>(file->data()), static_cast<qsizetype>(file->size()));
+    cmd.append('"').append(src->name).append("\",");
+    cmd.append(QByteArray::number(static_cast<qulonglong>(src->file.size()))).append(',');
+    cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(src->file.size()));
     const bool sent = SendData(cmd, kReplyDefault, kStrDownloadFailed, reply, 0, 0, 0);
     *reply = platform::LoadStringId(kStrDownloadFailed);
     return sent;
