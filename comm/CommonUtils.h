@@ -31,6 +31,14 @@ enum PortType : int {
     PORT_NET = 4,
 };
 
+// Reply types of SendData: how long the write may take and how the reply is judged.
+enum ReplyType : int {
+    REPLY_DEFAULT = 0,           // a reply beginning with a zero byte passes (others fail on it)
+    REPLY_LONG_WRITE = 21,       // the write may take 10 s (3 s on a parallel port)
+    REPLY_WRITE_ONLY = 23,       // no read on a TCP connection; the message keeps its text
+    REPLY_SERIAL_LONG_WRITE = 25, // the write may take 15 s on a serial port
+};
+
 // While exactly 1, no port object passes received bytes to its page.
 extern std::atomic<int> g_bMuteReceiveNotify;
 // Immediate retries of failed serial, parallel and USB reads, one count for the whole process (0 to 5).

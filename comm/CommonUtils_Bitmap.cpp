@@ -21,7 +21,6 @@ constexpr int kStrMonochrome = 134;    // "Please select a monochrome bitMap!"
 constexpr int kStrBitmapInvalid = 148; // "Bitmap is invalid!"
 constexpr int kStrDownloadFailed = 150; // "Bitmap download failed!"
 
-constexpr int kReplyWriteOnly = 23;
 
 // The local file behind a path the pages give (a Windows path or one picked in a file dialog).
 std::string LocalPath(const QString& path)
@@ -78,7 +77,7 @@ bool CommonUtils::AddBitmapDownload(SettingBatch& batch, const QString& path, in
 bool CommonUtils::SendFsP(int n)
 {
     const unsigned char fsP[3] = {0x1C, 0x50, static_cast<unsigned char>(n & 0xFF)};
-    return SendData(fsP, 3, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+    return SendData(fsP, 3, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::LoadTestLogo(const QString& path)

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kReplyDefault = 0;
 
 constexpr int kStrDownloadFailed = 150; // "Bitmap download failed!": also selects the 60 s write time-out
 constexpr int kStrUpgradeFailed = 286;  // "Vector font upgrade failed!": 1 s write time-out
@@ -128,7 +127,7 @@ bool CommonUtils::DownloadFileCmd(const QString& path, const QString& name, int 
     for (int shift = 24; shift >= 0; shift -= 8)
         cmd.append(static_cast<char>((size >> shift) & 0xFF));
     cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(size));
-    return SendData(cmd, kReplyDefault, kStrDownloadFailed, reply, 0, 10, 4000);
+    return SendData(cmd, REPLY_DEFAULT, kStrDownloadFailed, reply, 0, 10, 4000);
 }
 
 bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QString& name, QString* reply)
@@ -150,7 +149,7 @@ bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QStri
     cmd.append('"').append(src->name).append("\",");
     cmd.append(QByteArray::number(static_cast<qulonglong>(src->file.size()))).append(',');
     cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(src->file.size()));
-    const bool sent = SendData(cmd, kReplyDefault, kStrDownloadFailed, reply, 0, 0, 0);
+    const bool sent = SendData(cmd, REPLY_DEFAULT, kStrDownloadFailed, reply, 0, 0, 0);
     *reply = platform::LoadStringId(kStrDownloadFailed);
     return sent;
 }
@@ -162,7 +161,7 @@ bool CommonUtils::SendTsplKill(const QString& name, int toFlash)
         return false;
     QByteArray cmd(toFlash ? "KILL F," : "KILL ");
     cmd.append('"').append(*nameBytes).append('"').append("\r\n");
-    return SendData(cmd, kReplyDefault, 0, &m_reply, 0, 0, 0);
+    return SendData(cmd, REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 QList<CommonUtils::VectorFontChunk> CommonUtils::PlanVectorFontChunks(int streamLength)
@@ -200,7 +199,7 @@ bool CommonUtils::UpgradeVectorFont(const QString& path, QString* result, int /*
     m_nUpgradePercent = 0;
     bool sent = false;
     for (const VectorFontChunk& c : PlanVectorFontChunks(static_cast<int>(stream.size()))) {
-        sent = SendData(reinterpret_cast<const unsigned char*>(stream.constData()) + c.offset, c.length, kReplyDefault,
+        sent = SendData(reinterpret_cast<const unsigned char*>(stream.constData()) + c.offset, c.length, REPLY_DEFAULT,
                         c.errTextId, result, 0, c.expectedReplyLen, 0);
         if (!sent)
             break; // the printer keeps a partial font

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kReplyTypeEmptyOk = 0;
-constexpr int kReplyTypeLongWrite = 21;
-constexpr int kReplyTypeNoNetRead = 23;
-constexpr int kReplyTypeSerialLongWrite = 25;
 
 constexpr int kTextSetFailed = 104;
 constexpr int kTextBitmapFailed = 150;
@@ -37,9 +33,9 @@ int WriteTimeoutFor(int errTextId, int replyType, int portType)
         return 1000;
     if (errTextId == kTextUpgradeSuccess)
         return 100000;
-    if (replyType == kReplyTypeLongWrite)
+    if (replyType == REPLY_LONG_WRITE)
         return portType == PORT_LPT ? 3000 : 10000;
-    if (replyType == kReplyTypeSerialLongWrite && portType == PORT_COM)
+    if (replyType == REPLY_SERIAL_LONG_WRITE && portType == PORT_COM)
         return 15000;
     return 3000;
 }
@@ -111,7 +107,7 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     if (portType == PORT_NET) {
         if (delayMs > 0)
             platform::Clock::SleepMs(delayMs);
-        if (replyType == kReplyTypeNoNetRead)
+        if (replyType == REPLY_WRITE_ONLY)
             return true; // the message keeps the text loaded above
     } else {
         const bool noRead = (expected == 0 && !IsSetupExchange(errTextId)) || portType == PORT_LPT
@@ -155,7 +151,7 @@ bool CommonUtils::CheckReply(int replyType, int, int, int)
 {
     const int textLen = static_cast<int>(::strnlen(m_recvBuf.constData(), static_cast<size_t>(m_recvBuf.size())));
     if (textLen == 0)
-        return (replyType & 0xFF) == kReplyTypeEmptyOk;
+        return (replyType & 0xFF) == REPLY_DEFAULT;
     return !QByteArrayView(m_recvBuf.constData(), textLen).contains("ERROR");
 }
 
@@ -163,8 +159,8 @@ bool CommonUtils::SendSettingBatch(QString* message, bool exitSetup)
 {
     const int len = std::max(0, std::min<int>(m_batchLen, static_cast<int>(m_batch.size())));
     const QByteArray batch = m_batch.left(len);
-    const bool ok = exitSetup ? SendData(batch, kReplyTypeEmptyOk, kTextExitSetup, message, 0, 100, 1000)
-                              : SendData(batch, kReplyTypeEmptyOk, kTextBitmapFailed, message, 0, 100, 200);
+    const bool ok = exitSetup ? SendData(batch, REPLY_DEFAULT, kTextExitSetup, message, 0, 100, 1000)
+                              : SendData(batch, REPLY_DEFAULT, kTextBitmapFailed, message, 0, 100, 200);
     m_batch.clear();
     m_batchLen = 0;
     return ok;

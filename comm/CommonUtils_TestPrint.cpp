@@ -17,10 +17,6 @@
 namespace {
 
 // Reply types (SendData): 0 read and judge, 21 long-running command, 23 write only, 25 raster.
-constexpr int kReplyDefault = 0;
-constexpr int kReplyLong = 21;
-constexpr int kReplyWriteOnly = 23;
-constexpr int kReplyRaster = 25;
 
 const QByteArray kCut("\x1D\x56\x42\x00", 4);
 const QByteArray kTailMark("\x1D\x69\x20", 3);
@@ -122,7 +118,7 @@ void SendReceiptPages(CommonUtils& port, PageBytes pageBytes, int cutEach, int t
         QByteArray page = pageBytes(i);
         if (cutEach)
             page += kCut;
-        port.SendData(page, kReplyWriteOnly, 0, &port.m_reply, 0, 0, 0);
+        port.SendData(page, REPLY_WRITE_ONLY, 0, &port.m_reply, 0, 0, 0);
     }
     port.m_reply.clear();
     QByteArray closing;
@@ -131,7 +127,7 @@ void SendReceiptPages(CommonUtils& port, PageBytes pageBytes, int cutEach, int t
     if (drawerKick)
         closing += kDrawerKick;
     if (!closing.isEmpty())
-        port.SendData(closing, kReplyWriteOnly, 0, &port.m_reply, 0, 0, 0);
+        port.SendData(closing, REPLY_WRITE_ONLY, 0, &port.m_reply, 0, 0, 0);
 }
 
 } // namespace
@@ -162,25 +158,25 @@ void CommonUtils::PrintTestOkPages(int cutEach, int /*reserved1*/, int /*reserve
         QByteArray page = FixedGbk(QStringLiteral("\r\nPrint Test OK...打印测试通过\r\n"));
         if (cutEach)
             page += kCut;
-        SendData(page, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+        SendData(page, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0);
     }
     m_reply.clear();
-    SendData(kTestOkClosing, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+    SendData(kTestOkClosing, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0);
 }
 
 void CommonUtils::PrintUsbTestOk(int, int, int)
 {
-    SendData(QByteArray("USB:Print Test OK...\r\n\r\n\r\n") + kInterfaceTail, kReplyDefault, 0, &m_reply, 0, 0, 0);
+    SendData(QByteArray("USB:Print Test OK...\r\n\r\n\r\n") + kInterfaceTail, REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 void CommonUtils::PrintComTestOk(int, int, int)
 {
-    SendData(QByteArray("COM:Print Test OK...\r\n\r\n\r\n") + kInterfaceTail, kReplyDefault, 0, &m_reply, 0, 0, 0);
+    SendData(QByteArray("COM:Print Test OK...\r\n\r\n\r\n") + kInterfaceTail, REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 void CommonUtils::PrintNetTestOk(int, int, int)
 {
-    SendData(QByteArray("NET:Print Test OK...\r\n\r\n\r\n") + kInterfaceTail, kReplyDefault, 0, &m_reply, 0, 0, 0);
+    SendData(QByteArray("NET:Print Test OK...\r\n\r\n\r\n") + kInterfaceTail, REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 void CommonUtils::PrintWidthTest(int widthType, int glyphLines, int asciiLines)
@@ -193,27 +189,27 @@ void CommonUtils::PrintWidthTest(int widthType, int glyphLines, int asciiLines)
     glyphLine.truncate(c);
     glyphLine.append("\r\n", 2);
     for (int i = 0; i < glyphLines; ++i)
-        SendData(glyphLine, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+        SendData(glyphLine, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0);
 
     const QByteArray asciiLine = QByteArray(c, 'a') + QByteArray("\r\n", 2);
     for (int i = 0; i < asciiLines; ++i)
-        SendData(asciiLine, kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+        SendData(asciiLine, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0);
 
     if (widthType == 2 || widthType == 5)
         return;
     const int logoLen = std::min<int>(m_testLogoLen, static_cast<int>(m_testLogo.size()));
     if (logoLen > 0 && m_portType != PORT_COM)
-        SendData(m_testLogo.left(logoLen), kReplyRaster, 0, &m_reply, 0, 0, 0);
+        SendData(m_testLogo.left(logoLen), REPLY_SERIAL_LONG_WRITE, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::PrintSelfTest()
 {
-    return SendData(kSelfTest, kReplyLong, 0, &m_reply, 0, 0, 0);
+    return SendData(kSelfTest, REPLY_LONG_WRITE, 0, &m_reply, 0, 0, 0);
 }
 
 void CommonUtils::SendRaw(const unsigned char* data, int len, int expectedReplyLen, int errTextId)
 {
-    SendData(data, len, kReplyDefault, errTextId, &m_reply, 0, expectedReplyLen, 0);
+    SendData(data, len, REPLY_DEFAULT, errTextId, &m_reply, 0, expectedReplyLen, 0);
 }
 
 // --- Label scripts ---
@@ -224,7 +220,7 @@ bool CommonUtils::PrintCpclTestLabel(const QString& text)
     if (!gbk)
         return false;
     const QByteArray script = "! 0 200 200 210 1\nTEXT 24 11 30 40 " + *gbk + "\nFORM\nPRINT\n";
-    return SendData(script, kReplyDefault, 0, &m_reply, 0, 0, 0);
+    return SendData(script, REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::PrintTsplTestLabel(const QString& text)
@@ -234,12 +230,12 @@ bool CommonUtils::PrintTsplTestLabel(const QString& text)
         return false;
     const QByteArray script = "SIZE 40mm,30mm\r\nCLS\r\nTEXT 10,10,\"TSS24.BF2\",0,1,1,\"" + *gbk +
                               "\"\r\nCASHDRAWER 0,10,0\r\nPRINT 1\n";
-    return SendData(script, kReplyDefault, 0, &m_reply, 0, 0, 0);
+    return SendData(script, REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::SendTsplCls()
 {
-    return SendData(QByteArray("CLS\r\n"), kReplyWriteOnly, 0, &m_reply, 0, 0, 0);
+    return SendData(QByteArray("CLS\r\n"), REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::SendTsplPutBmp(const QString& name, int position)
@@ -251,12 +247,12 @@ bool CommonUtils::SendTsplPutBmp(const QString& name, int position)
     command += '"' + *gbk + '"';
     command.append("\r\n", 2);
     command.append('\0'); // the printers have always been sent the text's terminator too
-    return SendData(command, kReplyDefault, 0, &m_reply, 0, 0, 0);
+    return SendData(command, REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::SendTsplPrint(int /*reserved*/)
 {
-    return SendData(QByteArray("PRINT 1,1\r\n"), kReplyDefault, 0, &m_reply, 0, 0, 0);
+    return SendData(QByteArray("PRINT 1,1\r\n"), REPLY_DEFAULT, 0, &m_reply, 0, 0, 0);
 }
 
 int CommonUtils::SendTsplText(int /*reserved1*/, int x, int y, int fontFlag, int /*reserved2*/, int /*reserved3*/,
@@ -273,7 +269,7 @@ int CommonUtils::SendTsplText(int /*reserved1*/, int x, int y, int fontFlag, int
     const QByteArray font = fontFlag != 0 ? "TSS24.BF2" : "TST24.BF2";
     const QByteArray command = "TEXT " + QByteArray::number(x) + ',' + QByteArray::number(y) + ",\"" + font +
                                "\",0,1,1,\"" + *gbk + "\"\r\n";
-    return SendData(command, kReplyWriteOnly, 0, &m_reply, 0, 0, 0) ? 1 : 0;
+    return SendData(command, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0) ? 1 : 0;
 }
 
 int CommonUtils::SendTsplText(int x, int y, int fontFlag, const QString& text)
@@ -293,11 +289,11 @@ bool CommonUtils::SendTsplBitmap(const QString& path)
         const int band = std::min(rows - first, 10);
         const QByteArray command = "BITMAP 0," + QByteArray::number(first) + ',' + QByteArray::number(widthBytes) +
                                    ',' + QByteArray::number(band) + ",1,";
-        allSent = SendData(command, kReplyWriteOnly, 0, &m_reply, 0, 0, 0) && allSent;
+        allSent = SendData(command, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0) && allSent;
         // The rows as stored (not inverted).
         const QByteArray block(reinterpret_cast<const char*>(image.m_pBits) + static_cast<qsizetype>(first) * widthBytes,
                                static_cast<qsizetype>(band) * widthBytes);
-        allSent = SendData(block, kReplyWriteOnly, 0, &m_reply, 0, 0, 0) && allSent;
+        allSent = SendData(block, REPLY_WRITE_ONLY, 0, &m_reply, 0, 0, 0) && allSent;
     }
     return allSent;
 }
@@ -309,16 +305,16 @@ bool CommonUtils::SendTsplTestBitmap(int /*reserved*/)
 
 bool CommonUtils::SendSelfTestText()
 {
-    return SendData(QByteArray("SELFTEST\n"), kReplyLong, 0, &m_reply, 0, 0, 0);
+    return SendData(QByteArray("SELFTEST\n"), REPLY_LONG_WRITE, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::SendGapDetectText()
 {
-    return SendData(QByteArray("GAPDETECT\n"), kReplyLong, 0, &m_reply, 0, 0, 0);
+    return SendData(QByteArray("GAPDETECT\n"), REPLY_LONG_WRITE, 0, &m_reply, 0, 0, 0);
 }
 
 bool CommonUtils::SendRunModeSet(int mode)
 {
     const QByteArray command = "RUNMODESET " + QByteArray::number(mode) + "\r\n";
-    return SendData(command, kReplyLong, 0, &m_reply, 0, 0, 0);
+    return SendData(command, REPLY_LONG_WRITE, 0, &m_reply, 0, 0, 0);
 }

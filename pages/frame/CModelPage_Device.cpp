@@ -19,7 +19,6 @@ constexpr int kTextBitmapFilter = 181;
 constexpr int kTextCounterCleared = 224;
 constexpr int kTextCounterNotCleared = 226;
 constexpr int kTextSendFailure = 275;
-constexpr int kReplyDefault = 0;
 // The width test of 32 columns: five lines of sixteen "思" and five of 32 "a", then the test logo
 // on any port but COM; the print test of the 58 mm pages starts with exactly these lines.
 constexpr int kWidthType32 = 1;
@@ -236,7 +235,7 @@ int CModelPage::SendFileWorker(CModelPage* page)
 {
     page->BeginWorkerJob();
     // Error text 275 gives the write 60 s; on failure it stays in the message as the result.
-    const bool ok = page->m_port.SendData(page->m_pSendData, kReplyDefault, kTextSendFailure, &page->m_strMessage, 0,
+    const bool ok = page->m_port.SendData(page->m_pSendData, REPLY_DEFAULT, kTextSendFailure, &page->m_strMessage, 0,
                                           0, 0);
     page->EndWorkerJob();
     if (ok)
