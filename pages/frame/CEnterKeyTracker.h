@@ -1,8 +1,7 @@
 #pragma once
 #include <QObject>
 
-// Gives a model page the Enter key's press and release on any of its controls (its
-// PreTranslateMessage). The application swallows Enter key presses for the whole GUI thread before
+// Gives a model page the Enter key's press and release on any of its controls. The application swallows Enter key presses for the whole GUI thread before
 // any window sees them (CKestrixApp's key filter), so without this a page could not tell a release
 // that ends its own press from one that ends a press inside a message box. Presses go on
 // untouched; a release on a page is handed to the page once and consumed (no widget uses it).

@@ -29,14 +29,14 @@ namespace {
 constexpr int kCaptionPrompt = 141;
 } // namespace
 
-CModelPage::CModelPage(const frame::PageSpec& spec, QWidget* parent)
+CModelPage::CModelPage(const frame::PageTable& table, QWidget* parent)
     : QWidget(parent)
-    , m_modelType(spec.modelType)
-    , m_spec(spec)
+    , m_modelType(table.modelType)
+    , m_table(table)
 {
     // The page's test logo; a missing file leaves the page without one.
-    if (spec.testBitmap)
-        m_port.LoadTestLogo(QString::fromUtf8(spec.testBitmap));
+    if (table.testBitmap)
+        m_port.LoadTestLogo(QString::fromUtf8(table.testBitmap));
 
     // The day's counts carry on from the day log's last counter line.
     QString line;
@@ -77,7 +77,7 @@ bool CModelPage::OnInitDialog()
     InitPortCombo(0);
     OnSelchangePortType();
     InitOrDefault(1);
-    m_strTestCount = m_spec.defaultTestCount;
+    m_strTestCount = m_table.defaultTestCount;
     UpdateData(false);
     return true;
 }
@@ -136,10 +136,10 @@ QLabel* CModelPage::LabelOf(int id) const
     return it == m_controls.end() ? nullptr : it->second.label;
 }
 
-const frame::ControlSpec* CModelPage::SpecOf(int id) const
+const frame::ControlRow* CModelPage::RowOf(int id) const
 {
     const auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second.spec;
+    return it == m_controls.end() ? nullptr : it->second.row;
 }
 
 std::vector<int> CModelPage::ControlIds() const
@@ -170,7 +170,7 @@ void CModelPage::EnableControl(int id, bool enable)
     const auto it = m_controls.find(id);
     if (it == m_controls.end())
         return;
-    const bool notBuilt = (it->second.spec->flags & frame::NotBuilt) != 0;
+    const bool notBuilt = (it->second.row->flags & frame::NotBuilt) != 0;
     it->second.widget->setEnabled(enable && !notBuilt);
 }
 
@@ -258,7 +258,7 @@ void CModelPage::DoDataExchange(bool save)
     // These combos exchange their index with their model default, so every save makes the
     // operator's current choice the default that the marking compares with.
     for (const auto& [id, entry] : m_controls) {
-        if (!(entry.spec->flags & frame::DefaultExchange))
+        if (!(entry.row->flags & frame::DefaultExchange))
             continue;
         if (save)
             m_defaults[id] = IndexOf(id);
@@ -318,7 +318,7 @@ void CModelPage::OnEnterKeyRelease()
     if (!m_bEnterKeyDown)
         return;
     m_bEnterKeyDown = false;
-    switch (m_spec.enterKey) {
+    switch (m_table.enterKey) {
     case frame::EnterKey::Forward:
         break;
     case frame::EnterKey::BoxAndFlag:

@@ -2,7 +2,7 @@
 #include "comm/CommonUtils.h"
 #include "core/IAutomationPage.h"
 #include "core/IModelPage.h"
-#include "pages/frame/PageSpec.h"
+#include "pages/frame/PageTable.h"
 #include "pages/frame/PageState.h"
 
 #include <QByteArray>
@@ -28,7 +28,7 @@ class QProgressBar;
 class SettingBatch;
 
 // The model-page frame: what every settings page of every family shares. A page class derives
-// from it, declares its controls and defaults in a PageSpec and writes, in plain C++, its input
+// from it, declares its controls and defaults in a PageTable and writes, in plain C++, its input
 // checks (ValidateSettingInputs), its batch (BuildSettings) and what its defaults compute
 // (ModelDefaults). The frame builds the widgets and the layout from the tables, runs the port panel,
 // the Set flow with its worker and wait box, the chosen and changed lists with the red colouring,
@@ -54,12 +54,12 @@ public:
     static constexpr int kProgressPeriodMs = 500;
     static constexpr int kResultDelayMs = 100;
 
-    // `spec` must outlive the page (a page passes its static table).
-    explicit CModelPage(const frame::PageSpec& spec, QWidget* parent = nullptr);
+    // `table` must outlive the page (a page passes its static table).
+    explicit CModelPage(const frame::PageTable& table, QWidget* parent = nullptr);
     ~CModelPage() override;
 
-    const frame::PageSpec& Spec() const { return m_spec; }
-    const frame::FrameIds& Ids() const { return m_spec.ids; }
+    const frame::PageTable& Table() const { return m_table; }
+    const frame::FrameIds& Ids() const { return m_table.ids; }
 
     // Creates the page's window: builds the controls of its tables and runs OnInitDialog, once.
     // Placing the page in the main window (its first parent) does it; tests call it directly.
@@ -77,7 +77,7 @@ public:
     QProgressBar* ProgressCtrl(int id) const;
     QLabel* StaticCtrl(int id) const;
     QLabel* LabelOf(int id) const; // the label in front of the control
-    const frame::ControlSpec* SpecOf(int id) const;
+    const frame::ControlRow* RowOf(int id) const;
     std::vector<int> ControlIds() const;
 
     int IndexOf(int id) const; // item index of a combo (-1: none or no combo)
@@ -86,7 +86,7 @@ public:
     void EnableControl(int id, bool enable);
     // Shows or hides a control together with its label.
     void ShowControl(int id, bool show);
-    // Selects an item as a program does (CB_SETCURSEL): no handler runs.
+    // Selects an item as a program does: no handler runs.
     void SetIndex(int id, int index);
     void SetCheck(int id, bool checked);
     // Sets an edit's, static's or IP control's text as a program does: no handler runs.
@@ -101,7 +101,7 @@ public:
     void OnDropdownPortType();
     void OnSelchangePortType();
     void ShowPortParams(bool showSerial, bool enableSerial, bool showNet, bool enableNet);
-    // CB_SETDROPPEDWIDTH of a combo whose table gives a drop-down width (OnDropdownCodePage).
+    // Widens the drop-down list of a combo whose table gives a drop-down width (OnDropdownCodePage).
     void OnDropdownSetWidth(int id);
     // Kind (PortType) of the entry selected in the port combo, by its index alone.
     int SelectedPortKind() const;
@@ -171,7 +171,7 @@ public:
     void OnChangeSettingEdit(int id);
     void OnSelchangeMacMode();
     virtual void OnSelchangeBtSwitch();
-    // WM_CTLCOLOR: the controls on the changed list are drawn in red, the others in their colours.
+    // Draws the controls on the changed list in red and the others in their own colours.
     void OnCtlColor();
     virtual void OnDefaultSettings();
     // Loads the model defaults into the controls (init 1: first time, also the port side).
@@ -198,7 +198,7 @@ public:
     void ClearAutomationList() override;
     void SetAutomationProgress(int position) override;
 
-    // The Enter key on the page or one of its controls (PreTranslateMessage), from the
+    // The Enter key on the page or one of its controls, from the
     // application-wide CEnterKeyTracker: the application swallows Enter presses before any
     // window gets them.
     void OnEnterKeyPress();
@@ -266,17 +266,17 @@ protected:
 
 private:
     struct Entry {
-        const frame::ControlSpec* spec = nullptr;
+        const frame::ControlRow* row = nullptr;
         QWidget* widget = nullptr;
         QLabel* label = nullptr;
     };
 
     // Building (CModelPage_Build.cpp)
     void BuildControls();
-    QWidget* BuildGroup(const frame::GroupSpec& group, bool english);
-    QWidget* CreateControl(const frame::ControlSpec& c, bool english, const QString& fallbackName);
-    void ConnectControl(const frame::ControlSpec& c, QWidget* widget);
-    void Dispatch(const frame::ControlSpec& c);
+    QWidget* BuildGroup(const frame::GroupRow& group, bool english);
+    QWidget* CreateControl(const frame::ControlRow& c, bool english, const QString& fallbackName);
+    void ConnectControl(const frame::ControlRow& c, QWidget* widget);
+    void Dispatch(const frame::ControlRow& c);
 
     void LoadTableDefaults(bool withDefaults);
     void ApplySettingDefaults(bool withDefaults);
@@ -292,7 +292,7 @@ private:
     void EndWorkerJob();
     void ReportJobResult();
 
-    const frame::PageSpec& m_spec;
+    const frame::PageTable& m_table;
     std::map<int, Entry> m_controls;
     std::map<int, int> m_timers; // timer id -> Qt timer id
     std::vector<QWidget*> m_redCtrls;

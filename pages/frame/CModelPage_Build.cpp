@@ -21,8 +21,8 @@
 
 #include <algorithm>
 
-using frame::ControlSpec;
-using frame::GroupSpec;
+using frame::ControlRow;
+using frame::GroupRow;
 using frame::Kind;
 using frame::On;
 
@@ -35,7 +35,7 @@ bool HasSideLabel(Kind kind)
            kind == Kind::List || kind == Kind::Progress || kind == Kind::Picture;
 }
 
-QString LabelText(const ControlSpec& c, bool english)
+QString LabelText(const ControlRow& c, bool english)
 {
     return frame::Text(english && c.labelEn ? c.labelEn : c.label);
 }
@@ -50,7 +50,7 @@ constexpr int kLongComboChars = 16;
 
 void CModelPage::BuildControls()
 {
-    const bool english = m_spec.englishTemplate && !platform::IsChineseUi();
+    const bool english = m_table.englishTemplate && !platform::IsChineseUi();
 
     auto* outer = new QVBoxLayout(this);
     auto* columnRow = new QHBoxLayout;
@@ -61,7 +61,7 @@ void CModelPage::BuildControls()
     QHBoxLayout* bottom = nullptr;
     std::vector<QWidget*> footers;
 
-    for (const GroupSpec& group : m_spec.groups) {
+    for (const GroupRow& group : m_table.groups) {
         QWidget* box = BuildGroup(group, english);
         if (group.place >= 0) {
             QVBoxLayout*& column = columns[group.place];
@@ -102,7 +102,7 @@ void CModelPage::BuildControls()
         outer->addWidget(footer);
 }
 
-QWidget* CModelPage::BuildGroup(const GroupSpec& group, bool english)
+QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
 {
     const QString caption = frame::Text(english && group.captionEn ? group.captionEn : group.caption);
     QWidget* box = nullptr;
@@ -121,7 +121,7 @@ QWidget* CModelPage::BuildGroup(const GroupSpec& group, bool english)
     auto* layout = new QHBoxLayout(box);
     if (group.place == frame::Footer)
         layout->setContentsMargins(0, 0, 0, 0);
-    for (const GroupSpec& inner : group.inner) {
+    for (const GroupRow& inner : group.inner) {
         QWidget* innerBox = BuildGroup(inner, english);
         innerBox->setParent(box);
         layout->addWidget(innerBox, 0, Qt::AlignTop);
@@ -130,19 +130,19 @@ QWidget* CModelPage::BuildGroup(const GroupSpec& group, bool english)
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
     int row = 0;
-    for (const std::vector<ControlSpec>& controls : group.rows) {
+    for (const std::vector<ControlRow>& controls : group.rows) {
         if (controls.empty())
             continue;
         // A control without a label of its own is named after the row's first label, else the row's
         // first caption, else the group.
         QString rowName;
-        for (const ControlSpec& c : controls) {
+        for (const ControlRow& c : controls) {
             if (HasSideLabel(c.kind) && c.label) {
                 rowName = LabelText(c, english);
                 break;
             }
         }
-        for (const ControlSpec& c : controls) {
+        for (const ControlRow& c : controls) {
             if (rowName.isEmpty() && (c.kind == Kind::Button || c.kind == Kind::Check) && c.label)
                 rowName = LabelText(c, english);
         }
@@ -151,7 +151,7 @@ QWidget* CModelPage::BuildGroup(const GroupSpec& group, bool english)
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
         for (size_t i = 0; i < controls.size(); ++i) {
-            const ControlSpec& c = controls[i];
+            const ControlRow& c = controls[i];
             QWidget* widget = CreateControl(c, english, rowName);
             widget->setParent(box);
             QLabel* label = nullptr;
@@ -188,7 +188,7 @@ QWidget* CModelPage::BuildGroup(const GroupSpec& group, bool english)
     return box;
 }
 
-QWidget* CModelPage::CreateControl(const ControlSpec& c, bool english, const QString& fallbackName)
+QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QString& fallbackName)
 {
     QWidget* widget = nullptr;
     QString name = LabelText(c, english);
@@ -218,11 +218,11 @@ QWidget* CModelPage::CreateControl(const ControlSpec& c, bool english, const QSt
             edit->setAlignment(Qt::AlignCenter);
             edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("WW")) + 12);
         } else {
-            // Room for the longest default text of the frame (a Bluetooth name of 20 bytes).
-            edit->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("POSA1 BT Printer")) + 16);
+            // Room for sixteen characters, as long as the pages' default texts.
+            edit->setMinimumWidth(metrics.averageCharWidth() * 16 + 16);
         }
         if (c.flags & frame::UpperCase) {
-            // ES_UPPERCASE: typed and programmatically set letters become upper case.
+            // Upper case only: typed and programmatically set letters become upper case.
             connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
                 const QString upper = text.toUpper();
                 if (upper != text) {
@@ -297,7 +297,7 @@ QWidget* CModelPage::CreateControl(const ControlSpec& c, bool english, const QSt
     return widget;
 }
 
-void CModelPage::ConnectControl(const ControlSpec& c, QWidget* widget)
+void CModelPage::ConnectControl(const ControlRow& c, QWidget* widget)
 {
     const int id = c.id;
     if (auto* combo = qobject_cast<CPageCombo*>(widget)) {
@@ -316,7 +316,7 @@ void CModelPage::ConnectControl(const ControlSpec& c, QWidget* widget)
     }
 }
 
-void CModelPage::Dispatch(const ControlSpec& c)
+void CModelPage::Dispatch(const ControlRow& c)
 {
     switch (c.on) {
     case On::None: break;

@@ -37,7 +37,7 @@ QString BitmapTooLargeText(int capacity)
 bool CModelPage::CheckBitmapForDownload(const QString& path, bool showMessage)
 {
     m_strMessage.clear();
-    const bool ok = m_port.CheckBitmapFile(path, m_spec.bitmapMaxWidth, kBitmapMaxHeight, m_strMessage);
+    const bool ok = m_port.CheckBitmapFile(path, m_table.bitmapMaxWidth, kBitmapMaxHeight, m_strMessage);
     if (!ok && !m_strMessage.isEmpty() && showMessage)
         ShowPageMessage(m_strMessage);
     return ok;

@@ -106,16 +106,16 @@ void CModelPage::OnSelchangeSettingCombo(int id)
 
 void CModelPage::OnSelchangeEnableEdit(int id)
 {
-    if (const frame::ControlSpec* spec = SpecOf(id))
-        EnableControl(spec->pair, IndexOf(id) != 0);
+    if (const frame::ControlRow* row = RowOf(id))
+        EnableControl(row->pair, IndexOf(id) != 0);
     MarkSettingChanged(GetDlgItem(id), DefaultIndex(id), true);
 }
 
 void CModelPage::OnChangeSettingEdit(int id)
 {
-    const frame::ControlSpec* spec = SpecOf(id);
+    const frame::ControlRow* row = RowOf(id);
     QLineEdit* edit = EditCtrl(id);
-    if (!spec || !edit)
+    if (!row || !edit)
         return;
     if (IsChecked(Ids().defaultSettings)) {
         Remove(m_changedCtrls, edit);
@@ -124,7 +124,7 @@ void CModelPage::OnChangeSettingEdit(int id)
             m_changedCtrls.push_back(edit);
         OnCtlColor();
     }
-    UpdateChangedControlList(GetDlgItem(spec->pair), true);
+    UpdateChangedControlList(GetDlgItem(row->pair), true);
 }
 
 void CModelPage::OnSelchangeMacMode()
@@ -167,10 +167,10 @@ void CModelPage::OnSelchangeBtSwitch()
     m_defaults[ids.btNameSwitch] = c ? 1 : 0;
     m_defaults[ids.btPinSwitch] = c ? 1 : 0;
     m_defaults[ids.btClassSwitch] = 0;
-    const QString pin = platform::SettingValue(QString::fromLatin1(kBtPinSetting), frame::Text(m_spec.btPin)).toString();
+    const QString pin = platform::SettingValue(QString::fromLatin1(kBtPinSetting), frame::Text(m_table.btPin)).toString();
     m_defaultTexts[ids.btPin] = c ? pin : QString();
-    m_defaultTexts[ids.btClass] = c ? frame::Text(m_spec.btClass) : QString();
-    m_defaultTexts[ids.btName] = c ? frame::Text(m_spec.btName) : QString();
+    m_defaultTexts[ids.btClass] = c ? frame::Text(m_table.btClass) : QString();
+    m_defaultTexts[ids.btName] = c ? frame::Text(m_table.btName) : QString();
     for (int id : switches)
         SetIndex(id, DefaultIndex(id));
     SetWindowText(ids.btName, DefaultText(ids.btName));
@@ -191,7 +191,7 @@ void CModelPage::OnCtlColor()
     for (QWidget* w : m_changedCtrls) {
         QPalette palette = w->palette();
         for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-            palette.setColor(role, QColor(0xFF, 0x00, 0x00)); // COLORREF 0x0000FF
+            palette.setColor(role, QColor(0xFF, 0x00, 0x00)); // pure red
         w->setPalette(palette);
     }
     m_redCtrls = m_changedCtrls;
@@ -241,7 +241,7 @@ void CModelPage::LoadTableDefaults(bool withDefaults)
     for (const auto& [id, entry] : m_controls) {
         if (IsBluetoothControl(id))
             continue;
-        const frame::ControlSpec& c = *entry.spec;
+        const frame::ControlRow& c = *entry.row;
         switch (c.on) {
         case On::BaudRate:
         case On::SerialParam:
@@ -271,7 +271,7 @@ void CModelPage::ApplySettingDefaults(bool withDefaults)
     for (const auto& [id, entry] : m_controls) {
         if (IsBluetoothControl(id))
             continue;
-        switch (entry.spec->on) {
+        switch (entry.row->on) {
         case On::BaudRate:
         case On::SerialParam:
             if (com)
@@ -292,6 +292,6 @@ void CModelPage::ApplySettingDefaults(bool withDefaults)
     if (GetDlgItem(ids.language))
         EnableControl(ids.codePage, IndexOf(ids.language) == ids.codePageLanguageIndex);
     for (const auto& [id, entry] : m_controls)
-        if (entry.spec->on == On::EnableEdit && !IsBluetoothControl(id))
-            EnableControl(entry.spec->pair, IndexOf(id) != 0);
+        if (entry.row->on == On::EnableEdit && !IsBluetoothControl(id))
+            EnableControl(entry.row->pair, IndexOf(id) != 0);
 }

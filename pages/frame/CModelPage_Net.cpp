@@ -85,10 +85,10 @@ QString CModelPage::SetNetParams()
         // typed; mode 4 keeps every octet that is typed. Every empty edit then takes a random octet.
         const int mode = std::max(0, IndexOf(ids.macMode));
         if (mode == 0) {
-            for (size_t i = 0; i < m_spec.macPrefix.size(); ++i)
-                edits[i]->setText(frame::Text(m_spec.macPrefix[i]));
+            for (size_t i = 0; i < m_table.macPrefix.size(); ++i)
+                edits[i]->setText(frame::Text(m_table.macPrefix[i]));
         }
-        const int kept = mode == 0 ? static_cast<int>(m_spec.macPrefix.size()) : mode == kMacModeTyped ? 6 : mode;
+        const int kept = mode == 0 ? static_cast<int>(m_table.macPrefix.size()) : mode == kMacModeTyped ? 6 : mode;
         for (int i = kept; i < 6; ++i)
             edits[static_cast<size_t>(i)]->clear();
         CommonUtils::FillMacEdits(m_port.MakeRandomMac(), edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]);

@@ -23,7 +23,7 @@ void CModelPage::InitPortCombo(int refresh)
         return;
     combo->clear();
 
-    const unsigned kinds = m_spec.ports;
+    const unsigned kinds = m_table.ports;
     QStringList names;
     m_port.ListAllPort(names, refresh == 1, kinds & frame::PortsCom, kinds & frame::PortsLpt, kinds & frame::PortsUsb,
                        kinds & frame::PortsNet, 0);
@@ -122,9 +122,9 @@ void CModelPage::ShowPortParams(bool showSerial, bool enableSerial, bool showNet
 
 void CModelPage::OnDropdownSetWidth(int id)
 {
-    const frame::ControlSpec* spec = SpecOf(id);
-    if (CPageCombo* combo = ComboCtrl(id); combo && spec && spec->dropWidth > 0)
-        combo->SetDroppedWidth(spec->dropWidth);
+    const frame::ControlRow* row = RowOf(id);
+    if (CPageCombo* combo = ComboCtrl(id); combo && row && row->dropWidth > 0)
+        combo->SetDroppedWidth(row->dropWidth);
 }
 
 bool CModelPage::OpenSelectedPort()

@@ -8,7 +8,7 @@ class CPageCombo : public QComboBox {
 public:
     explicit CPageCombo(QWidget* parent = nullptr);
 
-    // CB_SETDROPPEDWIDTH: the list is at least this wide, or as wide as the combo when that is wider.
+    // The drop-down list is at least this wide, or as wide as the combo when that is wider.
     void SetDroppedWidth(int pixels);
     int DroppedWidth() const { return m_droppedWidth; }
 

@@ -2,17 +2,17 @@
 
 namespace frame {
 
-GroupSpec PortTypeGroup(int place)
+GroupRow PortTypeGroup(int place)
 {
     return {0, "端口", nullptr, place, {{Combo(1000, "类型:", {}, On::PortType)}}, {}};
 }
 
-GroupSpec TargetIpGroup(int place)
+GroupRow TargetIpGroup(int place)
 {
     return {0, "IP地址", nullptr, place, {{IpAddress(1217)}}, {}};
 }
 
-GroupSpec PcSerialGroup(int place)
+GroupRow PcSerialGroup(int place)
 {
     return {1197,
             "打印机当前串口",
@@ -30,7 +30,7 @@ GroupSpec PcSerialGroup(int place)
             kPortParamsSlot};
 }
 
-GroupSpec NetParamsGroup(int place)
+GroupRow NetParamsGroup(int place)
 {
     const unsigned octet = UpperCase | Centered;
     return {1240,
@@ -52,7 +52,7 @@ GroupSpec NetParamsGroup(int place)
             kPortParamsSlot};
 }
 
-GroupSpec DeviceButtonsGroup(int place)
+GroupRow DeviceButtonsGroup(int place)
 {
     return {0,
             nullptr,
@@ -69,7 +69,7 @@ GroupSpec DeviceButtonsGroup(int place)
             {}};
 }
 
-GroupSpec BitmapGroup(int place)
+GroupRow BitmapGroup(int place)
 {
     return {0,
             "位图操作",
@@ -86,16 +86,16 @@ GroupSpec BitmapGroup(int place)
             {}};
 }
 
-std::vector<GroupSpec> AutomationPanel()
+std::vector<GroupRow> AutomationPanel()
 {
-    GroupSpec kinds{0, "通信口", nullptr, 0, {{Check(1290, "U口")}, {Check(1291, "网口")}, {Check(1292, "串口")},
+    GroupRow kinds{0, "通信口", nullptr, 0, {{Check(1290, "U口")}, {Check(1291, "网口")}, {Check(1292, "串口")},
                                              // The parallel kind is hidden in the template and never shown.
                                              {Check(1293, "并口", On::CheckLptPort).With(Hidden)}},
                     {}};
-    GroupSpec items{0, "自动化项", nullptr, 0, {{Check(1296, "设置").With(Disabled)}, {Check(1305, "打印测试")},
+    GroupRow items{0, "自动化项", nullptr, 0, {{Check(1296, "设置").With(Disabled)}, {Check(1305, "打印测试")},
                                                {Check(1294, "清走纸切刀")}, {Check(1295, "打印自检")}},
                     {}};
-    GroupSpec debug{0,
+    GroupRow debug{0,
                     "自动化调试",
                     nullptr,
                     Bottom,
@@ -105,14 +105,14 @@ std::vector<GroupSpec> AutomationPanel()
                         {Static(1321, "成功0台"), Static(1322, "失败0台")},
                     },
                     {kinds, items}};
-    GroupSpec status{0, "自动化状态", nullptr, Bottom, {{List(1282)}}, {}};
-    GroupSpec footer{0, nullptr, nullptr, Footer, {{Progress(1260).Named("自动化调试")}}, {}};
+    GroupRow status{0, "自动化状态", nullptr, Bottom, {{List(1282)}}, {}};
+    GroupRow footer{0, nullptr, nullptr, Footer, {{Progress(1260).Named("自动化调试")}}, {}};
     return {debug, status, footer};
 }
 
-std::vector<GroupSpec> WithAutomationPanel(std::vector<GroupSpec> groups)
+std::vector<GroupRow> WithAutomationPanel(std::vector<GroupRow> groups)
 {
-    for (GroupSpec& g : AutomationPanel())
+    for (GroupRow& g : AutomationPanel())
         groups.push_back(std::move(g));
     return groups;
 }

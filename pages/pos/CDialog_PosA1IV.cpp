@@ -4,7 +4,7 @@ using namespace frame;
 
 // Under an English UI the page shows every control of its Chinese template, with the labels and
 // items of the English template where that one has them.
-const PageSpec CDialog_PosA1IV::kSpec = {
+const PageTable CDialog_PosA1IV::kTable = {
     .templateId = IDD,
     .modelType = 1,
     .ports = PortsAll,
@@ -23,6 +23,6 @@ const PageSpec CDialog_PosA1IV::kSpec = {
 };
 
 CDialog_PosA1IV::CDialog_PosA1IV()
-    : CDialog_PosA8(kSpec)
+    : CDialog_PosA8(kTable)
 {
 }

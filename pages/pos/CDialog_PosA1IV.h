@@ -7,7 +7,7 @@ class CDialog_PosA1IV : public CDialog_PosA8 {
     Q_OBJECT
 public:
     static constexpr int IDD = 153;
-    static const frame::PageSpec kSpec;
+    static const frame::PageTable kTable;
 
     CDialog_PosA1IV();
 };

@@ -84,7 +84,7 @@ constexpr int kTextBtClassLength = 190;
 
 } // namespace
 
-std::vector<GroupSpec> CDialog_PosA8::Groups(const Table& t)
+std::vector<GroupRow> CDialog_PosA8::Groups(const Table& t)
 {
     // English items of template 153 (page POSA1IV), used only on a page that has an English template.
     const std::vector<const char*> lowMidHigh = WithNotSet("不设置", {"低", "中", "高"});
@@ -92,7 +92,7 @@ std::vector<GroupSpec> CDialog_PosA8::Groups(const Table& t)
     const std::vector<const char*> switchEn{"not set", "set"};
     const unsigned fixedHere = t.buzzerAndBlackMark ? 0u : unsigned(Hidden | Disabled);
 
-    ControlSpec language = t.uyghur
+    ControlRow language = t.uyghur
         ? Setting(1010, "语言:", {"不设置", "英文", "简体中文", "繁体中文", "维语"}, 2, 0, On::Language)
         : Setting(1010, "语言:", {"不设置", "英文", "简体中文", "繁体中文"}, 2, 0, On::Language)
               .En(nullptr, {"Not Set", "English", "Simplified Chinese", "Traditional Chinese"});
@@ -177,7 +177,7 @@ std::vector<GroupSpec> CDialog_PosA8::Groups(const Table& t)
     });
 }
 
-const PageSpec CDialog_PosA8::kSpec = {
+const PageTable CDialog_PosA8::kTable = {
     .templateId = IDD,
     .modelType = 1,
     .ports = PortsAll,
@@ -189,12 +189,12 @@ const PageSpec CDialog_PosA8::kSpec = {
 };
 
 CDialog_PosA8::CDialog_PosA8()
-    : CDialog_PosA8(kSpec)
+    : CDialog_PosA8(kTable)
 {
 }
 
-CDialog_PosA8::CDialog_PosA8(const PageSpec& spec)
-    : CModelPage(spec)
+CDialog_PosA8::CDialog_PosA8(const PageTable& table)
+    : CModelPage(table)
 {
 }
 

@@ -10,7 +10,7 @@ class CDialog_PosA8 : public CModelPage {
     Q_OBJECT
 public:
     static constexpr int IDD = 286;
-    static const frame::PageSpec kSpec;
+    static const frame::PageTable kTable;
 
     CDialog_PosA8();
 
@@ -30,10 +30,10 @@ public:
         int blackMarkWith = 0;
     };
     // The page's control groups, with the English labels and items of template 153 where it has them.
-    static std::vector<frame::GroupSpec> Groups(const Table& table);
+    static std::vector<frame::GroupRow> Groups(const Table& table);
 
 protected:
-    explicit CDialog_PosA8(const frame::PageSpec& spec);
+    explicit CDialog_PosA8(const frame::PageTable& table);
     // Language by the system locale; no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
 };

@@ -3,7 +3,7 @@
 using namespace frame;
 
 // The language combo has no "维语", so POSA8's batch sends every language item as its index - 1.
-const PageSpec CDialog_ZB14::kSpec = {
+const PageTable CDialog_ZB14::kTable = {
     .templateId = IDD,
     .modelType = 1,
     .ports = PortsAll,
@@ -22,6 +22,6 @@ const PageSpec CDialog_ZB14::kSpec = {
 };
 
 CDialog_ZB14::CDialog_ZB14()
-    : CDialog_PosA8(kSpec)
+    : CDialog_PosA8(kTable)
 {
 }

@@ -7,7 +7,7 @@ class CDialog_ZB14 : public CDialog_PosA8 {
     Q_OBJECT
 public:
     static constexpr int IDD = 288;
-    static const frame::PageSpec kSpec;
+    static const frame::PageTable kTable;
 
     CDialog_ZB14();
 };

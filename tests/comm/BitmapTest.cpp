@@ -42,9 +42,9 @@ protected:
     int m_savedSkip = 1;
 };
 
-testbmp::Spec Mono(int w, int h, uint32_t entry0 = testbmp::kBlack)
+testbmp::Shape Mono(int w, int h, uint32_t entry0 = testbmp::kBlack)
 {
-    testbmp::Spec s;
+    testbmp::Shape s;
     s.width = w;
     s.height = h;
     s.palette = {entry0, entry0 == testbmp::kBlack ? testbmp::kWhite : testbmp::kBlack};
@@ -53,7 +53,7 @@ testbmp::Spec Mono(int w, int h, uint32_t entry0 = testbmp::kBlack)
 }
 
 // The item as the printer must get it, worked out row by row from the stored bytes.
-QByteArray ExpectedItem(const testbmp::Spec& s, int slot, bool invert)
+QByteArray ExpectedItem(const testbmp::Shape& s, int slot, bool invert)
 {
     const int w = (s.width + 7) / 8;
     QByteArray item;
@@ -85,15 +85,15 @@ QByteArray Hex(const char* spaced)
 
 TEST_F(BitmapTest, CheckBitmapFileMessages)
 {
-    testbmp::Spec fourBit = Mono(8, 8);
+    testbmp::Shape fourBit = Mono(8, 8);
     fourBit.bitCount = 4;
     fourBit.palette.assign(16, testbmp::kWhite);
-    testbmp::Spec fourBitTwoColours = fourBit;
+    testbmp::Shape fourBitTwoColours = fourBit;
     fourBitTwoColours.clrUsed = 2;
     fourBitTwoColours.palette.resize(2);
     std::vector<uint8_t> notBm = testbmp::Make(Mono(8, 8));
     notBm[0] = 0x89;
-    testbmp::Spec topDown = Mono(8, 8);
+    testbmp::Shape topDown = Mono(8, 8);
     topDown.height = -8;
 
     const QString kInvalid = "Bitmap is invalid!";
@@ -138,8 +138,8 @@ TEST_F(BitmapTest, CheckBitmapFileMessages)
 
 TEST_F(BitmapTest, NvItemOf384x100IsByteExact)
 {
-    const testbmp::Spec spec = Mono(384, 100);
-    const QString path = Write("logo384.bmp", testbmp::Make(spec));
+    const testbmp::Shape shape = Mono(384, 100);
+    const QString path = Write("logo384.bmp", testbmp::Make(shape));
     SettingBatch batch(SettingBatch::kBitmapCapacity);
     ASSERT_TRUE(batch.Raw({0x1B, 0x09}));
     QString message;
@@ -151,9 +151,9 @@ TEST_F(BitmapTest, NvItemOf384x100IsByteExact)
     const QByteArray& bytes = batch.bytes();
     ASSERT_EQ(bytes.size(), 2 + 7 + 4800 + 2);
     EXPECT_EQ(bytes.left(9), Hex("1B 09 1B FE 02 30 00 64 00"));
-    EXPECT_EQ(bytes.mid(2, 7 + 4800), ExpectedItem(spec, 2, true));
+    EXPECT_EQ(bytes.mid(2, 7 + 4800), ExpectedItem(shape, 2, true));
     // Spot check against the stored bytes themselves: the item's first row is the file's last.
-    const std::vector<uint8_t> file = testbmp::Make(spec);
+    const std::vector<uint8_t> file = testbmp::Make(shape);
     const size_t lastStoredRow = 62 + 99 * 48;
     for (int i = 0; i < 48; ++i)
         EXPECT_EQ(static_cast<uint8_t>(bytes[9 + i]), static_cast<uint8_t>(~file[lastStoredRow + i])) << i;
@@ -176,12 +176,12 @@ TEST_F(BitmapTest, NvItemRowsInversionAndSpareBits)
         {0x0102 * 8, 2, 0x000001, 4}, // entry 0 not quite black: copied; w = 0x0102 shows the byte order
     };
     for (const auto& c : cases) {
-        const testbmp::Spec spec = Mono(c.width, c.height, c.entry0);
-        const QString path = Write("item.bmp", testbmp::Make(spec));
+        const testbmp::Shape shape = Mono(c.width, c.height, c.entry0);
+        const QString path = Write("item.bmp", testbmp::Make(shape));
         SettingBatch batch(SettingBatch::kBitmapCapacity);
         QString message;
         ASSERT_TRUE(m_port.AddBitmapDownload(batch, path, c.slot, message)) << c.width;
-        EXPECT_EQ(batch.bytes(), ExpectedItem(spec, c.slot & 0xFF, c.entry0 == testbmp::kBlack))
+        EXPECT_EQ(batch.bytes(), ExpectedItem(shape, c.slot & 0xFF, c.entry0 == testbmp::kBlack))
             << c.width << " x " << c.height;
     }
 }
@@ -192,7 +192,7 @@ TEST_F(BitmapTest, NvItemRefusalsAppendNothing)
     for (int skip : {0, 1}) {
         theApp.m_bSkipValidation = skip;
         // A compressed 1-bit file whose data is shorter than its rows.
-        testbmp::Spec shortRle = Mono(64, 64);
+        testbmp::Shape shortRle = Mono(64, 64);
         std::vector<uint8_t> rle = testbmp::Make(shortRle);
         testbmp::Put32(rle, 30, 2);
         rle.resize(rle.size() - 100);
@@ -244,12 +244,12 @@ TEST_F(BitmapTest, TestLogoRasterLeavesOutBlankStoredRows)
 {
     // 64 x 4 image (loaded as 64 x 8, n = 8): the top image row is all 00 in storage. (In a
     // narrower image no row is blank: the added bits right of it are 1.)
-    testbmp::Spec spec = Mono(64, 4);
-    spec.pixel = [](int r, int i) { return r == 3 ? uint8_t{0} : static_cast<uint8_t>(0x10 * r + i + 1); };
+    testbmp::Shape shape = Mono(64, 4);
+    shape.pixel = [](int r, int i) { return r == 3 ? uint8_t{0} : static_cast<uint8_t>(0x10 * r + i + 1); };
     const QString windowsPath = "C:\\Temp\\Test58.bmp";
     const QString local = platform::MapWindowsPath(windowsPath);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(local).path()));
-    testbmp::Write(QFile::encodeName(local).toStdString(), testbmp::Make(spec));
+    testbmp::Write(QFile::encodeName(local).toStdString(), testbmp::Make(shape));
 
     ASSERT_TRUE(m_port.LoadTestLogo(windowsPath));
     QByteArray want = Hex("1D 44 01");
@@ -258,7 +258,7 @@ TEST_F(BitmapTest, TestLogoRasterLeavesOutBlankStoredRows)
         for (int i = 0; i < 8; ++i) {
             uint8_t stored = 0xFF; // bits right of the image and rows below it are 1
             if (row < 4)
-                stored = spec.pixel(3 - row, i);
+                stored = shape.pixel(3 - row, i);
             want.append(char(~stored));
         }
     }
@@ -269,7 +269,7 @@ TEST_F(BitmapTest, TestLogoRasterLeavesOutBlankStoredRows)
 
 TEST_F(BitmapTest, TestLogoStaysWhenTheFileDoesNotLoad)
 {
-    testbmp::Spec eightBit = Mono(32, 8);
+    testbmp::Shape eightBit = Mono(32, 8);
     eightBit.bitCount = 8;
     eightBit.palette.assign(256, testbmp::kWhite);
     const QString cases[] = {

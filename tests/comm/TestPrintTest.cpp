@@ -37,16 +37,16 @@ void ExpectReceived(const FakePrinter& printer, const QByteArray& expected, cons
 }
 
 // A 1-bit BMP at a Windows path under the prefix.
-void WriteBmpAt(const QString& windowsPath, const testbmp::Spec& spec)
+void WriteBmpAt(const QString& windowsPath, const testbmp::Shape& shape)
 {
     const QString local = platform::MapWindowsPath(windowsPath);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(local).path()));
-    testbmp::Write(QFile::encodeName(local).toStdString(), testbmp::Make(spec));
+    testbmp::Write(QFile::encodeName(local).toStdString(), testbmp::Make(shape));
 }
 
-testbmp::Spec Mono(int w, int h)
+testbmp::Shape Mono(int w, int h)
 {
-    testbmp::Spec s;
+    testbmp::Shape s;
     s.width = w;
     s.height = h;
     s.pixel = [](int r, int i) { return static_cast<uint8_t>(0x21 * r + i + 3); };
@@ -253,12 +253,12 @@ TEST_F(TestPrintTest, TextsInsideScriptCommandsAreRefused)
 TEST_F(TestPrintTest, TsplBitmapIsSentInBlocksOfTenRows)
 {
     // 64 x 25 is loaded as 64 x 32: BITMAP commands for rows 0, 10, 20 and 30.
-    const testbmp::Spec spec = Mono(64, 25);
-    WriteBmpAt("C:\\Temp\\TestH34.bmp", spec);
+    const testbmp::Shape shape = Mono(64, 25);
+    WriteBmpAt("C:\\Temp\\TestH34.bmp", shape);
     auto row = [&](int y) {
         QByteArray r;
         for (int i = 0; i < 8; ++i)
-            r.append(char(y < 25 ? spec.pixel(24 - y, i) : 0xFF)); // stored bytes, not inverted
+            r.append(char(y < 25 ? shape.pixel(24 - y, i) : 0xFF)); // stored bytes, not inverted
         return r;
     };
     QByteArray want;
@@ -276,7 +276,7 @@ TEST_F(TestPrintTest, TsplBitmapIsSentInBlocksOfTenRows)
     ExpectReceived(m_com.printer, want);
 
     // A file that does not load sends nothing.
-    testbmp::Spec eightBit = Mono(64, 25);
+    testbmp::Shape eightBit = Mono(64, 25);
     eightBit.bitCount = 8;
     eightBit.palette.assign(256, testbmp::kWhite);
     WriteBmpAt("C:\\Temp\\Eight.bmp", eightBit);

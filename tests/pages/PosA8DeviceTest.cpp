@@ -26,9 +26,9 @@ constexpr int kCom = 0; // port combo entries: COM3, USB1, NET
 constexpr int kUsb = 1;
 
 // A two-colour bitmap whose colour entry 0 is black; stored byte i of stored row r (bottom-up).
-testbmp::Spec Mono(int width, int height)
+testbmp::Shape Mono(int width, int height)
 {
-    testbmp::Spec s;
+    testbmp::Shape s;
     s.width = width;
     s.height = height;
     s.pixel = [](int r, int i) { return static_cast<uint8_t>(r * 7 + i * 13 + 1); };
@@ -58,10 +58,10 @@ protected:
         Choose(*page, 1000, entry);
     }
 
-    QString WriteBmp(const QString& name, const testbmp::Spec& spec)
+    QString WriteBmp(const QString& name, const testbmp::Shape& shape)
     {
         const QString path = files.filePath(name);
-        testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(spec));
+        testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(shape));
         return path;
     }
 
@@ -134,7 +134,7 @@ TEST_F(PosA8Device, BitmapsTheCheckRefusesAreNotPreviewed)
     const Locale english(false, 1033);
     MakePage(kCom);
     const QString wide = WriteBmp("wide.bmp", Mono(400, 10));
-    testbmp::Spec colour = Mono(40, 10);
+    testbmp::Shape colour = Mono(40, 10);
     colour.bitCount = 4; // sixteen colours
     colour.palette.resize(16, testbmp::kWhite);
     const QString fourBit = WriteBmp("colour.bmp", colour);
@@ -166,7 +166,7 @@ TEST_F(PosA8Device, BitmapsTheCheckRefusesAreNotPreviewed)
 TEST_F(PosA8Device, EachSlotKeepsItsBitmapAndTheDownloadSendsTheSelectedSlotsOne)
 {
     MakePage(kCom);
-    const testbmp::Spec logo = Mono(384, 100);
+    const testbmp::Shape logo = Mono(384, 100);
     const QString first = WriteBmp("first.bmp", logo);
     const QString other = WriteBmp("other.bmp", Mono(64, 16));
     BoxRecorder boxes;

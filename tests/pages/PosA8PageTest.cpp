@@ -63,14 +63,14 @@ protected:
 // A page of another family: COM ports only, the port combo and the PC serial group.
 class ComOnlyPage : public CModelPage {
 public:
-    static const frame::PageSpec& Table()
+    static const frame::PageTable& Table()
     {
-        static const frame::PageSpec spec = {
+        static const frame::PageTable table = {
             .templateId = 1,
             .ports = frame::PortsCom,
             .groups = {frame::PortTypeGroup(0), frame::PcSerialGroup(0)},
         };
-        return spec;
+        return table;
     }
     ComOnlyPage()
         : CModelPage(Table())

@@ -11,7 +11,7 @@ namespace testbmp {
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-struct Spec {
+struct Shape {
     int32_t width = 8;
     int32_t height = 8;
     uint16_t bitCount = 1;
@@ -35,13 +35,13 @@ inline void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x)
 }
 
 // Bytes per stored row.
-inline size_t Stride(const Spec& s)
+inline size_t Stride(const Shape& s)
 {
     return static_cast<size_t>((static_cast<uint64_t>(s.width < 0 ? 0 : s.width) * s.bitCount + 31) / 32 * 4);
 }
 
 // A whole file: 14-byte header, 40-byte information header, palette, rows. bfSize is the file's length.
-inline std::vector<uint8_t> Make(const Spec& s)
+inline std::vector<uint8_t> Make(const Shape& s)
 {
     const size_t stride = Stride(s);
     const size_t rows = static_cast<size_t>(s.height < 0 ? -static_cast<int64_t>(s.height) : s.height);

@@ -18,9 +18,9 @@ std::string TempFile(const char* name)
     return (dir / name).string();
 }
 
-testbmp::Spec OneBit(int w, int h)
+testbmp::Shape OneBit(int w, int h)
 {
-    testbmp::Spec s;
+    testbmp::Shape s;
     s.width = w;
     s.height = h;
     s.pixel = [](int r, int i) { return static_cast<uint8_t>(r * 7 + i); };
@@ -69,7 +69,7 @@ TEST(CBmpFile, ColourCountFollowsClrUsedThenBitCount)
         {24, 0, 0, 0, false},   {32, 0, 0, 0, false},  {16, 0, 0, 0, false},  {24, 3, 3, 3, true},
     };
     for (const auto& c : cases) {
-        testbmp::Spec s = OneBit(16, 4);
+        testbmp::Shape s = OneBit(16, 4);
         s.bitCount = c.bits;
         s.clrUsed = c.clrUsed;
         s.palette.assign(c.paletteEntries, testbmp::kWhite);
@@ -127,7 +127,7 @@ TEST(CBmpFile, CompressedRowsAreLeftToTheirReader)
 {
     // A run-length 8-bit file holds fewer bytes than its rows would: it still loads (the check
     // reports it as not monochrome), with the pixel bytes that are there.
-    testbmp::Spec s = OneBit(64, 64);
+    testbmp::Shape s = OneBit(64, 64);
     s.bitCount = 8;
     s.palette.assign(256, testbmp::kBlack);
     std::vector<uint8_t> bytes = testbmp::Make(s);

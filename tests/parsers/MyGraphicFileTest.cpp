@@ -19,9 +19,9 @@ std::string TempFile(const char* name)
 
 // Stored byte i of stored row r; the file's own padding bytes are 00, so a loader that kept them
 // would show 00 where the image ends.
-testbmp::Spec Pattern(int w, int h)
+testbmp::Shape Pattern(int w, int h)
 {
-    testbmp::Spec s;
+    testbmp::Shape s;
     s.width = w;
     s.height = h;
     const int used = (w + 7) / 8;
@@ -40,9 +40,9 @@ int LoadFile(CMyGraphicFile& g, const std::vector<uint8_t>& bytes, const char* n
 
 TEST(CMyGraphicFile, PadsWidthTo32AndHeightTo8TopRowFirst)
 {
-    const testbmp::Spec spec = Pattern(200, 10);
+    const testbmp::Shape shape = Pattern(200, 10);
     CMyGraphicFile g;
-    ASSERT_EQ(LoadFile(g, testbmp::Make(spec)), 1);
+    ASSERT_EQ(LoadFile(g, testbmp::Make(shape)), 1);
     EXPECT_EQ(g.m_nWidth, 224);
     EXPECT_EQ(g.m_nHeight, 16);
     EXPECT_EQ(g.m_nSize, 16 * 28);
@@ -51,7 +51,7 @@ TEST(CMyGraphicFile, PadsWidthTo32AndHeightTo8TopRowFirst)
         for (int i = 0; i < 28; ++i) {
             uint8_t want = 0xFF; // bytes 25..27 of the image rows, and rows 10..15
             if (row < 10 && i < 25)
-                want = spec.pixel(9 - row, i); // the file's last stored row is row 0
+                want = shape.pixel(9 - row, i); // the file's last stored row is row 0
             EXPECT_EQ(g.m_pBits[row * 28 + i], want) << "row " << row << " byte " << i;
         }
     }
@@ -66,9 +66,9 @@ TEST(CMyGraphicFile, SetsOnlyTheBitsRightOfTheImage)
         int loadedHeight;
     } cases[] = {{384, 5, 384, 8}, {10, 3, 32, 8}, {33, 8, 64, 8}, {63, 1, 64, 8}, {4, 2, 32, 8}};
     for (const auto& c : cases) {
-        const testbmp::Spec spec = Pattern(c.width, c.height);
+        const testbmp::Shape shape = Pattern(c.width, c.height);
         CMyGraphicFile g;
-        const std::vector<uint8_t> file = testbmp::Make(spec);
+        const std::vector<uint8_t> file = testbmp::Make(shape);
         ASSERT_EQ(g.LoadBytes(file.data(), file.size()), 1) << c.width << " x " << c.height;
         EXPECT_EQ(g.m_nWidth, c.loadedWidth);
         EXPECT_EQ(g.m_nHeight, c.loadedHeight);
@@ -77,7 +77,7 @@ TEST(CMyGraphicFile, SetsOnlyTheBitsRightOfTheImage)
             for (int i = 0; i < rowBytes; ++i) {
                 uint8_t want = 0xFF;
                 if (row < c.height && i < (c.width + 7) / 8) {
-                    want = spec.pixel(c.height - 1 - row, i);
+                    want = shape.pixel(c.height - 1 - row, i);
                     if (i == c.width / 8 && c.width % 8 != 0)
                         want |= static_cast<uint8_t>(0xFF >> (c.width % 8));
                 }

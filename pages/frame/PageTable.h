@@ -61,7 +61,7 @@ enum Flag : unsigned {
     DefaultExchange = 1u << 5, // UpdateData(TRUE) makes the combo's current index its model default
 };
 
-struct ControlSpec {
+struct ControlRow {
     int id = 0;
     Kind kind = Kind::Static;
     const char* label = nullptr;   // label beside the control, or caption of a check box, button or static
@@ -75,34 +75,34 @@ struct ControlSpec {
     const char* defText = nullptr; // default text of a text setting while Default Settings is checked
     unsigned flags = 0;
     int labelId = 0;               // id of the label static, when the page names it
-    int dropWidth = 0;             // minimum width of the drop-down list in pixels (CB_SETDROPPEDWIDTH)
+    int dropWidth = 0;             // minimum width of the drop-down list in pixels
     const char* name = nullptr;    // accessible name of a control that has no label of its own
 
-    ControlSpec En(const char* english, std::vector<const char*> englishItems = {}) const;
-    ControlSpec With(unsigned moreFlags) const;
-    ControlSpec LabelId(int id) const;
-    ControlSpec DropWidth(int pixels) const;
-    ControlSpec Named(const char* accessibleName) const;
+    ControlRow En(const char* english, std::vector<const char*> englishItems = {}) const;
+    ControlRow With(unsigned moreFlags) const;
+    ControlRow LabelId(int id) const;
+    ControlRow DropWidth(int pixels) const;
+    ControlRow Named(const char* accessibleName) const;
 };
 
 // --- Shorthands for the tables ---
 // A setting combo: item 0 sends nothing unless the page's BuildSettings says otherwise.
-ControlSpec Setting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
+ControlRow Setting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
                     On on = On::SettingCombo);
 // A "不设置"/"设置" switch that enables the text edit or date picker `pairedId`.
-ControlSpec Switch(int id, const char* label, int pairedId, int defWith, int defWithout);
+ControlRow Switch(int id, const char* label, int pairedId, int defWith, int defWithout);
 // The text of a switched text setting; its default text while Default Settings is checked.
-ControlSpec TextSetting(int id, int switchId, const char* defText = nullptr);
-ControlSpec Combo(int id, const char* label, std::vector<const char*> items, On on = On::None);
-ControlSpec Edit(int id, const char* label = nullptr);
-ControlSpec Check(int id, const char* caption, On on = On::None);
-ControlSpec Button(int id, const char* caption, On on = On::None);
-ControlSpec Static(int id, const char* text);
-ControlSpec IpAddress(int id, const char* label = nullptr);
-ControlSpec Date(int id);
-ControlSpec List(int id);
-ControlSpec Progress(int id);
-ControlSpec Picture(int id);
+ControlRow TextSetting(int id, int switchId, const char* defText = nullptr);
+ControlRow Combo(int id, const char* label, std::vector<const char*> items, On on = On::None);
+ControlRow Edit(int id, const char* label = nullptr);
+ControlRow Check(int id, const char* caption, On on = On::None);
+ControlRow Button(int id, const char* caption, On on = On::None);
+ControlRow Static(int id, const char* text);
+ControlRow IpAddress(int id, const char* label = nullptr);
+ControlRow Date(int id);
+ControlRow List(int id);
+ControlRow Progress(int id);
+ControlRow Picture(int id);
 
 // Where a group goes in the generated layout.
 enum Place : int {
@@ -113,13 +113,13 @@ enum Place : int {
 // A frame of controls. Each row is laid out left to right: the first control's label in the label
 // column, then the controls (each further control with its own label in front of it). Inner groups
 // stand side by side before the rows.
-struct GroupSpec {
+struct GroupRow {
     int id = 0;                      // the group box's id, when the page uses it
     const char* caption = nullptr;   // none: an untitled frame
     const char* captionEn = nullptr;
     int place = 0;                   // column 0, 1, ... or Bottom / Footer
-    std::vector<std::vector<ControlSpec>> rows;
-    std::vector<GroupSpec> inner;
+    std::vector<std::vector<ControlRow>> rows;
+    std::vector<GroupRow> inner;
     int slot = 0; // groups of one column with the same slot take the same place (one shown at a time)
 };
 
@@ -132,7 +132,7 @@ enum PortKinds : unsigned {
     PortsAll = PortsCom | PortsLpt | PortsUsb | PortsNet,
 };
 
-// What the page's PreTranslateMessage does with the Enter key.
+// What the page does when the Enter key is pressed on it.
 enum class EnterKey {
     Forward,    // nothing
     Flag,       // sets the automation Enter flag
@@ -186,7 +186,7 @@ struct FrameIds {
     int autoSuccessText = 1321, autoFailureText = 1322;
 };
 
-struct PageSpec {
+struct PageTable {
     int templateId = 0;
     int modelType = 0;                   // last argument of the batch appenders
     unsigned ports = PortsAll;
@@ -201,7 +201,7 @@ struct PageSpec {
     // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).
     std::array<const char*, 3> macPrefix{"02", "5A", "C3"};
     FrameIds ids{};
-    std::vector<GroupSpec> groups{};
+    std::vector<GroupRow> groups{};
 };
 
 // The text of a table literal (UTF-8).
