@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -172,8 +173,8 @@ void CKestrixApp::FinishUpdateHandOver()
 void CKestrixApp::InitMessageBoxCaptions()
 {
     m_msgBoxParams.bUseUserDefinedButtonCaptions = true;
-    m_msgBoxParams.szOkCaption = platform::LoadStringId(139).left(260);
-    m_msgBoxParams.szCancelCaption = platform::LoadStringId(140).left(260);
+    m_msgBoxParams.szOkCaption = platform::LoadStringId(sid::Ok).left(260);
+    m_msgBoxParams.szCancelCaption = platform::LoadStringId(sid::Cancel).left(260);
 }
 
 bool CKestrixApp::PreTranslateMessage(QObject* target, QEvent* event)

@@ -6,6 +6,7 @@
 #include "platform/DebugTrace.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
+#include "res/StringIds.h"
 #include "ui/CDialog_Welcome.h"
 
 #include <QApplication>
@@ -112,12 +113,12 @@ CKestrixDlg::CKestrixDlg(std::vector<PageMember> members)
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->hide();
 
-    m_btnHelp = new QPushButton(platform::LoadStringId(194), this);
+    m_btnHelp = new QPushButton(platform::LoadStringId(sid::Help), this);
     SetObjectId(m_btnHelp, IDC_HELP);
     m_btnHelp->setAutoDefault(false);
     m_btnHelp->setGeometry(m_du.Rect(347 - shift, 2, 31, 12));
     m_btnHelp->resize(std::max({m_btnHelp->width(), m_btnHelp->sizeHint().width(),
-                                m_btnHelp->fontMetrics().horizontalAdvance(platform::LoadStringId(193)) + 16}),
+                                m_btnHelp->fontMetrics().horizontalAdvance(platform::LoadStringId(sid::Back)) + 16}),
                       m_btnHelp->height());
 
     m_editHelp = new QPlainTextEdit(this);
@@ -190,7 +191,7 @@ int CKestrixDlg::DoModal()
 
 void CKestrixDlg::OnInitDialog()
 {
-    const int titleId = theApp.m_bProductionEdition ? 101 : 102;
+    const int titleId = theApp.m_bProductionEdition ? sid::TitleProduction : sid::Title;
     QString title = platform::LoadStringId(titleId);
     title.replace(QLatin1String("%.4f"), QString::number(static_cast<double>(theApp.m_fVersion), 'f', 4));
     setWindowTitle(title);
@@ -315,10 +316,10 @@ QTreeWidgetItem* CKestrixDlg::InsertModel(const QString& label, QTreeWidgetItem*
     PageSlot& slot = m_pages[static_cast<size_t>(member)];
     if (!slot.window) {
         if (slot.object) {
+            // Adopted, not built: the page builds its window when it is first needed
+            // (CreatedPageOf); what it does at its adoption is listed in CModelPage::event.
             slot.window = slot.object.get();
             slot.window->setParent(this);
-            if (!slot.window->testAttribute(Qt::WA_Resized))
-                slot.window->adjustSize();
         } else {
             // The page class does not exist yet: its item shows an empty page area.
             slot.window = new QWidget(this);
@@ -326,8 +327,8 @@ QTreeWidgetItem* CKestrixDlg::InsertModel(const QString& label, QTreeWidgetItem*
             slot.window->setAccessibleName(QString::fromLatin1(slot.member.className));
             slot.window->setFixedSize(m_du.Size(263, 194));
         }
+        slot.window->hide();
     }
-    PlaceChildDialog(slot.window, 0);
     return item;
 }
 
@@ -338,17 +339,44 @@ void CKestrixDlg::AddProductionItems()
     InsertEntries(ProductionTree());
 }
 
+int CKestrixDlg::MemberOf(const QTreeWidgetItem* item) const
+{
+    const QVariant data = item ? item->data(0, Qt::UserRole) : QVariant();
+    const int member = data.isValid() ? data.toInt() : -1;
+    return member >= 0 && member < static_cast<int>(m_pages.size()) ? member : -1;
+}
+
 QWidget* CKestrixDlg::PageOf(const QTreeWidgetItem* item) const
 {
-    if (!item)
+    const int member = MemberOf(item);
+    return member < 0 ? nullptr : m_pages[static_cast<size_t>(member)].window;
+}
+
+QWidget* CKestrixDlg::CreatedPageOf(const QTreeWidgetItem* item)
+{
+    const int member = MemberOf(item);
+    if (member < 0)
         return nullptr;
-    const QVariant data = item->data(0, Qt::UserRole);
-    if (!data.isValid())
+    PageSlot& slot = m_pages[static_cast<size_t>(member)];
+    if (!slot.window)
         return nullptr;
-    const int member = data.toInt();
-    if (member < 0 || member >= static_cast<int>(m_pages.size()))
-        return nullptr;
-    return m_pages[static_cast<size_t>(member)].window;
+    ModelPageOf(slot.window);
+    if (!slot.placed) {
+        // Sized and placed once it has its controls, as a page built at start-up was.
+        slot.placed = true;
+        if (!slot.window->testAttribute(Qt::WA_Resized))
+            slot.window->adjustSize();
+        PlaceChildDialog(slot.window, 0);
+    }
+    return slot.window;
+}
+
+IModelPage* CKestrixDlg::ModelPageOf(QWidget* window)
+{
+    auto* page = dynamic_cast<IModelPage*>(window);
+    if (page)
+        page->EnsureCreated();
+    return page;
 }
 
 QWidget* CKestrixDlg::PageObject(const char* className) const
@@ -431,7 +459,7 @@ void CKestrixDlg::OnTvnSelchanging(QTreeWidgetItem* leaving)
     if (m_bHelpMode) {
         m_bHelpMode = 0;
         m_editHelp->hide();
-        m_btnHelp->setText(platform::LoadStringId(194));
+        m_btnHelp->setText(platform::LoadStringId(sid::Help));
     }
 }
 
@@ -442,7 +470,7 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
 
     QWidget* page = nullptr;
     if (item) {
-        page = PageOf(item);
+        page = CreatedPageOf(item);
         m_pShownPage = page;
         m_bPageShown = page != nullptr;
         if (page) {
@@ -491,7 +519,7 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
 
     ShowModelPicture(m_strSelectedLabel);
 
-    if (auto* modelPage = dynamic_cast<IModelPage*>(page))
+    if (IModelPage* modelPage = ModelPageOf(page))
         modelPage->OnDialogShown();
 
     if (item) {
@@ -505,7 +533,7 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
 void CKestrixDlg::UpdateStatusText(const QString& family, const QString& model)
 {
     m_strFamily = family;
-    m_strStatusText = platform::LoadStringId(137) + family;
+    m_strStatusText = platform::LoadStringId(sid::CurrentPrinter) + family;
     if (!model.isEmpty())
         m_strStatusText += QLatin1String(" --> ") + model;
     m_status->setText(m_status->fontMetrics().elidedText(m_strStatusText, Qt::ElideRight, m_status->width()));
@@ -548,7 +576,7 @@ QString CKestrixDlg::PictureResourceName(const QString& label)
         key.chop(1);
     if (key == QLatin1String("POSA4"))
         key = QStringLiteral("POSA1IV");
-    QString series = platform::LoadStringId(212);
+    QString series = platform::LoadStringId(sid::Series);
     series.replace(QLatin1String("%s"), QString());
     const int at = series.isEmpty() ? -1 : key.indexOf(series);
     if (at >= 0) {
@@ -586,13 +614,13 @@ void CKestrixDlg::OnHelp()
     if (m_bHelpMode) {
         const bool special = m_strSelectedLabel == QString::fromUtf8(kSpecialLabel);
         PlaceChildDialog(m_editHelp, 1);
-        SetEditText(special ? BuiltInChangeLog() : platform::LoadStringId(182));
+        SetEditText(special ? BuiltInChangeLog() : platform::LoadStringId(sid::HelpText));
         m_editHelp->setReadOnly(true);
     }
     m_editHelp->setVisible(m_bHelpMode);
     if (m_pShownPage)
         m_pShownPage->setVisible(!m_bHelpMode);
-    m_btnHelp->setText(platform::LoadStringId(m_bHelpMode ? 193 : 194));
+    m_btnHelp->setText(platform::LoadStringId(m_bHelpMode ? sid::Back : sid::Help));
 }
 
 void CKestrixDlg::OnCollapseStrip()
@@ -607,7 +635,7 @@ void CKestrixDlg::OnOldBoard()
 {
     if (g_nBoardVersion != 0) {
         g_nBoardVersion = 0;
-        if (auto* page = dynamic_cast<IModelPage*>(m_pShownPage))
+        if (IModelPage* page = ModelPageOf(m_pShownPage))
             page->OnHardwareVersionChanged();
     }
 }
@@ -616,7 +644,7 @@ void CKestrixDlg::OnNewBoard()
 {
     if (g_nBoardVersion == 0) {
         g_nBoardVersion = 1;
-        if (auto* page = dynamic_cast<IModelPage*>(m_pShownPage))
+        if (IModelPage* page = ModelPageOf(m_pShownPage))
             page->OnHardwareVersionChanged();
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CDialog_Welcome;
+class IModelPage;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -103,8 +104,10 @@ public:
     static float ReadVersionNumber(const QByteArray& versionFile);
 
     // The window shown for a tree item (its page object, or the empty page area while the page
-    // class does not exist yet); null for roots and the node.
+    // class does not exist yet); null for roots and the node. A page object may not be built yet.
     QWidget* PageOf(const QTreeWidgetItem* item) const;
+    // The same window, built (IModelPage::EnsureCreated), sized and placed: what a selection shows.
+    QWidget* CreatedPageOf(const QTreeWidgetItem* item);
     // The page object of the first member of a class; null when the class does not exist yet.
     QWidget* PageObject(const char* className) const;
     // The window size the layout works with: the client size plus the frame.
@@ -172,7 +175,8 @@ private:
     struct PageSlot {
         PageMember member;
         std::unique_ptr<QWidget> object; // the page object, when its class exists
-        QWidget* window = nullptr;       // what its tree item shows, once created
+        QWidget* window = nullptr;       // what its tree item shows, once adopted
+        bool placed = false;             // sized and placed for its first showing
     };
 
     void OnSelectionChanged();
@@ -182,6 +186,11 @@ private:
     void InsertEntries(const std::vector<TreeEntry>& entries);
     QTreeWidgetItem** PlaceItem(TreePlace place);
     int MemberIndex(const char* className) const;
+    // The member index a tree item shows; -1 for roots and the node.
+    int MemberOf(const QTreeWidgetItem* item) const;
+    // A window's model-page interface, with the page built first: everything the main window tells
+    // a page goes through here (null: not a model page).
+    static IModelPage* ModelPageOf(QWidget* window);
     void ResizeWindow(int width, int height);
     void SetTopmost(bool topmost);
     void SetEditText(const QString& text);

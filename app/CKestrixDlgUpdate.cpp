@@ -11,6 +11,7 @@
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 #include "platform/UrlDownload.h"
+#include "res/StringIds.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ QString TwoDecimals(float version)
 // String 196 with the version: the program file's name.
 QString ProgramFileName(float version)
 {
-    QString name = platform::LoadStringId(196);
+    QString name = platform::LoadStringId(sid::ProgramFileName);
     name.replace(QLatin1String("%.2f"), TwoDecimals(version));
     return name;
 }
@@ -138,7 +139,7 @@ void CKestrixDlg::closeEvent(QCloseEvent* event)
         m_nCloseMode = 0;
         QFile::remove(theApp.m_strHandOverPath);
         event->ignore();
-        UpdateMessageBox(199, platform::MB_OK);
+        UpdateMessageBox(sid::UpdateDownloadFailed, platform::MB_OK);
         return;
     }
     QDialog::closeEvent(event);
@@ -205,7 +206,7 @@ int CKestrixDlg::UpdateMessageBox(int stringId, unsigned style)
 {
     if (m_bStopUpdate)
         return platform::IDCANCEL;
-    return platform::XMessageBox(this, platform::LoadStringId(stringId), platform::LoadStringId(141), style,
+    return platform::XMessageBox(this, platform::LoadStringId(stringId), platform::LoadStringId(sid::Prompt), style,
                                  &theApp.m_msgBoxParams);
 }
 
@@ -264,7 +265,7 @@ void CKestrixDlg::UpdateWorker()
     bool restart = false;
     if (!result.ok) {
         QFile::remove(file);
-        UpdateMessageBox(checkPhase ? 200 : 199, platform::MB_OK);
+        UpdateMessageBox(checkPhase ? sid::CheckUpdateFailed : sid::UpdateDownloadFailed, platform::MB_OK);
     } else if (checkPhase) {
         bool opened = false;
         const QByteArray text = ReadWholeFile(file, &opened);
@@ -272,9 +273,9 @@ void CKestrixDlg::UpdateWorker()
             m_versionText = text;
             m_fNewVersion = ReadVersionNumber(text);
             if (m_fNewVersion > theApp.m_fVersion)
-                startDownload = UpdateMessageBox(197, platform::MB_OKCANCEL) == platform::IDOK;
+                startDownload = UpdateMessageBox(sid::NewVersionAvailable, platform::MB_OKCANCEL) == platform::IDOK;
             else
-                UpdateMessageBox(198, platform::MB_OK);
+                UpdateMessageBox(sid::LatestVersion, platform::MB_OK);
             QFile::remove(file);
         }
     } else {
@@ -295,8 +296,8 @@ void CKestrixDlg::UpdateWorker()
                               }();
         m_strNewExePath = theApp.m_strExeFolder + ProgramFileName(m_fNewVersion);
         if (!verified || !UpdateInstaller::InstallProgramFile(program, m_strNewExePath)) {
-            UpdateMessageBox(199, platform::MB_OK);
-        } else if (UpdateMessageBox(195, platform::MB_OKCANCEL) == platform::IDOK) {
+            UpdateMessageBox(sid::UpdateDownloadFailed, platform::MB_OK);
+        } else if (UpdateMessageBox(sid::RestartAfterUpdate, platform::MB_OKCANCEL) == platform::IDOK) {
             WriteHandOverFile(); // not written: the new program simply leaves this file in place
             restart = true;
         }

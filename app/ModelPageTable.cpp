@@ -1,9 +1,13 @@
 #include "app/ModelPageTable.h"
 
 #include "pages/pos/CDialog_PosA1IV.h"
+#include "pages/pos/CDialog_PosA1V.h"
+#include "pages/pos/CDialog_PosA4.h"
 #include "pages/pos/CDialog_PosA8.h"
+#include "pages/pos/CDialog_PosG1.h"
 #include "pages/pos/CDialog_ZB14.h"
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 
 // A page class joins the tree by replacing `nullptr` in its row of ModelPageMembers() with
 // MakePage<TheClass> (and including its header); nothing else changes here.
@@ -24,11 +28,11 @@ std::vector<PageMember> ModelPageMembers()
     return {
         {"CDialog_Common", 158, nullptr},
         {"CDialog_Special", 176, nullptr},
-        {"CDialog_PosA1V", 156, nullptr},
-        {"CDialog_PosA4", 199, nullptr},
+        {"CDialog_PosA1V", 156, MakePage<CDialog_PosA1V>},
+        {"CDialog_PosA4", 199, MakePage<CDialog_PosA4>},
         {"CDialog_PosB5", 150, nullptr},
         {"CDialog_PosQ6", 196, nullptr},
-        {"CDialog_PosG1", 184, nullptr},
+        {"CDialog_PosG1", 184, MakePage<CDialog_PosG1>},
         {"CDialog_PosG4", 254, nullptr},
         {"CDialog_PosA1IV", 153, MakePage<CDialog_PosA1IV>},
         {"CDialog_PosA8", 286, MakePage<CDialog_PosA8>},
@@ -104,7 +108,7 @@ TreeLabel Str(int id)
 }
 TreeLabel Series(const char* model)
 {
-    return {212, nullptr, model};
+    return {sid::Series, nullptr, model};
 }
 
 } // namespace
@@ -112,7 +116,7 @@ TreeLabel Series(const char* model)
 const std::vector<TreeEntry>& ModelTree()
 {
     static const std::vector<TreeEntry> tree = {
-        {P::RootPos, P::None, Str(152), nullptr},
+        {P::RootPos, P::None, Str(sid::PosPrinter), nullptr},
         {P::None, P::RootPos, Fixed("POSA1IV/POSA6/POSA7"), "CDialog_PosA1IV"},
         {P::None, P::RootPos, Fixed("POSA8"), "CDialog_PosA8"},
         {P::None, P::RootPos, Fixed("POSA4"), "CDialog_PosA4"},
@@ -134,12 +138,12 @@ const std::vector<TreeEntry>& ModelTree()
         {P::None, P::RootPos, Fixed("H26/H29"), "CDialog_PortableH26"},
         {P::None, P::RootPos, Fixed("H34"), "CDialog_PortableH34"},
         {P::None, P::RootPos, Fixed("H45/H47"), "CDialog_PortableH45"},
-        {P::RootCustomer, P::None, Str(274), nullptr},
+        {P::RootCustomer, P::None, Str(sid::Braxen), nullptr},
         {P::None, P::RootCustomer, Fixed("QV-K42"), "CDialog_PortableK44"},
         {P::None, P::RootCustomer, Fixed("QV-Z62"), "CDialog_ZB14"},
         {P::None, P::RootCustomer, Fixed("QV-Z68"), "CDialog_ZB36"},
         {P::None, P::RootCustomer, Fixed("QV-K47"), "CDialog_PortableK49"},
-        {P::RootMicro, P::None, Str(153), nullptr},
+        {P::RootMicro, P::None, Str(sid::MicroPrinter), nullptr},
         {P::None, P::RootMicro, Fixed("V60/V64/V27/V33/V41/V44/V53A"), "CDialog_MicroV60_V64"},
         {P::None, P::RootMicro, Fixed("V49"), "CDialog_MicroV49"},
         {P::None, P::RootMicro, Fixed("V38"), "CDialog_MicroV38"},
@@ -150,7 +154,7 @@ const std::vector<TreeEntry>& ModelTree()
         {P::None, P::RootMicro, Fixed("V95"), "CDialog_MicroV95"},
         {P::None, P::RootMicro, Fixed("V93"), "CDialog_MicroV93"},
         {P::None, P::RootMicro, Fixed("OEM4417"), "CDialog_MicroOEM4417"},
-        {P::RootPortable, P::None, Str(154), nullptr},
+        {P::RootPortable, P::None, Str(sid::PortablePrinter), nullptr},
         {P::None, P::RootPortable, Fixed("F53/F57/F59"), "CDialog_PortableF70"},
         {P::None, P::RootPortable, Fixed("F23"), "CDialog_PortableF23"},
         {P::None, P::RootPortable, Fixed("F23i"), "CDialog_PortableF23i"},
@@ -175,9 +179,9 @@ const std::vector<TreeEntry>& ModelTree()
 const std::vector<TreeEntry>& ProductionTree()
 {
     static const std::vector<TreeEntry> tree = {
-        {P::RootProduction, P::None, Str(180), nullptr},
+        {P::RootProduction, P::None, Str(sid::OtherSet), nullptr},
         {P::None, P::RootProduction, Fixed("特殊版本"), "CDialog_Special"},
-        {P::None, P::RootProduction, Str(227), "CDialog_TestSet"},
+        {P::None, P::RootProduction, Str(sid::TestSet), "CDialog_TestSet"},
     };
     return tree;
 }

@@ -1,27 +1,46 @@
 // Start-up of the program: from process start to the main window's first paint (offscreen), with
-// the peak memory of the process, next to a bare Qt window started the same way. Each run starts
-// this program again as a child ("--child kestrix" or "--child bare"), which reports the moment of
-// its first paint and ends at once.
+// the peak memory of the process, paired in every repetition with a bare Qt window started the same
+// way; with the program's own page table (3 page classes) and with every one of its 65 rows filled
+// (the empty rows take copies of the existing page classes, here only). Then the time from selecting
+// a page in the tree to the end of the paint that shows it: the first visit, which builds the page,
+// and later switches between pages already built.
+//
+// Each run starts this program again as a child ("--child bare", "--child kestrix <pages>",
+// "--child visits <pages>"), which reports its moments on stdout and ends at once.
+#include "app/CAppKeyFilter.h"
 #include "app/CKestrixDlg.h"
+#include "app/ModelPageTable.h"
 #include "core/CKestrixApp.h"
+#include "pages/pos/CDialog_PosA1IV.h"
+#include "pages/pos/CDialog_PosA8.h"
+#include "pages/pos/CDialog_ZB14.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -34,11 +53,101 @@ int64_t NowNs()
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// Reports the first paint of a window of the given kind on stdout, then closes that window.
+void Report(const char* key, int64_t value)
+{
+    std::printf("%s %lld\n", key, static_cast<long long>(value));
+    std::fflush(stdout);
+}
+
+// The program's page table with `pages` page objects: the rows without a page class take copies
+// of the existing classes in turn until that many rows have one.
+std::vector<PageMember> MembersWithPages(int pages)
+{
+    std::vector<PageMember> members = ModelPageMembers();
+    const PageFactory copies[] = {MakePage<CDialog_PosA8>, MakePage<CDialog_ZB14>, MakePage<CDialog_PosA1IV>};
+    int existing = 0;
+    for (const PageMember& m : members)
+        existing += m.factory ? 1 : 0;
+    size_t next = 0;
+    for (PageMember& m : members) {
+        if (existing >= pages)
+            break;
+        if (!m.factory) {
+            m.factory = copies[next++ % std::size(copies)];
+            ++existing;
+        }
+    }
+    return members;
+}
+
+// Selects tree items one after the other, each once the paint showing the previous page is done,
+// and reports how long each took: "first_visit" for a page shown for the first time, "switch"
+// after that.
+class PageVisits : public QObject {
+public:
+    PageVisits(CKestrixDlg* dlg, QStringList labels)
+        : m_dlg(dlg)
+        , m_labels(std::move(labels))
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { Next(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_waiting || event->type() != QEvent::Paint)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !m_page || (widget != m_page && !m_page->isAncestorOf(widget)))
+            return false;
+        // The rest of this paint pass (the page's controls) runs before the queued call.
+        m_waiting = false;
+        QTimer::singleShot(0, this, [this] {
+            Report(m_firstVisit ? "first_visit" : "switch", NowNs() - m_start);
+            Next();
+        });
+        return false;
+    }
+
+private:
+    void Next()
+    {
+        if (m_step >= m_labels.size()) {
+            m_dlg->close();
+            return;
+        }
+        const QString label = m_labels[m_step++];
+        const QList<QTreeWidgetItem*> items = m_dlg->m_tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        if (items.isEmpty()) {
+            m_dlg->close();
+            return;
+        }
+        m_firstVisit = !m_seen.contains(label);
+        m_seen << label;
+        m_waiting = true;
+        m_start = NowNs();
+        m_dlg->m_tree->setCurrentItem(items.first());
+        m_page = m_dlg->m_pShownPage;
+    }
+
+    CKestrixDlg* m_dlg;
+    QStringList m_labels;
+    QStringList m_seen;
+    QPointer<QWidget> m_page;
+    qsizetype m_step = 0;
+    int64_t m_start = 0;
+    bool m_waiting = false;
+    bool m_firstVisit = false;
+};
+
+// Reports the first paint of the main window (or of the bare window) on stdout; then closes that
+// window, or starts the page visits.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(bool mainWindow)
+    FirstPaint(bool mainWindow, bool visits)
         : m_mainWindow(mainWindow)
+        , m_visits(visits)
     {
     }
 
@@ -51,25 +160,52 @@ protected:
         if (!widget || !widget->isWindow() || (m_mainWindow && !qobject_cast<CKestrixDlg*>(widget)))
             return false;
         m_done = true;
-        std::printf("%lld\n", static_cast<long long>(NowNs()));
-        std::fflush(stdout);
-        QTimer::singleShot(0, widget, &QWidget::close);
+        Report("first_paint", NowNs());
+        if (m_visits) {
+            // POSA8-sized pages: two first visits, then switches between them.
+            const QStringList labels = {"POSA8", "QV-Z62", "POSA8", "QV-Z62", "POSA8", "QV-Z62",
+                                        "POSA8", "QV-Z62", "POSA8", "QV-Z62", "POSA8", "QV-Z62"};
+            new PageVisits(static_cast<CKestrixDlg*>(widget), labels);
+        } else {
+            QTimer::singleShot(0, widget, &QWidget::close);
+        }
         return false;
     }
 
 private:
     bool m_mainWindow;
+    bool m_visits;
     bool m_done = false;
 };
 
-int RunChild(int argc, char** argv, bool kestrix)
+// What CKestrixApp::InitInstance does, with the benchmark's page table.
+void RunProgram(std::vector<PageMember> members)
 {
-    // What the program's main does, with the probe added.
+    theApp.InitPaths();
+    theApp.ExtractResources();
+    theApp.m_bSwfPresent = QFileInfo::exists(theApp.m_strSwfPath) ? 1 : 0;
+    theApp.FinishUpdateHandOver();
+    theApp.InitMessageBoxCaptions();
+    CAppKeyFilter keyFilter;
+    qApp->installEventFilter(&keyFilter);
+    {
+        CKestrixDlg dialog(std::move(members));
+        theApp.m_pMainWnd = &dialog;
+        dialog.DoModal();
+        theApp.m_pMainWnd = nullptr;
+    }
+    qApp->removeEventFilter(&keyFilter);
+}
+
+int RunChild(int argc, char** argv)
+{
+    const std::string kind = argv[2];
+    const int pages = argc >= 4 ? std::atoi(argv[3]) : 3;
     QApplication app(argc, argv);
-    FirstPaint probe(kestrix);
+    FirstPaint probe(kind != "bare", kind == "visits");
     app.installEventFilter(&probe);
-    if (kestrix) {
-        theApp.InitInstance();
+    if (kind != "bare") {
+        RunProgram(MembersWithPages(pages));
         return theApp.ExitInstance();
     }
     QWidget window;
@@ -78,8 +214,14 @@ int RunChild(int argc, char** argv, bool kestrix)
     return app.exec();
 }
 
-// Starts a child and returns the nanoseconds to its first paint and its peak RSS in KiB.
-bool StartChild(const char* kind, const std::string& prefix, double& seconds, double& peakKiB)
+// What a child reported: each key with its values in order, and its peak RSS in KiB.
+struct ChildReport {
+    std::map<std::string, std::vector<double>> values;
+    double peakKiB = 0;
+};
+
+// Starts a child and collects its report; the first paint comes back as seconds from the start.
+bool StartChild(const std::vector<std::string>& childArgs, const std::string& prefix, ChildReport& report)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -88,84 +230,125 @@ bool StartChild(const char* kind, const std::string& prefix, double& seconds, do
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0); // the platform's notes
     const std::string self = "/proc/self/exe";
-    char* args[] = {const_cast<char*>("bench_startup"), const_cast<char*>("--child"), const_cast<char*>(kind), nullptr};
+    std::vector<char*> args{const_cast<char*>("bench_startup"), const_cast<char*>("--child")};
+    for (const std::string& a : childArgs)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("KESTRIX_PREFIX", prefix.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", prefix.c_str(), 1); // mkdtemp made it private
     const int64_t start = NowNs();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc != 0) {
         close(out[0]);
         return false;
     }
-    char line[64] = {};
-    size_t used = 0;
+    std::string text;
+    char buffer[512];
     ssize_t n = 0;
-    while (used < sizeof line - 1 && (n = read(out[0], line + used, sizeof line - 1 - used)) > 0)
-        used += static_cast<size_t>(n);
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const long long shown = std::atoll(line);
-    if (shown <= 0 || !WIFEXITED(status))
+    if (!WIFEXITED(status))
         return false;
-    seconds = static_cast<double>(shown - start) / 1e9;
-    peakKiB = static_cast<double>(usage.ru_maxrss);
-    return true;
+    std::istringstream lines(text);
+    std::string key;
+    long long value = 0;
+    while (lines >> key >> value)
+        report.values[key].push_back(key == "first_paint" ? static_cast<double>(value - start) / 1e9 : value / 1e9);
+    report.peakKiB = static_cast<double>(usage.ru_maxrss);
+    return report.values.count("first_paint") != 0;
 }
 
-// Each benchmark runs the program in its own prefix, so no operator's data folder is touched.
-std::string MakePrefix()
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+constexpr double kMiB = 1024.0;
+
+// Runs the repetitions of a benchmark in a prefix of its own, so no operator's data folder is
+// touched; a repetition returns false when a child did not report what it was asked for.
+void InOwnPrefix(benchmark::State& state, const std::function<bool(const std::string& prefix)>& repetition)
 {
     char path[] = "/tmp/kestrix-bench.XXXXXX";
-    return mkdtemp(path) ? std::string(path) : std::string();
-}
-
-void Measure(benchmark::State& state, const char* kind)
-{
-    const std::string prefix = MakePrefix();
-    if (prefix.empty()) {
+    if (!mkdtemp(path)) {
         state.SkipWithError("no temporary prefix");
         return;
     }
-    double peak = 0;
     for (auto _ : state) {
-        double seconds = 0;
-        if (!StartChild(kind, prefix, seconds, peak)) {
-            state.SkipWithError("the child did not report its first paint");
+        if (!repetition(path)) {
+            state.SkipWithError("a child did not report what it was asked for");
             break;
         }
-        state.SetIterationTime(seconds);
     }
-    state.counters["peak_RSS_KiB"] = peak;
     std::error_code ignored;
-    std::filesystem::remove_all(prefix, ignored);
+    std::filesystem::remove_all(path, ignored);
 }
 
-void BM_StartupKestrix(benchmark::State& state)
+// One repetition: a bare Qt window, then the program with range(0) pages; the iteration time is
+// the program's, the counters put the pair side by side.
+void BM_Startup(benchmark::State& state)
 {
-    Measure(state, "kestrix");
-}
-void BM_StartupBareQtWindow(benchmark::State& state)
-{
-    Measure(state, "bare");
+    const std::string pages = std::to_string(state.range(0));
+    InOwnPrefix(state, [&](const std::string& prefix) {
+        ChildReport bare;
+        ChildReport kestrix;
+        if (!StartChild({"bare"}, prefix, bare) || !StartChild({"kestrix", pages}, prefix, kestrix))
+            return false;
+        const double bareSeconds = bare.values["first_paint"].front();
+        const double seconds = kestrix.values["first_paint"].front();
+        state.SetIterationTime(seconds);
+        state.counters["bare_ms"] = bareSeconds * 1e3;
+        state.counters["x_bare"] = seconds / bareSeconds;
+        state.counters["peak_MiB"] = kestrix.peakKiB / kMiB;
+        state.counters["bare_peak_MiB"] = bare.peakKiB / kMiB;
+        return true;
+    });
 }
 
-BENCHMARK(BM_StartupBareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartupKestrix)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true);
+// One repetition: the program with range(0) pages, two first visits of POSA8-sized pages and ten
+// switches between them. The iteration time is the first visit of POSA8.
+void BM_PageVisit(benchmark::State& state)
+{
+    const std::string pages = std::to_string(state.range(0));
+    InOwnPrefix(state, [&](const std::string& prefix) {
+        ChildReport report;
+        if (!StartChild({"visits", pages}, prefix, report) || report.values["first_visit"].size() != 2 ||
+            report.values["switch"].empty())
+            return false;
+        const std::vector<double>& first = report.values["first_visit"];
+        const std::vector<double>& switches = report.values["switch"];
+        state.SetIterationTime(first.front());
+        state.counters["second_first_visit_ms"] = first.back() * 1e3;
+        state.counters["switch_median_ms"] = Median(switches) * 1e3;
+        state.counters["switch_max_ms"] = *std::max_element(switches.begin(), switches.end()) * 1e3;
+        state.counters["peak_MiB"] = report.peakKiB / kMiB;
+        return true;
+    });
+}
+
+BENCHMARK(BM_Startup)->Arg(3)->Arg(65)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PageVisit)->Arg(65)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
-        return RunChild(argc, argv, std::strcmp(argv[2], "kestrix") == 0);
+        return RunChild(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,8 +2,9 @@
 
 #include "parsers/SplitText.h"
 #include "platform/Gbk.h"
-#include "platform/UiLanguage.h"
+#include "platform/StringTable.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,21 +59,17 @@ void SetMessage(QString* message, const QString& text)
 
 QString IdentifierMessage()
 {
-    return platform::IsChineseUi() ? QStringLiteral("打印机MAC地址格式错误!")
-                                   : QStringLiteral("Printer MAC address format error!");
+    return platform::LoadStringId(sid::PrinterMacFormatError);
 }
 
 QString InvalidRecordMessage()
 {
-    return platform::IsChineseUi() ? QStringLiteral("授权记录无效，未保存!")
-                                   : QStringLiteral("Authorization record is invalid, not saved!");
+    return platform::LoadStringId(sid::AuthRecordInvalid);
 }
 
 QString WriteFailedMessage(const QString& cachePath)
 {
-    return (platform::IsChineseUi() ? QStringLiteral("授权记录保存到%1失败!")
-                                    : QStringLiteral("Failed to save the authorization record to %1!"))
-        .arg(cachePath);
+    return platform::LoadStringId(sid::AuthRecordSaveFailed).arg(cachePath);
 }
 
 QByteArray LocalPath(const QString& cachePath)

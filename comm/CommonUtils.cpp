@@ -4,6 +4,7 @@
 #include "platform/StopSignal.h"
 #include "platform/StringTable.h"
 #include "platform/TcpConnection.h"
+#include "res/StringIds.h"
 
 std::atomic<int> g_bMuteReceiveNotify{0};
 std::atomic<int> g_readRetryCount{0};
@@ -14,7 +15,7 @@ CommonUtils::CommonUtils(QObject* parent)
     : QObject(parent)
     , m_recvBuf(kInitialRecvBuf, '\0')
     , m_defaultIp(QStringLiteral("192.168.1.114"))
-    , m_strMacFormatError(platform::LoadStringId(260))
+    , m_strMacFormatError(platform::LoadStringId(sid::MacFormatError))
     , m_noReadVid(QStringLiteral("vid_067b"))
     , m_noReadPid(QStringLiteral("pid_2305"))
 {

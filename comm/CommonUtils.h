@@ -79,9 +79,7 @@ public:
     bool SendData(const QByteArray& data, int replyType, int errTextId, QString* message, int reserved1,
                   int expectedReplyLen, int delayMs, int reserved2 = 0);
     bool CheckReply(int replyType, int reserved1 = 0, int reserved2 = 0, int reserved3 = 0);
-    // Sends m_batch (m_batchLen bytes) as a Set (exitSetup) or a bitmap download, then frees it.
-    bool SendSettingBatch(QString* message, bool exitSetup);
-    // The same for a batch built elsewhere.
+    // Sends a built batch as a Set (exitSetup) or a bitmap download.
     bool SendSettingBatch(const QByteArray& batch, QString* message, bool exitSetup);
 
     // --- Parallel-port signal-line tests (CommonUtils_Lpt.cpp) ---
@@ -271,8 +269,6 @@ public:
     QString m_noReadVid;                  // "vid_067b"
     QString m_noReadPid;                  // "pid_2305": a USB device whose entry holds both is never read
     QString m_reply;                      // message text of the last send made by the command functions
-    QByteArray m_batch;                   // the setting batch to send
-    int m_batchLen = 0;
     int m_usbCanRead = 1;
     QByteArray m_testLogo;                // test-logo raster
     int m_testLogoLen = 0;
@@ -296,6 +292,7 @@ private:
         int writeTimeoutMs = 0;
         int readTimeoutMs = 0;
         int errTextId = 0;
+        bool discardInput = false; // drop waiting input before the write (a read port)
     };
     enum class IoWait { Done, Failed, TimedOut };
 
@@ -310,7 +307,10 @@ private:
     void StopIoThread();
     // Waits until `done` or `failed` is set, the port is closed, or 1.02 times `timeoutMs` pass.
     IoWait WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs);
-    void AbandonRequest();
+    // The sender stops waiting for request `seq`: a late result of it is dropped. When it was a
+    // write, the I/O thread ends as after a failed write (m_writeGivenUp). Nothing happens when
+    // the port has been opened again since (a new thread serves newer requests).
+    void AbandonRequest(quint64 seq, bool write);
     void BeginSession();
     bool CheckLines(platform::ParallelLines& lines, QString& message, int pauseMs);
     static QString PortDeviceName(int port);
@@ -321,6 +321,10 @@ private:
     bool m_readEvent = false;
     bool m_writeEvent = false;
     bool m_ioStopped = false;
+    // A write was given up on (failed, timed out, or not answered in the sender's time): the I/O
+    // thread ends, and later sends fail after their wait until the port is opened again. It is
+    // decided by the sender, so the outcome never depends on when the write ends or the thread runs.
+    bool m_writeGivenUp = false;
     quint64 m_requestSeq = 0;             // number of the current request; a late result of an abandoned one is dropped
     std::atomic<quint64> m_sessionId{0};
     static std::atomic<quint64> s_nextSession;

@@ -7,6 +7,7 @@
 #include "parsers/NvBitmapItem.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 
 #include <QFile>
 
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kStrBitmapHeight = 132;  // "Bitmap height can not exceed 1365 pixed!"
-constexpr int kStrBitmapWidth = 133;   // "Bitmap width can not exceed 384 pixed!"
-constexpr int kStrMonochrome = 134;    // "Please select a monochrome bitMap!"
-constexpr int kStrBitmapInvalid = 148; // "Bitmap is invalid!"
-constexpr int kStrDownloadFailed = 150; // "Bitmap download failed!"
-
 
 // The local file behind a path the pages give (a Windows path or one picked in a file dialog).
 std::string LocalPath(const QString& path)
@@ -35,21 +29,21 @@ bool CommonUtils::CheckBitmapFile(const QString& path, int maxWidth, int maxHeig
     if (path.isEmpty())
         return false;
     if (!m_bmp.Load(LocalPath(path))) {
-        message = platform::LoadStringId(kStrBitmapInvalid);
+        message = platform::LoadStringId(sid::BitmapInvalid);
         return false;
     }
     if (m_bmp.GetColorCount() != 2) {
-        message = platform::LoadStringId(kStrMonochrome);
+        message = platform::LoadStringId(sid::BitmapNotMonochrome);
         return false;
     }
     if (theApp.m_bSkipValidation == 0) {
         // The texts name 384 and 1365 whatever limits the page passes.
         if (static_cast<uint32_t>(m_bmp.m_pInfo->biWidth) > static_cast<uint32_t>(maxWidth)) {
-            message = platform::LoadStringId(kStrBitmapWidth);
+            message = platform::LoadStringId(sid::BitmapTooWide);
             return false;
         }
         if (static_cast<uint32_t>(m_bmp.m_pInfo->biHeight) > static_cast<uint32_t>(maxHeight)) {
-            message = platform::LoadStringId(kStrBitmapHeight);
+            message = platform::LoadStringId(sid::BitmapTooHigh);
             return false;
         }
     }
@@ -62,7 +56,7 @@ bool CommonUtils::AddBitmapDownload(SettingBatch& batch, const QString& path, in
     if (path.isEmpty())
         return false;
     // The page replaces this with its own result text after the send.
-    message = platform::LoadStringId(kStrDownloadFailed);
+    message = platform::LoadStringId(sid::BitmapDownloadFailed);
     if (!m_bmp.Load(LocalPath(path)))
         return batch.Refuse(SettingBatch::Failure::ValueOutOfRange); // the page sends nothing
 

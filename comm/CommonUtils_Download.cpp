@@ -7,8 +7,8 @@
 #include "parsers/FileBytes.h"
 #include "platform/Gbk.h"
 #include "platform/StringTable.h"
-#include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 
 #include <QFile>
 
@@ -17,12 +17,6 @@
 #include <vector>
 
 namespace {
-
-
-constexpr int kStrDownloadFailed = 150; // "Bitmap download failed!": also selects the 60 s write time-out
-constexpr int kStrUpgradeFailed = 286;  // "Vector font upgrade failed!": 1 s write time-out
-constexpr int kStrUpgradeSuccess = 287; // "Vector font upgrade success!": 100 s write time-out
-constexpr int kStrFileOpenFailed = 288; // "File open failed!"
 
 // Longest names each command holds: the length byte of 1B 85; the 126-byte name text of
 // DOWNLOAD; the 64-byte text of KILL that also holds both quotes and the terminator.
@@ -45,41 +39,22 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const QString& path)
     return bytes;
 }
 
-QString NameTooLongMessage(int maxBytes)
-{
-    return (platform::IsChineseUi() ? QStringLiteral("文件名过长（最多%1字节）！")
-                                    : QStringLiteral("File name is too long (at most %1 bytes)!"))
-        .arg(maxBytes);
-}
-
-QString NameNoGbkMessage()
-{
-    return platform::IsChineseUi() ? QStringLiteral("文件名含有打印机不支持的字符！")
-                                   : QStringLiteral("File name has characters the printer can not take!");
-}
-
-QString NameScriptMessage()
-{
-    return platform::IsChineseUi() ? QStringLiteral("文件名不能包含引号、换行符或控制字符！")
-                                   : QStringLiteral("File name can not contain quotes, line breaks or control characters!");
-}
-
 // The GBK bytes of a file name that fits `maxBytes`; nothing (and why in *why) otherwise.
 // `quoted`: the name stands between double quotes in a line-ended script command, where a quote,
 // CR, LF or other control character would end it early and start a command nobody asked for.
 std::optional<QByteArray> FileNameBytes(const QString& name, int maxBytes, bool quoted, QString* why)
 {
     if (quoted && !IsPlainScriptText(name)) {
-        *why = NameScriptMessage();
+        *why = platform::LoadStringId(sid::FileNameNotPlain);
         return std::nullopt;
     }
     std::optional<QByteArray> bytes = platform::ToGbk(name);
     if (!bytes) {
-        *why = NameNoGbkMessage();
+        *why = platform::LoadStringId(sid::FileNameWithoutGbk);
         return std::nullopt;
     }
     if (bytes->size() > maxBytes) {
-        *why = NameTooLongMessage(maxBytes);
+        *why = platform::LoadStringId(sid::FileNameTooLong).arg(maxBytes);
         return std::nullopt;
     }
     return bytes;
@@ -127,7 +102,7 @@ bool CommonUtils::DownloadFileCmd(const QString& path, const QString& name, int 
     for (int shift = 24; shift >= 0; shift -= 8)
         cmd.append(static_cast<char>((size >> shift) & 0xFF));
     cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(size));
-    return SendData(cmd, REPLY_DEFAULT, kStrDownloadFailed, reply, 0, 10, 4000);
+    return SendData(cmd, REPLY_DEFAULT, sid::BitmapDownloadFailed, reply, 0, 10, 4000);
 }
 
 bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QString& name, QString* reply)
@@ -149,8 +124,8 @@ bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QStri
     cmd.append('"').append(src->name).append("\",");
     cmd.append(QByteArray::number(static_cast<qulonglong>(src->file.size()))).append(',');
     cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(src->file.size()));
-    const bool sent = SendData(cmd, REPLY_DEFAULT, kStrDownloadFailed, reply, 0, 0, 0);
-    *reply = platform::LoadStringId(kStrDownloadFailed);
+    const bool sent = SendData(cmd, REPLY_DEFAULT, sid::BitmapDownloadFailed, reply, 0, 0, 0);
+    *reply = platform::LoadStringId(sid::BitmapDownloadFailed);
     return sent;
 }
 
@@ -175,7 +150,7 @@ QList<CommonUtils::VectorFontChunk> CommonUtils::PlanVectorFontChunks(int stream
         c.offset = offset;
         c.length = std::min(remaining, kFontChunk);
         const bool last = remaining <= kFontChunk;
-        c.errTextId = k == 7 && remaining > kFontChunk ? kStrUpgradeSuccess : kStrUpgradeFailed;
+        c.errTextId = k == 7 && remaining > kFontChunk ? sid::FontUpgradeSuccess : sid::FontUpgradeFailed;
         c.expectedReplyLen = k == 6 || last ? 1 : 0;
         c.percent = std::max(1, static_cast<int>(static_cast<int64_t>(k + 1) * 100 / chunks));
         plan.append(c);
@@ -190,7 +165,7 @@ bool CommonUtils::UpgradeVectorFont(const QString& path, QString* result, int /*
         result = &scratch;
     const std::optional<std::vector<uint8_t>> file = path.isEmpty() ? std::nullopt : ReadWholeFile(path);
     if (!file || file->empty()) {
-        *result = platform::LoadStringId(kStrFileOpenFailed);
+        *result = platform::LoadStringId(sid::FileOpenFailed);
         return false;
     }
     QByteArray stream = kFontHeader;
@@ -206,6 +181,6 @@ bool CommonUtils::UpgradeVectorFont(const QString& path, QString* result, int /*
         m_nUpgradePercent = c.percent;
     }
     m_nUpgradePercent = 100;
-    *result = platform::LoadStringId(sent ? kStrUpgradeSuccess : kStrUpgradeFailed);
+    *result = platform::LoadStringId(sent ? sid::FontUpgradeSuccess : sid::FontUpgradeFailed);
     return sent;
 }

@@ -3,6 +3,7 @@
 
 #include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
+#include "parsers/DecimalText.h"
 #include "platform/DeviceTree.h"
 #include "platform/ModemLines.h"
 #include "platform/ParallelLines.h"
@@ -11,31 +12,13 @@
 
 #include <algorithm>
 
-namespace {
-
-// The decimal number at the start of `text` (0 when it starts with no digit).
-int LeadingNumber(const QString& text)
-{
-    int n = 0;
-    for (const QChar c : text) {
-        if (!c.isDigit() || c.unicode() > '9')
-            break;
-        n = n * 10 + (c.unicode() - '0');
-        if (n > 100000000)
-            break;
-    }
-    return n;
-}
-
-} // namespace
-
 void CommonUtils::ListAllPort(QStringList& out, bool refresh, bool com, bool lpt, bool usb, bool net, int ctsMode)
 {
     // The caches are shared by every page and the automation threads.
     std::lock_guard<std::recursive_mutex> lock(theApp.m_portCacheLock);
 
     if (com) {
-        if (refresh || theApp.m_arrComPorts.isEmpty())
+        if (refresh || !theApp.m_bComPortsListed)
             ListComPorts();
         if (ctsMode == 1) {
             const QStringList names = theApp.m_arrComPorts;
@@ -61,17 +44,18 @@ void CommonUtils::ListAllPort(QStringList& out, bool refresh, bool com, bool lpt
     }
 
     if (lpt) {
-        if (refresh || theApp.m_arrLptPorts.isEmpty())
+        if (refresh || !theApp.m_bLptPortsListed)
             ListLptPorts();
         out += theApp.m_arrLptPorts;
     }
 
     if (usb) {
-        if (refresh || theApp.m_arrUsbPorts.isEmpty()) {
+        if (refresh || !theApp.m_bUsbPortsListed) {
             theApp.m_arrUsbPorts.clear();
             for (const platform::PortEntry& e : platform::DeviceTree::UsbPrinters())
                 if (e.name.contains(QLatin1String("usb")))
                     theApp.m_arrUsbPorts.append(e.name);
+            theApp.m_bUsbPortsListed = true;
         }
         out += theApp.m_arrUsbPorts;
     }
@@ -85,17 +69,22 @@ void CommonUtils::ListComPorts()
     std::lock_guard<std::recursive_mutex> lock(theApp.m_portCacheLock);
     QStringList& cache = theApp.m_arrComPorts;
     cache.clear();
+    theApp.m_bComPortsListed = true;
     for (const platform::PortEntry& e : platform::DeviceTree::SerialPorts())
         cache.append(e.name);
     // By port number; equal numbers keep the order in which the ports were found.
     std::stable_sort(cache.begin(), cache.end(),
-                     [](const QString& a, const QString& b) { return LeadingNumber(a.mid(3)) < LeadingNumber(b.mid(3)); });
+                     [](const QString& a, const QString& b) {
+                         return parsers::LeadingDecimal(a.mid(3).toStdString()) <
+                                parsers::LeadingDecimal(b.mid(3).toStdString());
+                     });
 }
 
 void CommonUtils::ListLptPorts()
 {
     std::lock_guard<std::recursive_mutex> lock(theApp.m_portCacheLock);
     theApp.m_arrLptPorts.clear();
+    theApp.m_bLptPortsListed = true;
 
     // Our own connection goes first: a parallel port this object holds would keep the lines busy.
     ClosePort();

@@ -5,6 +5,7 @@
 #include "platform/ParallelLines.h"
 #include "platform/PortDevice.h"
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 
 #include <functional>
 
@@ -12,9 +13,6 @@ namespace {
 
 constexpr unsigned kExpectedBase = 0x378;
 constexpr int kPolls = 10;
-constexpr int kTextBusyFailed = 219;
-constexpr int kTextPaperEndFailed = 220;
-constexpr int kTextErrorFailed = 221;
 
 // The hexadecimal number at the start of `text` ("378", "0x378"); 0 when there is none.
 unsigned HexPrefix(const QString& text)
@@ -50,20 +48,20 @@ bool CommonUtils::CheckLines(platform::ParallelLines& lines, QString& message, i
 {
     int left = PollLine([&] { return lines.GetBusy(); }, pauseMs);
     if (!left) {
-        message += platform::LoadStringId(kTextBusyFailed);
+        message += platform::LoadStringId(sid::BusyLineFailed);
         return false;
     }
     platform::Clock::SleepMs(10 * left);
 
     left = PollLine([&] { return lines.GetPaperEnd(); }, pauseMs);
     if (!left) {
-        message += platform::LoadStringId(kTextPaperEndFailed);
+        message += platform::LoadStringId(sid::PaperEndLineFailed);
         return false;
     }
 
     left = PollLine([&] { return lines.GetError(); }, pauseMs);
     if (!left) {
-        message += platform::LoadStringId(kTextErrorFailed);
+        message += platform::LoadStringId(sid::ErrorLineFailed);
         return false;
     }
     lines.Close();
@@ -82,7 +80,7 @@ bool CommonUtils::CheckLptSignalLines(QString& message, const QString& baseAddre
         lines->Open();
         lines->AddNewLpt(HexPrefix(baseAddress));
         if (lines->BasePort() != kExpectedBase) {
-            message += QStringLiteral("并口基地址非0378.");
+            message += platform::LoadStringId(sid::LptBaseNotDefault);
             return false;
         }
     }

@@ -6,8 +6,10 @@
 #include "platform/ParallelPort.h"
 #include "platform/SerialPort.h"
 #include "platform/StopSignal.h"
+#include "platform/StringTable.h"
 #include "platform/TcpConnection.h"
 #include "platform/UsbPrinterPort.h"
+#include "res/StringIds.h"
 
 QString CommonUtils::PortDeviceName(int port)
 {
@@ -24,12 +26,12 @@ bool CommonUtils::OpenComPort(QObject* owner, int port, uint32_t baudRate, int p
     const QString name = PortDeviceName(port);
     auto serial = platform::SerialPort::Open(platform::DeviceTree::ResolveSerial(name));
     if (!serial) {
-        m_reply = QStringLiteral("COM口：%1 CreateFile 失败\n").arg(name);
+        m_reply = platform::LoadStringId(sid::ComCreateFileFailed).arg(name);
         theDayLog.WriteLog(m_reply);
         return false;
     }
     if (!serial->GetState()) {
-        m_reply = QStringLiteral("COM口：%1 GetCommState 失败\n").arg(name);
+        m_reply = platform::LoadStringId(sid::ComGetStateFailed).arg(name);
         theDayLog.WriteLog(m_reply);
         return false; // the device closes with `serial`
     }
@@ -99,6 +101,8 @@ int CommonUtils::StartIoThread()
         m_readEvent = false;
         m_writeEvent = false;
         m_ioStopped = false;
+        m_writeGivenUp = false;
+        ++m_requestSeq; // a sender still waiting on the old thread cannot reach the new one
     }
     m_threadRunning = 1;
     m_pThread = std::thread(&CommonUtils::IoThreadProc, this);

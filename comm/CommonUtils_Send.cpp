@@ -6,19 +6,11 @@
 #include "platform/StopSignal.h"
 #include "platform/StringTable.h"
 #include "platform/TcpConnection.h"
+#include "res/StringIds.h"
 
 #include <cstring>
 
 namespace {
-
-
-constexpr int kTextSetFailed = 104;
-constexpr int kTextBitmapFailed = 150;
-constexpr int kTextEnterSetup = 169;
-constexpr int kTextExitSetup = 192;
-constexpr int kTextSendFailure = 275;
-constexpr int kTextUpgradeFailed = 286;
-constexpr int kTextUpgradeSuccess = 287;
 
 constexpr int kNetReadMax = 10;
 constexpr int kZeroReadPauseMs = 100;
@@ -27,11 +19,11 @@ constexpr int kMaxReadRetries = 5;
 
 int WriteTimeoutFor(int errTextId, int replyType, int portType)
 {
-    if (errTextId == kTextBitmapFailed || errTextId == kTextSendFailure)
+    if (errTextId == sid::BitmapDownloadFailed || errTextId == sid::SendFailure)
         return 60000;
-    if (errTextId == kTextUpgradeFailed)
+    if (errTextId == sid::FontUpgradeFailed)
         return 1000;
-    if (errTextId == kTextUpgradeSuccess)
+    if (errTextId == sid::FontUpgradeSuccess)
         return 100000;
     if (replyType == REPLY_LONG_WRITE)
         return portType == PORT_LPT ? 3000 : 10000;
@@ -42,7 +34,7 @@ int WriteTimeoutFor(int errTextId, int replyType, int portType)
 
 bool IsSetupExchange(int errTextId)
 {
-    return errTextId == kTextEnterSetup || errTextId == kTextExitSetup;
+    return errTextId == sid::EnterSetupFailed || errTextId == sid::ExitSetupFailed;
 }
 
 // Counts one failed read for the whole process; true when it may be retried at once.
@@ -79,9 +71,10 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     const int portType = m_portType;
     const int writeTimeout = WriteTimeoutFor(errTextId, replyType, portType);
     const int expected = expectedReplyLen >= 1 && expectedReplyLen <= 9 ? 10 : expectedReplyLen;
+    quint64 seq = 0;
     {
         std::lock_guard<std::mutex> lock(m_ioLock);
-        ++m_requestSeq;
+        seq = ++m_requestSeq;
         m_errTextId = errTextId;
         m_bytesWritten = 0;
         m_bytesRead = 0;
@@ -100,7 +93,7 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     m_ioCond.notify_all();
 
     if (WaitForIo(m_writeDone, m_writeError, writeTimeout) != IoWait::Done) {
-        AbandonRequest();
+        AbandonRequest(seq, true);
         return false;
     }
 
@@ -132,7 +125,7 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     m_ioCond.notify_all();
 
     if (WaitForIo(m_readDone, m_readTimedOut, m_readTimeoutMs) == IoWait::TimedOut) {
-        AbandonRequest();
+        AbandonRequest(seq, false);
         m_readTimedOut = 1;
     }
     if (m_readTimedOut) {
@@ -140,7 +133,7 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         return true;
     }
     if (!CheckReply(replyType)) {
-        *message = platform::LoadStringId(kTextSetFailed);
+        *message = platform::LoadStringId(sid::SetFailed);
         return false;
     }
     message->clear();
@@ -155,22 +148,10 @@ bool CommonUtils::CheckReply(int replyType, int, int, int)
     return !QByteArrayView(m_recvBuf.constData(), textLen).contains("ERROR");
 }
 
-bool CommonUtils::SendSettingBatch(QString* message, bool exitSetup)
-{
-    const int len = std::max(0, std::min<int>(m_batchLen, static_cast<int>(m_batch.size())));
-    const QByteArray batch = m_batch.left(len);
-    const bool ok = exitSetup ? SendData(batch, REPLY_DEFAULT, kTextExitSetup, message, 0, 100, 1000)
-                              : SendData(batch, REPLY_DEFAULT, kTextBitmapFailed, message, 0, 100, 200);
-    m_batch.clear();
-    m_batchLen = 0;
-    return ok;
-}
-
 bool CommonUtils::SendSettingBatch(const QByteArray& batch, QString* message, bool exitSetup)
 {
-    m_batch = batch;
-    m_batchLen = static_cast<int>(batch.size());
-    return SendSettingBatch(message, exitSetup);
+    return exitSetup ? SendData(batch, REPLY_DEFAULT, sid::ExitSetupFailed, message, 0, 100, 1000)
+                     : SendData(batch, REPLY_DEFAULT, sid::BitmapDownloadFailed, message, 0, 100, 200);
 }
 
 CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs)
@@ -186,12 +167,21 @@ CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const s
     return IoWait::Done;
 }
 
-void CommonUtils::AbandonRequest()
+void CommonUtils::AbandonRequest(quint64 seq, bool write)
 {
-    std::lock_guard<std::mutex> lock(m_ioLock);
-    ++m_requestSeq;
-    m_readEvent = false;
-    m_writeEvent = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        if (seq != m_requestSeq)
+            return;
+        ++m_requestSeq;
+        m_readEvent = false;
+        m_writeEvent = false;
+        // A write the sender reported as failed must not let the thread serve the next send: it
+        // ends whether the write still completes later or never started.
+        if (write)
+            m_writeGivenUp = true;
+    }
+    m_ioCond.notify_all();
 }
 
 void CommonUtils::IoThreadProc()
@@ -207,8 +197,8 @@ void CommonUtils::IoThreadProc()
         bool read = false;
         {
             std::unique_lock<std::mutex> lock(m_ioLock);
-            m_ioCond.wait(lock, [&] { return m_ioStopped || m_readEvent || m_writeEvent; });
-            if (m_ioStopped) {
+            m_ioCond.wait(lock, [&] { return m_ioStopped || m_writeGivenUp || m_readEvent || m_writeEvent; });
+            if (m_ioStopped || m_writeGivenUp) {
                 m_threadRunning = 0;
                 return;
             }
@@ -225,6 +215,7 @@ void CommonUtils::IoThreadProc()
             job.writeTimeoutMs = m_writeTimeoutMs;
             job.readTimeoutMs = m_readTimeoutMs;
             job.errTextId = m_errTextId;
+            job.discardInput = job.portType == PORT_COM || (job.portType == PORT_USB && m_usbCanRead != 0);
         }
         if (job.portType == PORT_NET) {
             if (read)
@@ -262,10 +253,15 @@ bool CommonUtils::DoWrite(const IoJob& job)
     platform::IoResult r;
     {
         std::lock_guard<std::mutex> io(m_csIo);
-        if (!m_hPort)
+        if (!m_hPort) {
             r.status = platform::IoResult::Failed;
-        else
+        } else {
+            // As on TCP: what is still waiting is the tail of an earlier reply (it came after that
+            // send's read ended) and must not be judged as the answer to this write.
+            if (job.discardInput)
+                m_hPort->DiscardInput();
             r = m_hPort->Write(job.data.constData(), job.len, job.writeTimeoutMs, m_hStopEvent.get());
+        }
     }
     if (r.status == platform::IoResult::Stopped)
         return false;

@@ -6,8 +6,9 @@
 
 #include "parsers/CMyGraphicFile.h"
 #include "platform/Gbk.h"
-#include "platform/UiLanguage.h"
+#include "platform/StringTable.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 
 #include <QFile>
 
@@ -36,24 +37,13 @@ QByteArray FixedGbk(const QString& text)
 
 QString NoGbkMessage(const QString& text)
 {
-    QString bad = text;
-    for (int i = 0; i < text.size(); ++i) {
-        const int n = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        if (!platform::ToGbk(text.mid(i, n))) {
-            bad = text.mid(i, n);
-            break;
-        }
-        i += n - 1;
-    }
-    return (platform::IsChineseUi() ? QStringLiteral("字符“%1”无法发送到打印机！")
-                                    : QStringLiteral("Character \"%1\" can not be sent to the printer!"))
-        .arg(bad);
+    const QString bad = platform::FirstCharWithoutGbk(text);
+    return platform::LoadStringId(sid::CharacterWithoutGbk).arg(bad.isEmpty() ? text : bad);
 }
 
 QString ScriptTextMessage()
 {
-    return platform::IsChineseUi() ? QStringLiteral("标签文本不能包含引号、换行符或控制字符！")
-                                   : QStringLiteral("Label text can not contain quotes, line breaks or control characters!");
+    return platform::LoadStringId(sid::LabelTextNotPlain);
 }
 
 // The GBK bytes of a text placed inside a script command; nothing, and `reply` says why, when

@@ -70,7 +70,7 @@ QString CommonUtils::HttpGet(const QString& url)
     platform::HttpClient::Request request;
     request.url = url;
     request.headers = {kUserAgent, kAccept, kAcceptEncoding, kAcceptLanguage};
-    request.timeouts = {2000, 2000, 2000};
+    request.timeouts = {2000, 2000, 2000, 10000};
     request.bodyOnlyForStatus = 200;
 
     theDayLog.WriteLog(url);
@@ -103,7 +103,7 @@ bool CommonUtils::HttpPost(const QString& body, const QString& url)
         request.post = true;
         request.body = *data;
         request.headers = {kFormContentType, kAccept, kUserAgent, kAcceptEncoding};
-        request.timeouts = {3000, 2000, 2000};
+        request.timeouts = {3000, 2000, 2000, 10000};
         request.bodyOnlyForStatus = 200;
         const platform::HttpClient::Result result = platform::HttpClient::Perform(request);
         if (!result.transportOk)

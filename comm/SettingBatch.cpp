@@ -2,14 +2,15 @@
 
 #include "comm/ScriptText.h"
 
+#include "parsers/DecimalText.h"
 #include "parsers/HexText.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
+#include "res/StringIds.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -21,8 +22,6 @@ namespace {
 constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t FS = 0x1C;
 constexpr uint8_t GS = 0x1D;
-
-constexpr int kRfAddressTextId = 229; // "RF Address length is invalid!"
 
 uint8_t Low(long long v)
 {
@@ -38,11 +37,6 @@ QByteArray Bytes(std::initializer_list<uint8_t> bytes)
     return out;
 }
 
-bool IsBlank(QChar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // A paper-list combo index: 0F for "Not Set" (index below 1), else the index - 1.
 uint8_t PaperIndex(int x)
 {
@@ -54,19 +48,6 @@ QString Elided(const QString& text)
 {
     constexpr int kShown = 20;
     return text.size() > kShown ? text.left(kShown) + "..." : text;
-}
-
-// The first character (a surrogate pair counts as one) that code page 936 cannot carry.
-QString FirstCharWithoutGbk(const QString& text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const int n = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        const QString one = text.mid(i, n);
-        if (!platform::ToGbk(one))
-            return one;
-        i += n - 1;
-    }
-    return Elided(text);
 }
 
 // A text-derived number that does not fit the int the item is computed in.
@@ -93,25 +74,17 @@ QString SettingBatch::failureText(bool chinese) const
     case Failure::None:
         return {};
     case Failure::Overflow:
-        return (chinese ? QStringLiteral("设置数据不能超过%1字节！") : QStringLiteral("Setting data can not exceed %1 bytes!"))
-            .arg(m_capacity);
+        return platform::LoadStringId(sid::SettingDataTooLong, chinese).arg(m_capacity);
     case Failure::TextTooLong:
-        return (chinese ? QStringLiteral("文本长度不能超过%1字节：%2")
-                        : QStringLiteral("Text length can not exceed %1 bytes: %2"))
-            .arg(m_failureLimit)
-            .arg(m_failureDetail);
+        return platform::LoadStringId(sid::TextTooLong, chinese).arg(m_failureLimit).arg(m_failureDetail);
     case Failure::NoGbkForm:
-        return (chinese ? QStringLiteral("字符“%1”无法发送到打印机！")
-                        : QStringLiteral("Character \"%1\" can not be sent to the printer!"))
-            .arg(m_failureDetail);
+        return platform::LoadStringId(sid::CharacterWithoutGbk, chinese).arg(m_failureDetail);
     case Failure::AtTextRefused:
-        return chinese ? QStringLiteral("蓝牙参数不能包含引号、换行符或控制字符！")
-                       : QStringLiteral("Bluetooth parameter can not contain quotes, line breaks or control characters!");
+        return platform::LoadStringId(sid::BtParamNotPlain, chinese);
     case Failure::ValueOutOfRange:
-        return (chinese ? QStringLiteral("设置值%1超出范围！") : QStringLiteral("Setting value %1 is out of range!"))
-            .arg(m_failureDetail);
+        return platform::LoadStringId(sid::SettingValueOutOfRange, chinese).arg(m_failureDetail);
     case Failure::RfAddress:
-        return platform::LoadStringId(kRfAddressTextId, chinese);
+        return platform::LoadStringId(sid::RfAddressInvalid, chinese);
     }
     return {};
 }
@@ -169,8 +142,10 @@ bool SettingBatch::Gbk(const QString& text, QByteArray& out, int maxBytes)
     if (!ok())
         return false;
     const auto gbk = platform::ToGbk(text);
-    if (!gbk)
-        return Fail(Failure::NoGbkForm, FirstCharWithoutGbk(text));
+    if (!gbk) {
+        const QString bad = platform::FirstCharWithoutGbk(text);
+        return Fail(Failure::NoGbkForm, bad.isEmpty() ? Elided(text) : bad);
+    }
     if (gbk->size() > maxBytes) {
         Fail(Failure::TextTooLong, Elided(text));
         if (m_failure == Failure::TextTooLong)
@@ -221,50 +196,12 @@ bool SettingBatch::PaperList(uint8_t code, std::initializer_list<int> values)
 
 int SettingBatch::DecimalValue(const QString& text)
 {
-    int i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        v = v * 10 + (text[i].unicode() - '0');
-        if (v > static_cast<long long>(INT_MAX) + 1)
-            v = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        return static_cast<int>(-v);
-    return static_cast<int>(std::min<long long>(v, INT_MAX));
+    return parsers::LeadingDecimal(text.toStdString());
 }
 
 double SettingBatch::DecimalNumber(const QString& text)
 {
-    int i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::string digits = "0"; // a text may begin with its point (".5")
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == '.' && !point) {
-            point = true;
-        } else if (c < '0' || c > '9') {
-            break;
-        }
-        digits += static_cast<char>(c.unicode());
-    }
-    double v = 0.0;
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::fixed);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Hundreds of digits: before the point no item can carry them, behind it they are 0.
-        const std::string whole = digits.substr(0, digits.find('.'));
-        v = whole.find_first_not_of('0') != std::string::npos ? HUGE_VAL : 0.0;
-    }
-    return negative ? -v : v;
+    return parsers::LeadingDecimalFraction(text.toStdString());
 }
 
 // --- Single-byte items -----------------------------------------------------------------------

@@ -205,10 +205,9 @@ private:
     bool PaperList(uint8_t code, std::initializer_list<int> values);
     bool NetworkParams(int protocol, int mode, int ip1, int ip2, int ip3, int ip4, int port, bool withCr);
 
-    // The leading decimal integer of a text (blanks skipped, optional sign; 0 without digits),
-    // held to the int range as the C library holds it.
+    // The leading decimal integer of a text as parsers::LeadingDecimal reads it (as atoi does).
     static int DecimalValue(const QString& text);
-    // The same for a decimal fraction ("2.5").
+    // The same for a decimal fraction ("2.5"): parsers::LeadingDecimalFraction.
     static double DecimalNumber(const QString& text);
 
     QByteArray m_batch;

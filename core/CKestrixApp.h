@@ -35,9 +35,18 @@ public:
     QStringList m_arrComPorts;
     QStringList m_arrLptPorts;
     QStringList m_arrUsbPorts;
+    // Whether each cache has been filled since start-up (or the last ForgetPortNames): a listed
+    // cache that is empty means the machine has no port of that kind, and it is not read again
+    // until a refresh.
+    bool m_bComPortsListed = false;
+    bool m_bLptPortsListed = false;
+    bool m_bUsbPortsListed = false;
 
-    // Guards the three port-name caches; every listing and CTS probe runs under it.
+    // Guards the three port-name caches and their flags; every listing and CTS probe runs under it.
     std::recursive_mutex m_portCacheLock;
+
+    // Empties the three caches: the next listing of each kind reads the devices again.
+    void ForgetPortNames();
 
     // The main window's services for the pages (null until the main window exists).
     IMainWindowServices* m_pMainWnd = nullptr;

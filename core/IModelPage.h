@@ -5,6 +5,10 @@
 class IModelPage {
 public:
     virtual ~IModelPage() = default;
+    // Builds the page's window (its controls and their start values) unless it is built already.
+    // The main window builds a page when it is first needed and calls this before it shows the
+    // page or tells it anything below; a page whose window exists from its construction ignores it.
+    virtual void EnsureCreated() {}
     // The board revision (g_nBoardVersion) was switched with the main window's radio buttons
     // while this page was shown (message 1034).
     virtual void OnHardwareVersionChanged() {}

@@ -1,25 +1,8 @@
 #include "parsers/CounterLine.h"
 
-#include <climits>
+#include "parsers/DecimalText.h"
 
 namespace parsers {
-namespace {
-
-// Reads leading decimal digits the way atoi does for the records we write (no sign, no blanks).
-int LeadingNumber(std::string_view text)
-{
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10 + (c - '0');
-        if (value > INT_MAX)
-            return INT_MAX;
-    }
-    return static_cast<int>(value);
-}
-
-} // namespace
 
 std::optional<std::string> FindLastCounterLine(std::string_view bytes)
 {
@@ -54,9 +37,9 @@ void SplitCounterLine(std::string_view record, int& successes, int& failures)
     const std::string_view second = comma == std::string_view::npos ? std::string_view() : record.substr(comma);
     constexpr size_t kPrefix = 6; // "*成功:" and ",失败:" are six bytes each in GBK
     if (first.size() > kPrefix)
-        successes = LeadingNumber(first.substr(kPrefix));
+        successes = LeadingDecimal(first.substr(kPrefix));
     if (second.size() > kPrefix)
-        failures = LeadingNumber(second.substr(kPrefix));
+        failures = LeadingDecimal(second.substr(kPrefix));
 }
 
 } // namespace parsers

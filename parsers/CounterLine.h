@@ -11,7 +11,8 @@ namespace parsers {
 std::optional<std::string> FindLastCounterLine(std::string_view fileBytes);
 
 // Splits a counter record at its first ',' and reads the decimal numbers behind the six-byte
-// prefixes "*成功:" and ",失败:" (GBK). An empty or unmatched text gives 0 and 0.
+// prefixes "*成功:" and ",失败:" (GBK) as LeadingDecimal reads them. An empty or unmatched text
+// gives 0 and 0.
 void SplitCounterLine(std::string_view record, int& successes, int& failures);
 
 } // namespace parsers

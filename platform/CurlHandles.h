@@ -1,8 +1,12 @@
 #pragma once
+#include "platform/Clock.h"
+
 #include <QString>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,13 +35,28 @@ using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
 
-// Drives the one transfer `easy` of `multi` to its end. Between steps `watch` is asked whether to
-// go on: it returns a failure text to give up (the transfer is then abandoned) or an empty text,
+// False once `deadline` has passed; else shortens `waitMs` (real ms) so that the next look comes
+// no later than the deadline, and never lets it drop below 1 ms.
+inline bool Before(Clock::TimePoint deadline, int64_t& waitMs)
+{
+    const auto now = Clock::Now();
+    if (now >= deadline)
+        return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+    waitMs = std::clamp<int64_t>(left, 1, waitMs);
+    return true;
+}
+
+// Drives the one transfer `easy` of `multi` to its end. The transfer is given up after `totalMs`
+// program milliseconds in all (0: no such limit). Between steps `watch` is asked whether to go
+// on: it returns a failure text to give up (the transfer is then abandoned) or an empty text,
 // and may shorten the wait (real ms, 50 at most) before the next step. Returns the failure text,
 // empty when the transfer ended by itself; `outcome` then holds libcurl's result.
-inline QString Drive(CURLM* multi, CURL* easy, CURLcode& outcome, const std::function<QString(int64_t& waitMs)>& watch)
+inline QString Drive(CURLM* multi, CURL* easy, CURLcode& outcome, int64_t totalMs,
+                     const std::function<QString(int64_t& waitMs)>& watch)
 {
     outcome = CURLE_OK;
+    const auto deadline = Clock::DeadlineAfter(totalMs);
     for (;;) {
         int running = 0;
         const CURLMcode mc = curl_multi_perform(multi, &running);
@@ -52,6 +71,8 @@ inline QString Drive(CURLM* multi, CURL* easy, CURLcode& outcome, const std::fun
             return {};
         }
         int64_t waitMs = 50;
+        if (totalMs > 0 && !Before(deadline, waitMs))
+            return QStringLiteral("not done within %1 ms").arg(totalMs);
         const QString failure = watch(waitMs);
         if (!failure.isEmpty())
             return failure;

@@ -23,10 +23,30 @@ private:
     iconv_t m_cd;
 };
 
+// UTF-16 code units of the character at `i`: 2 for a surrogate pair, else 1.
+qsizetype CharUnits(const QString& text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// A surrogate without its other half: UTF-8 has no form for it, and toUtf8() would quietly make
+// it a '?'.
+bool HasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+        n = CharUnits(text, i);
+        if (n == 1 && text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QByteArray> ToGbk(const QString& text)
 {
+    if (HasLoneSurrogate(text))
+        return std::nullopt;
     const QByteArray utf8 = text.toUtf8();
     Converter cv("CP936", "UTF-8");
     if (!cv.ok())
@@ -73,6 +93,17 @@ int GbkLength(const QString& text)
 {
     const auto bytes = ToGbk(text);
     return bytes ? static_cast<int>(bytes->size()) : -1;
+}
+
+QString FirstCharWithoutGbk(const QString& text)
+{
+    for (qsizetype i = 0, n = 0; i < text.size(); i += n) {
+        n = CharUnits(text, i);
+        const QString one = text.mid(i, n);
+        if (!ToGbk(one))
+            return one;
+    }
+    return {};
 }
 
 } // namespace platform

@@ -15,4 +15,8 @@ QString FromGbk(const QByteArray& bytes);
 // Length in GBK bytes, or -1 when a character has no GBK form.
 int GbkLength(const QString& text);
 
+// The first character of a text (a surrogate pair counts as one) that has no GBK form, for a
+// message that names it; empty when every character has one.
+QString FirstCharWithoutGbk(const QString& text);
+
 } // namespace platform

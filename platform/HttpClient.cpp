@@ -14,8 +14,10 @@ namespace {
 struct Exchange {
     CURL* easy = nullptr;
     long bodyOnlyForStatus = 0;
+    int64_t maxBodyBytes = 0;
     bool connected = false;
     bool stoppedOnStatus = false;
+    bool tooLong = false;
     Clock::TimePoint lastActivity;
     QByteArray body;
 };
@@ -51,6 +53,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
     auto* x = static_cast<Exchange*>(userdata);
     const size_t n = size * count;
     x->lastActivity = Clock::Now();
+    if (x->maxBodyBytes > 0 && x->body.size() + static_cast<int64_t>(n) > x->maxBodyBytes) {
+        x->tooLong = true;
+        return 0; // ends the exchange: what came so far stays
+    }
     x->body.append(data, static_cast<qsizetype>(n));
     return n;
 }
@@ -63,6 +69,7 @@ HttpClient::Result HttpClient::Perform(const Request& request)
     Result result;
     Exchange x;
     x.bodyOnlyForStatus = request.bodyOnlyForStatus;
+    x.maxBodyBytes = request.maxBodyBytes;
 
     curl::Easy easy(curl_easy_init());
     curl::Multi multi(curl_multi_init());
@@ -124,11 +131,13 @@ HttpClient::Result HttpClient::Perform(const Request& request)
 
     // The send and receive time-outs limit the silence on a standing connection, as a socket's
     // send and receive time-outs do; libcurl only knows whole-transfer and per-second limits, so
-    // the exchange is driven here.
+    // the exchange is driven here. The whole exchange has its own limit besides: a device that
+    // keeps sending, however slowly, must not hold the caller.
     CURLcode outcome = CURLE_OK;
     curl_off_t sent = 0;
     const auto bodySize = static_cast<curl_off_t>(request.body.size());
-    const QString failure = curl::Drive(multi.get(), e, outcome, [&](int64_t& waitMs) -> QString {
+    const int64_t totalMs = request.timeouts.totalMs;
+    const QString failure = curl::Drive(multi.get(), e, outcome, totalMs, [&](int64_t& waitMs) -> QString {
         if (!x.connected)
             return {};
         const auto now = Clock::Now();
@@ -140,13 +149,10 @@ HttpClient::Result HttpClient::Perform(const Request& request)
         }
         const bool sending = request.post && sent < bodySize;
         const int64_t limitMs = sending ? request.timeouts.sendMs : request.timeouts.receiveMs;
-        const auto deadline = x.lastActivity + Clock::Scaled(limitMs);
-        if (now >= deadline)
+        if (!curl::Before(x.lastActivity + Clock::Scaled(limitMs), waitMs))
             return QStringLiteral("no data %1 for %2 ms")
                 .arg(sending ? QStringLiteral("sent") : QStringLiteral("received"))
                 .arg(limitMs);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        waitMs = std::clamp<int64_t>(left, 1, 50);
         return {};
     });
     curl_multi_remove_handle(multi.get(), e);
@@ -155,6 +161,8 @@ HttpClient::Result HttpClient::Perform(const Request& request)
     result.body = std::move(x.body);
     if (!failure.isEmpty()) {
         result.error = failure;
+    } else if (x.tooLong) {
+        result.error = QStringLiteral("more than %1 bytes").arg(request.maxBodyBytes);
     } else if (outcome == CURLE_OK || (x.stoppedOnStatus && outcome == CURLE_WRITE_ERROR)) {
         result.transportOk = true;
     } else {

@@ -16,6 +16,8 @@ namespace {
 constexpr auto kStopSlice = std::chrono::milliseconds(10);
 // Retry slice of devices that cannot be polled for writability (real time).
 constexpr auto kWriteRetrySlice = std::chrono::milliseconds(2);
+// A device that keeps sending while its input is discarded is not drained for ever.
+constexpr int kMaxDiscardReads = 256;
 } // namespace
 
 WaitResult WaitFd(int fd, short events, Clock::TimePoint deadline, const StopSignal* stop, short* revents)
@@ -163,6 +165,20 @@ IoResult PortDevice::Read(void* buf, int max, int64_t windowMs, int64_t interval
         return result;
     }
     return result;
+}
+
+void PortDevice::DiscardInput() const
+{
+    // The descriptor is non-blocking: a read ends as soon as nothing more is waiting.
+    char scrap[4096];
+    for (int i = 0; i < kMaxDiscardReads; ++i) {
+        const ssize_t n = ::read(m_fd, scrap, sizeof scrap);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return;
+    }
 }
 
 } // namespace platform

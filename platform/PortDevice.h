@@ -61,6 +61,12 @@ public:
     // nothing came). End of input before the first byte gives Ok with 0 bytes; max 0 returns at once.
     IoResult Read(void* buf, int max, int64_t windowMs, int64_t intervalMs, const StopSignal* stop) const;
 
+    // Drops the bytes that have arrived and not been read, without waiting for more: what is
+    // waiting before a write is the tail of an earlier reply, never the answer to that write.
+    // This base reads the waiting bytes and throws them away (a USB printer, a FIFO); a device
+    // with a driver-side input queue discards that queue instead.
+    virtual void DiscardInput() const;
+
 protected:
     PortDevice(int fd, QString path, bool ownsFd = true);
     // Devices whose driver cannot report writability (ppdev) are retried in short slices instead.

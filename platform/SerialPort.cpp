@@ -138,4 +138,9 @@ std::optional<uint32_t> SerialPort::ModemStatus() const
     return ModemLines::Current()->Read(m_fd, m_path);
 }
 
+void SerialPort::DiscardInput() const
+{
+    ::tcflush(m_fd, TCIFLUSH);
+}
+
 } // namespace platform

@@ -35,6 +35,9 @@ public:
     // Modem status lines (ModemLines bits); nothing when they cannot be read.
     std::optional<uint32_t> ModemStatus() const;
 
+    // Empties the driver's input queue (tcflush).
+    void DiscardInput() const override;
+
 private:
     SerialPort(int fd, QString path);
     std::unique_ptr<termios> m_state;

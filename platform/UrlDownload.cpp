@@ -125,19 +125,16 @@ UrlDownload::Result UrlDownload::Fetch(const Request& request)
     }
 
     // The silence limit runs from the last byte received (the connect time-out covers the time
-    // before the connection stands, libcurl enforces that one itself).
+    // before the connection stands, libcurl enforces that one itself). The whole transfer has no
+    // limit: a large file on a slow line takes what it takes while bytes keep coming.
     CURLcode outcome = CURLE_OK;
     t.lastActivity = Clock::Now();
     const int64_t silenceMs = std::max<int64_t>(request.silenceMs, request.connectMs);
-    const QString failure = curl::Drive(multi.get(), e, outcome, [&](int64_t& waitMs) -> QString {
+    const QString failure = curl::Drive(multi.get(), e, outcome, 0, [&](int64_t& waitMs) -> QString {
         if (request.cancel && request.cancel->load())
             return QStringLiteral("cancelled");
-        const auto now = Clock::Now();
-        const auto deadline = t.lastActivity + Clock::Scaled(silenceMs);
-        if (now >= deadline)
+        if (!curl::Before(t.lastActivity + Clock::Scaled(silenceMs), waitMs))
             return QStringLiteral("no data received for %1 ms").arg(silenceMs);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        waitMs = std::clamp<int64_t>(left, 1, 50);
         return {};
     });
     curl_multi_remove_handle(multi.get(), e);

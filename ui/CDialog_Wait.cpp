@@ -1,6 +1,7 @@
 #include "ui/CDialog_Wait.h"
 
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 #include "ui/DialogUnits.h"
 
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ CDialog_Wait::CDialog_Wait(QWidget* parent)
 qintptr CDialog_Wait::OnProgress(quintptr wParam, qintptr lParam)
 {
     if (m_nTicks == 0 || m_nTicks % 10 == 9) {
-        m_strLabel = platform::LoadStringId(wParam ? 205 : 206);
+        m_strLabel = platform::LoadStringId(wParam ? sid::WaitSetting : sid::WaitDownloading);
         if (lParam != 0)
             m_strLabel += QStringLiteral(" %1%").arg(static_cast<int>(lParam));
     } else {

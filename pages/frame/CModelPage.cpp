@@ -6,10 +6,12 @@
 #include "pages/frame/CEnterKeyTracker.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
+#include "parsers/DecimalText.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/Clock.h"
+#include "res/StringIds.h"
 #include "ui/CDialog_Wait.h"
 
 #include <QAbstractButton>
@@ -24,10 +26,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-
-namespace {
-constexpr int kCaptionPrompt = 141;
-} // namespace
 
 CModelPage::CModelPage(const frame::PageTable& table, QWidget* parent)
     : QWidget(parent)
@@ -61,15 +59,45 @@ void CModelPage::Create()
     m_bCreated = true;
     CEnterKeyTracker::Install();
     BuildControls();
+    // A page adopted at start-up offers the factory date of that day, whenever it is built.
+    if (m_adoptionDate.isValid()) {
+        for (const auto& [id, entry] : m_controls)
+            if (QDateEdit* date = qobject_cast<QDateEdit*>(entry.widget))
+                date->setDate(m_adoptionDate);
+    }
     OnInitDialog();
 }
 
 bool CModelPage::event(QEvent* event)
 {
-    // The main window gives the page its parent when it creates the page's window.
-    if (event->type() == QEvent::ParentChange && parentWidget() && !m_bCreated)
-        Create();
+    // The main window adopts every listed page at start-up (its first parent) but builds a page's
+    // window only when the page is first needed: shown, sent a message, driven by the automation
+    // (EnsureCreated). Building 65 windows at start-up took most of the start-up time and memory.
+    // What building the window at start-up did that can be seen without showing the page happens
+    // here instead, so that a page gives the same results whenever it is built:
+    // - the port listing of OnInitDialog fills the shared port-name caches (theApp's COM, LPT and
+    //   USB lists); built later, the page lists its ports from those caches (InitPortCombo(0)),
+    //   so it offers the ports found at start-up, as before;
+    // - the factory date's default is the day of start-up (Create).
+    // The constructor still does the rest, at start-up as before: the day's counts from the day
+    // log and the test logo file. Nothing else of OnInitDialog leaves the page: the controls'
+    // start values, the model defaults (system locale, edition) and the automation panel are the
+    // page's own, and the main window's board-revision radios do not depend on it.
+    if (event->type() == QEvent::ParentChange && parentWidget() && !m_bCreated && !m_bAdopted) {
+        m_bAdopted = true;
+        m_adoptionDate = platform::WallClock::Now().date();
+        ListPortNames(false);
+    }
     return QWidget::event(event);
+}
+
+QStringList CModelPage::ListPortNames(bool refresh)
+{
+    const unsigned kinds = m_table.ports;
+    QStringList names;
+    m_port.ListAllPort(names, refresh, kinds & frame::PortsCom, kinds & frame::PortsLpt, kinds & frame::PortsUsb,
+                       kinds & frame::PortsNet, 0);
+    return names;
 }
 
 bool CModelPage::OnInitDialog()
@@ -209,6 +237,14 @@ void CModelPage::SetWindowText(int id, const QString& text)
         ip->SetText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(text);
+}
+
+void CModelPage::LimitText(int id, int chars)
+{
+    // QLineEdit's default length limit, its largest, stands for "no limit".
+    constexpr int kNoLimit = 32767;
+    if (QLineEdit* edit = EditCtrl(id))
+        edit->setMaxLength(chars > 0 ? chars : kNoLimit);
 }
 
 PageState CModelPage::TakeSnapshot() const
@@ -357,22 +393,12 @@ int CModelPage::AnsiLength(const QString& text)
 
 int CModelPage::DecimalValue(const QString& text)
 {
-    long long value = 0;
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 0x7FFFFFFF)
-        value = value * 10 + (text[i++].unicode() - '0');
-    value = std::min<long long>(value, 0x7FFFFFFF);
-    return static_cast<int>(negative ? -value : value);
+    return parsers::LeadingDecimal(text.toStdString());
 }
 
 int CModelPage::ShowPageMessage(const QString& text)
 {
-    return platform::XMessageBox(this, text, platform::LoadStringId(kCaptionPrompt), platform::MB_OK,
+    return platform::XMessageBox(this, text, platform::LoadStringId(sid::Prompt), platform::MB_OK,
                                  &theApp.m_msgBoxParams);
 }
 

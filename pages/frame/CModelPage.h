@@ -6,7 +6,7 @@
 #include "pages/frame/PageState.h"
 
 #include <QByteArray>
-#include <QMap>
+#include <QDate>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -62,9 +62,10 @@ public:
     const frame::FrameIds& Ids() const { return m_table.ids; }
 
     // Creates the page's window: builds the controls of its tables and runs OnInitDialog, once.
-    // Placing the page in the main window (its first parent) does it; tests call it directly.
+    // The main window does it when the page is first needed (EnsureCreated); tests call it directly.
     void Create();
     bool IsCreated() const { return m_bCreated; }
+    void EnsureCreated() override { Create(); }
 
     // --- Controls by id (null when the page has no such control or it is of another kind) ---
     QWidget* GetDlgItem(int id) const;
@@ -91,6 +92,8 @@ public:
     void SetCheck(int id, bool checked);
     // Sets an edit's, static's or IP control's text as a program does: no handler runs.
     void SetWindowText(int id, const QString& text);
+    // Limits an edit to `chars` characters (0: no limit); a longer text it holds is cut.
+    void LimitText(int id, int chars);
 
     // The controls as they stand (GUI thread), with the kind of the selected port entry.
     PageState TakeSnapshot() const;
@@ -98,13 +101,28 @@ public:
     // --- Life cycle and port panel ---
     virtual bool OnInitDialog();
     void InitPortCombo(int refresh);
+    // The port names of the kinds the page offers, from the shared caches (listed first when
+    // `refresh` or while a cache is not listed yet).
+    QStringList ListPortNames(bool refresh);
     void OnDropdownPortType();
-    void OnSelchangePortType();
+    // Shows and enables the parameter groups of the selected entry's kind. A page whose groups
+    // stay in place (always shown) enables and disables their controls in its own.
+    virtual void OnSelchangePortType();
     void ShowPortParams(bool showSerial, bool enableSerial, bool showNet, bool enableNet);
     // Widens the drop-down list of a combo whose table gives a drop-down width (OnDropdownCodePage).
     void OnDropdownSetWidth(int id);
-    // Kind (PortType) of the entry selected in the port combo, by its index alone.
+    // One entry of the port combo as it was listed.
+    struct PortEntry {
+        int kind = PORT_NONE; // PortType; PORT_NONE for the "No available ports!" line
+        QString text;         // what the combo shows: "COM3", "LPT1", "USB1", "NET"
+        QString device;       // what the port opens: the LPT name, the USB device path
+        int comNumber = 0;    // the number of a COM entry
+    };
+    // Kind (PortType) of the entry selected in the port combo, by its index alone: with no port
+    // listed the index reads the "No available ports!" line as NET.
     int SelectedPortKind() const;
+    // The entry selected in the port combo (null: none).
+    const PortEntry* SelectedPortEntry() const;
     // Opens the selected port through the page's port object, or through another port object of
     // the page; on failure shows why and returns false.
     bool OpenSelectedPort();
@@ -112,6 +130,11 @@ public:
 
     // --- Set flow ---
     void OnSetSettings();
+    // The Set's batch from the controls (GUI thread): the snapshot, the input checks (their
+    // collected messages only while the bypass flag is clear), with `needChoice` the refusal of a
+    // Set that has nothing to send, then BuildSettings. False, with the text for the operator in
+    // `message`, when the batch is not to be sent.
+    bool BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice);
     virtual InputCheck ValidateSettingInputs(const PageState& s) const = 0;
     // Appends 1B 09, the page's items in its wire order and 1B 15 to `batch`. False, with `message`
     // (or the batch's failureText()) saying why, when an item does not fit or a check of the page's
@@ -141,7 +164,20 @@ public:
     // when the item cannot be built or does not fit the download buffer.
     bool BuildBitmapDownload(const QString& path, int slot, QByteArray& batch, QString& why);
     virtual void OnPrintNvBitmap();
+    // Runs the table's print test (RunPrintTest).
     virtual void OnPrintTest();
+    // The print test as `recipe` has it: the count check, the interface test while its box is
+    // checked, else the selected port opened, the signal-line check, the width test, the pages, the
+    // port closed. Write failures are not reported.
+    void RunPrintTest(const frame::PrintTestRecipe& recipe);
+    // The production line's interface test, whichever port entry is selected: the "Print Test OK"
+    // receipt on the first USB entry's device, on the COM port numbered by the selected entry's text
+    // after its first 3 characters (the PC serial parameters 1001-1004), and at the address of 1217
+    // port 9100, each leg opened and closed on its own. A leg that does not open shows string 185
+    // (the USB leg only when `reportUsbFailure`); `pauseMs` passes between the legs.
+    void RunInterfaceTest(bool reportUsbFailure, int pauseMs = 0);
+    // The width type of the width test for a paper-width item ("80mm" 6, ...); 1 for any other text.
+    static int WidthTypeForPaper(const QString& item);
     virtual void OnPrintSelfTest();
     virtual void OnClearPaperDistance();
     virtual void OnBrowseSendFile();
@@ -170,7 +206,16 @@ public:
     void OnSelchangeEnableEdit(int id);
     void OnChangeSettingEdit(int id);
     void OnSelchangeMacMode();
+    // Marks an operator change of a setting by its role, as the frame's setting handlers mark
+    // theirs: after the page's own handler of a setting (On::Page).
+    void MarkSetting(const frame::ControlRow& c);
     virtual void OnSelchangeBtSwitch();
+    // The Bluetooth block switched off (the four switches on "不设置", the block disabled) or on
+    // (the model defaults of its switches and texts with Default Settings checked, the edits
+    // enabled by their switches). On: `nameSwitchWith` is the name switch's default with Default
+    // Settings checked; with `fillSwitchedOff` the default texts also go into the edits whose
+    // switch is on "不设置".
+    void SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff);
     // Draws the controls on the changed list in red and the others in their own colours.
     void OnCtlColor();
     virtual void OnDefaultSettings();
@@ -211,7 +256,7 @@ public:
     static QString FactoryDateText(const QDate& date);
     // Length in code-page-936 bytes (-1: a character that has no GBK form).
     static int AnsiLength(const QString& text);
-    // The decimal number at the start of a text, as atoi reads it (0 without digits).
+    // The decimal number at the start of a text, as atoi reads it (parsers::LeadingDecimal).
     static int DecimalValue(const QString& text);
     // Shows a page message with the message-box kit (caption string 141, theApp.m_msgBoxParams).
     int ShowPageMessage(const QString& text);
@@ -235,7 +280,7 @@ public:
     int m_nComCount = 0;
     int m_nLptCount = 0;
     int m_nUsbCount = 0;
-    QMap<int, QString> m_usbPaths; // "USB%d" number -> device path
+    std::vector<PortEntry> m_portEntries; // the port combo's entries, item by item
     CDialog_Wait* m_pWaitDlg = nullptr;
     int m_nJobKind = 0;
     QString m_strTestCount;
@@ -282,6 +327,14 @@ private:
     void ApplySettingDefaults(bool withDefaults);
     bool IsBluetoothControl(int id) const;
     bool IsSelectedCom() const;
+    // Opens COM `number` on `port` with the PC serial parameters of the port panel (1001-1004).
+    bool OpenComWithPanelParams(CommonUtils& port, int number);
+    // Opens TCP port 9100 on `port` at the address of the target IP control.
+    bool OpenTargetNetPort(CommonUtils& port);
+    // The count text is given (UpdateData first); else "次数不能为空！" in the plain box.
+    bool TestCountGiven();
+    // The signal-line check of the recipe on an open COM or LPT port; false when the test ends.
+    bool RunSignalLineCheck(const frame::PrintTestRecipe& recipe);
     QWidget* Remove(std::vector<QWidget*>& list, QWidget* w);
     void JoinWorker();
     // Runs `threadProc` on the page's worker thread behind the modal wait box, then shows the
@@ -298,5 +351,7 @@ private:
     std::vector<QWidget*> m_redCtrls;
     std::thread m_worker;
     bool m_bCreated = false;
+    bool m_bAdopted = false; // the main window has made the page its child
+    QDate m_adoptionDate;    // the wall-clock day of that moment
     bool m_bEnterKeyDown = false; // the page saw the Enter key's press
 };

@@ -15,6 +15,8 @@ void CModelPage::ResetAutomationPanel()
     const frame::FrameIds& ids = Ids();
     EnableControl(ids.autoStart, true);
     EnableControl(ids.autoStop, false);
+    for (int id : ids.autoTickedKinds)
+        SetCheck(id, true);
     SetCheck(ids.autoSettingsItem, true);
     for (int id : ids.autoItems)
         SetCheck(id, true);
@@ -43,6 +45,7 @@ void CModelPage::OnCheckLptPort()
 void CModelPage::EnableAutomationUi(bool running)
 {
     platform::RunOnGuiThread([this, running] {
+        EnsureCreated(); // the panel's controls, whether or not the page was shown
         const frame::FrameIds& ids = Ids();
         EnableControl(ids.autoStart, !running);
         EnableControl(ids.autoStop, running);
@@ -61,6 +64,7 @@ void CModelPage::EnableAutomationUi(bool running)
 void CModelPage::AddAutomationLine(const QString& line, bool onlyWhenNew)
 {
     platform::RunOnGuiThread([this, &line, onlyWhenNew] {
+        EnsureCreated();
         QListWidget* list = ListCtrl(Ids().autoList);
         if (!list)
             return;
@@ -73,6 +77,7 @@ void CModelPage::AddAutomationLine(const QString& line, bool onlyWhenNew)
 void CModelPage::ClearAutomationList()
 {
     platform::RunOnGuiThread([this] {
+        EnsureCreated();
         if (QListWidget* list = ListCtrl(Ids().autoList))
             list->clear();
     });
@@ -81,6 +86,7 @@ void CModelPage::ClearAutomationList()
 void CModelPage::SetAutomationProgress(int position)
 {
     platform::RunOnGuiThread([this, position] {
+        EnsureCreated();
         if (QProgressBar* bar = ProgressCtrl(Ids().autoProgress))
             bar->setValue(position);
     });

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -202,12 +204,7 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         int widest = 0;
         for (int i = 0; i < combo->count(); ++i)
             widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-        if (widest > combo->fontMetrics().averageCharWidth() * kLongComboChars) {
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            combo->setMinimumContentsLength(kLongComboChars);
-        } else {
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        }
+        combo->SetWidthFromItems(widest > combo->fontMetrics().averageCharWidth() * kLongComboChars ? kLongComboChars : 0);
         widget = combo;
         break;
     }
@@ -232,6 +229,13 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
                 }
             });
         }
+        if (c.flags & frame::Digits) {
+            // Only digits can be typed or pasted.
+            static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+            edit->setValidator(new QRegularExpressionValidator(digits, edit));
+        }
+        if (c.maxLength > 0)
+            edit->setMaxLength(c.maxLength);
         widget = edit;
         break;
     }
@@ -343,6 +347,9 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::SendFile: OnSendFile(); break;
     case On::GetNetParams: OnGetNetParams(); break;
     case On::SetNetParams: OnSetNetParams(); break;
-    case On::Page: OnPageCommand(c.id); break;
+    case On::Page:
+        OnPageCommand(c.id);
+        MarkSetting(c);
+        break;
     }
 }

@@ -2,10 +2,12 @@
 #include "pages/frame/CModelPage.h"
 
 #include "comm/SettingBatch.h"
+#include "pages/frame/CPageCombo.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
-#include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,22 +16,17 @@
 
 namespace {
 constexpr int kBitmapMaxHeight = 1365;
-constexpr int kTextBitmapInvalid = 148;
-constexpr int kTextBitmapFilter = 181;
-constexpr int kTextCounterCleared = 224;
-constexpr int kTextCounterNotCleared = 226;
-constexpr int kTextSendFailure = 275;
-// The width test of 32 columns: five lines of sixteen "思" and five of 32 "a", then the test logo
-// on any port but COM; the print test of the 58 mm pages starts with exactly these lines.
+// The width test's width type for a paper width that it does not know: 32 columns.
 constexpr int kWidthType32 = 1;
-constexpr int kPrintTestLines = 5;
 
-QString BitmapTooLargeText(int capacity)
-{
-    return (platform::IsChineseUi() ? QStringLiteral("图片数据超过下载缓冲区（%1字节），无法下载！")
-                                    : QStringLiteral("The bitmap does not fit the download buffer (%1 bytes)!"))
-        .arg(capacity);
-}
+// The paper widths of the width combos and the width type each prints with.
+struct PaperWidth {
+    const char* item;
+    int widthType;
+};
+constexpr PaperWidth kPaperWidths[] = {
+    {"112mm", 8}, {"100mm", 7}, {"80mm", 6}, {"58mm", 1}, {"44mm", 0},
+};
 } // namespace
 
 // --- Bitmap panel ---
@@ -53,7 +50,7 @@ void CModelPage::OnBitmapPosChange()
 
 void CModelPage::OnBrowseBitmap()
 {
-    m_strText = platform::LoadStringId(kTextBitmapFilter);
+    m_strText = platform::LoadStringId(sid::BitmapFileFilter);
     const QString chosen =
         platform::GetOpenFileName(this, QString(), QStringLiteral(".bmp"), FileDialogFilter(m_strText));
     if (chosen.isEmpty())
@@ -104,8 +101,9 @@ bool CModelPage::BuildBitmapDownload(const QString& path, int slot, QByteArray& 
     m_port.AddBitmapDownload(b, path, slot, unused);
     b.Raw({0x1B, 0x15});
     if (!b.ok()) {
-        why = b.failure() == SettingBatch::Failure::Overflow ? BitmapTooLargeText(b.capacity())
-                                                             : platform::LoadStringId(kTextBitmapInvalid);
+        why = b.failure() == SettingBatch::Failure::Overflow
+                  ? platform::LoadStringId(sid::BitmapOverBuffer).arg(b.capacity())
+                  : platform::LoadStringId(sid::BitmapInvalid);
         return false;
     }
     batch = b.bytes();
@@ -144,16 +142,121 @@ void CModelPage::OnPrintNvBitmap()
 
 void CModelPage::OnPrintTest()
 {
+    RunPrintTest(m_table.printTest);
+}
+
+bool CModelPage::TestCountGiven()
+{
     UpdateData(true);
-    if (m_strTestCount.isEmpty()) {
-        ShowPlainMessage(QStringLiteral("次数不能为空！"));
+    if (!m_strTestCount.isEmpty())
+        return true;
+    ShowPlainMessage(platform::LoadStringId(sid::TestCountEmpty));
+    return false;
+}
+
+int CModelPage::WidthTypeForPaper(const QString& item)
+{
+    for (const PaperWidth& w : kPaperWidths)
+        if (item == QLatin1String(w.item))
+            return w.widthType;
+    return kWidthType32;
+}
+
+void CModelPage::RunPrintTest(const frame::PrintTestRecipe& recipe)
+{
+    using Recipe = frame::PrintTestRecipe;
+    if (recipe.countCheck) {
+        if (!TestCountGiven())
+            return;
+    } else if (recipe.pages != Recipe::None) {
+        UpdateData(true); // the count
+    }
+    if (recipe.interfaceTestBox != 0 && IsChecked(recipe.interfaceTestBox)) {
+        RunInterfaceTest(recipe.reportUsbFailure, recipe.interfacePauseMs);
         return;
     }
     if (!OpenSelectedPort())
         return;
-    m_port.PrintWidthTest(kWidthType32, kPrintTestLines, kPrintTestLines);
-    m_port.PrintTestOkPages(0, 0, 0, DecimalValue(m_strTestCount));
+    if (recipe.signalCheck != Recipe::NoCheck && !RunSignalLineCheck(recipe))
+        return;
+    if (recipe.lines > 0) {
+        const CPageCombo* width = ComboCtrl(recipe.widthCombo);
+        const int type = recipe.widthType != Recipe::kByWidthCombo ? recipe.widthType
+                         : width                                   ? WidthTypeForPaper(width->currentText())
+                                                                   : kWidthType32;
+        m_port.PrintWidthTest(type, recipe.lines, recipe.lines);
+    }
+    const int count = DecimalValue(m_strTestCount);
+    switch (recipe.pages) {
+    case Recipe::None:
+        break;
+    case Recipe::TestPages:
+        m_port.PrintTestPages(recipe.cut, recipe.feed, recipe.drawer, count);
+        break;
+    case Recipe::TestOkPages:
+        m_port.PrintTestOkPages(recipe.cut, 0, 0, count);
+        break;
+    }
     m_port.ClosePort();
+}
+
+bool CModelPage::RunSignalLineCheck(const frame::PrintTestRecipe& recipe)
+{
+    const int kind = m_port.m_portType.load();
+    if (kind != PORT_COM && kind != PORT_LPT)
+        return true;
+    m_strMessage.clear();
+    bool ok = false;
+    if (recipe.signalCheck == frame::PrintTestRecipe::LongWithBase) {
+        const QLineEdit* base = EditCtrl(recipe.lptBaseEdit);
+        ok = m_port.CheckLptSignalLines(m_strMessage, base ? base->text() : QString());
+    } else {
+        ok = m_port.CheckLptSignalLinesShort(&m_strMessage);
+    }
+    if (!ok) {
+        ShowPageMessage(m_strMessage);
+        m_port.ClosePort();
+        return false;
+    }
+    // The check on a parallel port closes it.
+    return kind != PORT_LPT || OpenSelectedPort();
+}
+
+void CModelPage::RunInterfaceTest(bool reportUsbFailure, int pauseMs)
+{
+    // Each leg on its own: one that does not open is reported (or not) and the next one follows.
+    const auto leg = [this](bool opened, void (CommonUtils::*print)(int, int, int), bool report) {
+        if (opened)
+            (m_port.*print)(0, 0, 0);
+        m_port.ClosePort();
+        if (!opened && report) {
+            m_strText = platform::LoadStringId(sid::SetNetParamsFailed);
+            ShowPageMessage(m_strText);
+        }
+    };
+    const auto pause = [pauseMs] {
+        if (pauseMs > 0)
+            platform::Clock::SleepMs(pauseMs);
+    };
+
+    // USB: the device of the first USB entry; without one the open fails on the "no ports" text.
+    QString usbPath = platform::LoadStringId(sid::NoPorts);
+    for (const PortEntry& entry : m_portEntries) {
+        if (entry.kind == PORT_USB) {
+            usbPath = entry.device;
+            break;
+        }
+    }
+    leg(m_port.OpenUsbPort(this, usbPath, false), &CommonUtils::PrintUsbTestOk, reportUsbFailure);
+    pause();
+
+    // COM: the number in the selected entry's text, whatever kind of entry it is ("NET" gives 0).
+    const PortEntry* selected = SelectedPortEntry();
+    const int number = selected ? DecimalValue(selected->text.mid(3)) : 0;
+    leg(OpenComWithPanelParams(m_port, number), &CommonUtils::PrintComTestOk, true);
+    pause();
+
+    leg(OpenTargetNetPort(m_port), &CommonUtils::PrintNetTestOk, true);
 }
 
 void CModelPage::OnPrintSelfTest()
@@ -172,7 +275,7 @@ void CModelPage::OnClearPaperDistance()
     SettingBatch batch(SettingBatch::kSettingCapacity);
     batch.AddResetFeedCounter();
     const bool ok = m_port.SendSettingBatch(batch.bytes(), &m_strMessage, true);
-    m_strMessage = platform::LoadStringId(ok ? kTextCounterCleared : kTextCounterNotCleared);
+    m_strMessage = platform::LoadStringId(ok ? sid::CounterCleared : sid::CounterClearFailed);
     ShowPageMessage(m_strMessage);
     m_port.ClosePort();
 }
@@ -204,18 +307,18 @@ void CModelPage::OnSendFile()
     m_strHexText = hexEdit ? hexEdit->text() : QString();
     QByteArray data;
     if (!m_strHexText.isEmpty() && CommonUtils::HexTextToBytes(m_strHexText, data) < 0) {
-        fail(QStringLiteral("发送数据超出十六进制范围,无法以HEX格式发送！"));
+        fail(platform::LoadStringId(sid::SendDataNotHex));
         return;
     }
     if (!m_strSendFilePath.isEmpty()) {
         QFile file(platform::MapWindowsPath(m_strSendFilePath));
         if (!file.open(QIODevice::ReadOnly)) {
-            fail(QStringLiteral("文件打开失败"));
+            fail(platform::LoadStringId(sid::SendFileOpenFailed));
             return;
         }
         const QByteArray content = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            fail(QStringLiteral("文件读取失败"));
+            fail(platform::LoadStringId(sid::SendFileReadFailed));
             return;
         }
         data += content;
@@ -235,10 +338,10 @@ int CModelPage::SendFileWorker(CModelPage* page)
 {
     page->BeginWorkerJob();
     // Error text 275 gives the write 60 s; on failure it stays in the message as the result.
-    const bool ok = page->m_port.SendData(page->m_pSendData, REPLY_DEFAULT, kTextSendFailure, &page->m_strMessage, 0,
+    const bool ok = page->m_port.SendData(page->m_pSendData, REPLY_DEFAULT, sid::SendFailure, &page->m_strMessage, 0,
                                           0, 0);
     page->EndWorkerJob();
     if (ok)
-        page->m_strMessage = QStringLiteral("发送成功!");
+        page->m_strMessage = platform::LoadStringId(sid::SendSuccess);
     return 0;
 }

@@ -11,8 +11,10 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <utility>
 
 using frame::On;
+using frame::Role;
 
 namespace {
 // The Bluetooth PIN written by Default Settings is a setting of the installation, shipped with the
@@ -127,6 +129,21 @@ void CModelPage::OnChangeSettingEdit(int id)
     UpdateChangedControlList(GetDlgItem(row->pair), true);
 }
 
+void CModelPage::MarkSetting(const frame::ControlRow& c)
+{
+    switch (c.role) {
+    case Role::Setting:
+    case Role::SerialSetting:
+        OnSelchangeSettingCombo(c.id);
+        break;
+    case Role::TextSetting:
+        OnChangeSettingEdit(c.id);
+        break;
+    case Role::None:
+        break;
+    }
+}
+
 void CModelPage::OnSelchangeMacMode()
 {
     const frame::FrameIds& ids = Ids();
@@ -148,6 +165,11 @@ bool CModelPage::IsBluetoothControl(int id) const
 
 void CModelPage::OnSelchangeBtSwitch()
 {
+    SwitchBtBlock(1, true);
+}
+
+void CModelPage::SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff)
+{
     const frame::FrameIds& ids = Ids();
     if (!GetDlgItem(ids.btSwitch))
         return;
@@ -164,7 +186,7 @@ void CModelPage::OnSelchangeBtSwitch()
 
     const bool c = IsChecked(ids.defaultSettings);
     m_defaults[ids.btAuth] = c ? 2 : 0; // "是"
-    m_defaults[ids.btNameSwitch] = c ? 1 : 0;
+    m_defaults[ids.btNameSwitch] = c ? nameSwitchWith : 0;
     m_defaults[ids.btPinSwitch] = c ? 1 : 0;
     m_defaults[ids.btClassSwitch] = 0;
     const QString pin = platform::SettingValue(QString::fromLatin1(kBtPinSetting), frame::Text(m_table.btPin)).toString();
@@ -173,12 +195,14 @@ void CModelPage::OnSelchangeBtSwitch()
     m_defaultTexts[ids.btName] = c ? frame::Text(m_table.btName) : QString();
     for (int id : switches)
         SetIndex(id, DefaultIndex(id));
-    SetWindowText(ids.btName, DefaultText(ids.btName));
-    SetWindowText(ids.btPin, DefaultText(ids.btPin));
-    SetWindowText(ids.btClass, DefaultText(ids.btClass));
-    EnableControl(ids.btName, IndexOf(ids.btNameSwitch) != 0);
-    EnableControl(ids.btPin, IndexOf(ids.btPinSwitch) != 0);
-    EnableControl(ids.btClass, IndexOf(ids.btClassSwitch) != 0);
+    const std::pair<int, int> edits[] = {
+        {ids.btName, ids.btNameSwitch}, {ids.btPin, ids.btPinSwitch}, {ids.btClass, ids.btClassSwitch}};
+    for (const auto& [edit, onSwitch] : edits) {
+        const bool on = IndexOf(onSwitch) != 0;
+        if (on || fillSwitchedOff)
+            SetWindowText(edit, DefaultText(edit));
+        EnableControl(edit, on);
+    }
     for (int id : switches)
         EnableControl(id, true);
 }
@@ -242,19 +266,15 @@ void CModelPage::LoadTableDefaults(bool withDefaults)
         if (IsBluetoothControl(id))
             continue;
         const frame::ControlRow& c = *entry.row;
-        switch (c.on) {
-        case On::BaudRate:
-        case On::SerialParam:
-        case On::Language:
-        case On::SettingCombo:
-        case On::EnableEdit:
-        case On::MacMode:
+        switch (c.role) {
+        case Role::Setting:
+        case Role::SerialSetting:
             m_defaults[id] = withDefaults ? c.defWith : c.defWithout;
             break;
-        case On::SettingEdit:
+        case Role::TextSetting:
             m_defaultTexts[id] = withDefaults ? frame::Text(c.defText) : QString();
             break;
-        default:
+        case Role::None:
             break;
         }
     }
@@ -271,21 +291,18 @@ void CModelPage::ApplySettingDefaults(bool withDefaults)
     for (const auto& [id, entry] : m_controls) {
         if (IsBluetoothControl(id))
             continue;
-        switch (entry.row->on) {
-        case On::BaudRate:
-        case On::SerialParam:
+        switch (entry.row->role) {
+        case Role::SerialSetting:
             if (com)
                 SetIndex(id, DefaultIndex(id));
             break;
-        case On::Language:
-        case On::SettingCombo:
-        case On::EnableEdit:
+        case Role::Setting:
             SetIndex(id, DefaultIndex(id));
             break;
-        case On::SettingEdit:
+        case Role::TextSetting:
             SetWindowText(id, DefaultText(id));
             break;
-        default:
+        case Role::None:
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "pages/frame/CIpAddressCtrl.h"
 #include "platform/GuiThread.h"
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 
 #include <QLineEdit>
 
@@ -11,10 +12,6 @@
 #include <array>
 
 namespace {
-constexpr int kTextGetFailed = 183;
-constexpr int kTextGetDone = 184;
-constexpr int kTextSetFailed = 185;
-constexpr int kTextSetDone = 186;
 constexpr int kMacModeTyped = 4; // "自定义": every octet as typed
 
 using MacEdits = std::array<QLineEdit*, 6>;
@@ -38,12 +35,12 @@ QString CModelPage::GetNetParams()
             address = CommonUtils::GetIpAddressText(*ip);
     });
     if (address.isEmpty())
-        return platform::LoadStringId(kTextGetFailed);
+        return platform::LoadStringId(sid::GetNetParamsFailed);
 
     QString page = CommonUtils::HttpGet(QStringLiteral("http://%1").arg(address));
     page.remove(QLatin1Char(' '));
     if (page.isEmpty())
-        return platform::LoadStringId(kTextGetFailed);
+        return platform::LoadStringId(sid::GetNetParamsFailed);
 
     const QString mac = CommonUtils::GetHtmlFieldValue(page, QStringLiteral("name=\"MacAddress\">"));
     const QString values[] = {
@@ -57,7 +54,7 @@ QString CModelPage::GetNetParams()
         for (size_t i = 0; i < ids.netAddresses.size() && i < std::size(values); ++i)
             SetWindowText(ids.netAddresses[i], values[i]);
     });
-    return platform::LoadStringId(kTextGetDone);
+    return platform::LoadStringId(sid::GetNetParamsSuccess);
 }
 
 void CModelPage::OnGetNetParams()
@@ -115,8 +112,8 @@ QString CModelPage::SetNetParams()
         return {};
     }
     if (!ready)
-        return platform::LoadStringId(kTextSetFailed);
-    return platform::LoadStringId(CommonUtils::HttpPost(body, url) ? kTextSetDone : kTextSetFailed);
+        return platform::LoadStringId(sid::SetNetParamsFailed);
+    return platform::LoadStringId(CommonUtils::HttpPost(body, url) ? sid::SetNetParamsSuccess : sid::SetNetParamsFailed);
 }
 
 void CModelPage::OnSetNetParams()

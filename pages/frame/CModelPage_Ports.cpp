@@ -4,12 +4,11 @@
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 
 #include <QLineEdit>
 
 namespace {
-constexpr int kTextNoPorts = 179;
-constexpr int kTextOpenFailed = 105;
 constexpr int kNetPort = 9100;
 } // namespace
 
@@ -22,29 +21,34 @@ void CModelPage::InitPortCombo(int refresh)
     if (!combo)
         return;
     combo->clear();
+    m_portEntries.clear();
 
-    const unsigned kinds = m_table.ports;
-    QStringList names;
-    m_port.ListAllPort(names, refresh == 1, kinds & frame::PortsCom, kinds & frame::PortsLpt, kinds & frame::PortsUsb,
-                       kinds & frame::PortsNet, 0);
+    const QStringList names = ListPortNames(refresh == 1);
     for (const QString& name : names) {
+        PortEntry entry;
+        entry.text = name;
         if (name.startsWith(QLatin1String("COM"))) {
-            combo->addItem(name);
+            entry.kind = PORT_COM;
+            entry.comNumber = DecimalValue(name.mid(3));
             ++m_nComCount;
         } else if (name.startsWith(QLatin1String("LPT"))) {
-            combo->addItem(name);
+            entry.kind = PORT_LPT;
+            entry.device = name;
             ++m_nLptCount;
         } else if (name == QLatin1String("NET")) {
-            combo->addItem(name);
+            entry.kind = PORT_NET;
         } else {
             // A USB device path: the entry shows its number.
-            ++m_nUsbCount;
-            m_usbPaths[m_nUsbCount] = name;
-            combo->addItem(QStringLiteral("USB%1").arg(m_nUsbCount));
+            entry.kind = PORT_USB;
+            entry.device = name;
+            entry.text = QStringLiteral("USB%1").arg(++m_nUsbCount);
         }
+        m_portEntries.push_back(entry);
     }
     if (names.isEmpty())
-        combo->addItem(platform::LoadStringId(kTextNoPorts));
+        m_portEntries.push_back({PORT_NONE, platform::LoadStringId(sid::NoPorts), {}, 0});
+    for (const PortEntry& entry : m_portEntries)
+        combo->addItem(entry.text);
     combo->setCurrentIndex(0);
 }
 
@@ -82,6 +86,12 @@ int CModelPage::SelectedPortKind() const
     if (i == m_nComCount + m_nLptCount + m_nUsbCount)
         return PORT_NET;
     return PORT_NONE;
+}
+
+const CModelPage::PortEntry* CModelPage::SelectedPortEntry() const
+{
+    const int i = IndexOf(Ids().portCombo);
+    return i >= 0 && i < static_cast<int>(m_portEntries.size()) ? &m_portEntries[static_cast<size_t>(i)] : nullptr;
 }
 
 bool CModelPage::IsSelectedCom() const
@@ -132,46 +142,51 @@ bool CModelPage::OpenSelectedPort()
     return OpenSelectedPort(m_port);
 }
 
-bool CModelPage::OpenSelectedPort(CommonUtils& port)
+bool CModelPage::OpenComWithPanelParams(CommonUtils& port, int number)
 {
     const frame::FrameIds& ids = Ids();
-    CPageCombo* combo = ComboCtrl(ids.portCombo);
-    const QString entry = combo ? combo->currentText() : QString();
-    m_strText = platform::LoadStringId(kTextNoPorts);
-    if (entry != m_strText) {
+    const CPageCombo* baud = ComboCtrl(ids.pcBaud);
+    const CPageCombo* dataBits = ComboCtrl(ids.pcDataBits);
+    m_nPcBaud = baud ? DecimalValue(baud->currentText()) : m_nPcBaud;
+    m_nPcDataBits = dataBits ? DecimalValue(dataBits->currentText()) : m_nPcDataBits;
+    return port.OpenComPort(this, number, static_cast<uint32_t>(m_nPcBaud), IndexOf(ids.pcParity), m_nPcDataBits,
+                            IndexOf(ids.pcFlow));
+}
+
+bool CModelPage::OpenTargetNetPort(CommonUtils& port)
+{
+    const CIpAddressCtrl* ip = IpCtrl(Ids().targetIp);
+    uint8_t f[4] = {};
+    if (ip)
+        ip->GetAddress(f[0], f[1], f[2], f[3]);
+    return port.OpenNetPort(this, CommonUtils::GetIpAddressText(f[0], f[1], f[2], f[3]), kNetPort);
+}
+
+bool CModelPage::OpenSelectedPort(CommonUtils& port)
+{
+    const PortEntry* entry = SelectedPortEntry();
+    m_strText = platform::LoadStringId(sid::NoPorts);
+    if (!entry || entry->kind != PORT_NONE) {
         bool opened = false;
-        switch (SelectedPortKind()) {
-        case PORT_COM: {
-            const CPageCombo* baud = ComboCtrl(ids.pcBaud);
-            const CPageCombo* dataBits = ComboCtrl(ids.pcDataBits);
-            m_nPcBaud = baud ? DecimalValue(baud->currentText()) : m_nPcBaud;
-            m_nPcDataBits = dataBits ? DecimalValue(dataBits->currentText()) : m_nPcDataBits;
-            const int number = DecimalValue(entry.mid(3));
-            opened = port.OpenComPort(this, number, static_cast<uint32_t>(m_nPcBaud), IndexOf(ids.pcParity),
-                                      m_nPcDataBits, IndexOf(ids.pcFlow));
+        switch (entry ? entry->kind : PORT_NONE) {
+        case PORT_COM:
+            opened = OpenComWithPanelParams(port, entry->comNumber);
             break;
-        }
         case PORT_LPT:
-            opened = port.OpenLptPort(this, entry, false);
+            opened = port.OpenLptPort(this, entry->device, false);
             break;
         case PORT_USB:
-            // A number without a listed path opens an empty path, which fails.
-            opened = port.OpenUsbPort(this, m_usbPaths.value(DecimalValue(entry.mid(3))), false);
+            opened = port.OpenUsbPort(this, entry->device, false);
             break;
-        case PORT_NET: {
-            const CIpAddressCtrl* ip = IpCtrl(ids.targetIp);
-            uint8_t f[4] = {};
-            if (ip)
-                ip->GetAddress(f[0], f[1], f[2], f[3]);
-            opened = port.OpenNetPort(this, CommonUtils::GetIpAddressText(f[0], f[1], f[2], f[3]), kNetPort);
+        case PORT_NET:
+            opened = OpenTargetNetPort(port);
             break;
-        }
         default:
             break;
         }
         if (opened)
             return true;
-        m_strText = platform::LoadStringId(kTextOpenFailed);
+        m_strText = platform::LoadStringId(sid::OpenPortFailed);
     }
     ShowPageMessage(m_strText);
     return false;

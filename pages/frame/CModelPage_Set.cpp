@@ -6,53 +6,23 @@
 #include "platform/Clock.h"
 #include "platform/GuiThread.h"
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 #include "ui/CDialog_Wait.h"
 
 #include <QMetaObject>
 
 namespace {
-constexpr int kTextSetCompleted = 103;
-constexpr int kTextSetFailed = 104;
-constexpr int kTextBitmapFailed = 150;
-constexpr int kTextBitmapDone = 151;
-constexpr int kTextNoSettingItems = 210;
 constexpr int kJobSettings = 1;
 } // namespace
 
 void CModelPage::OnSetSettings()
 {
-    const PageState s = TakeSnapshot();
-
-    // The input checks: collected messages stop the Set only while the bypass flag is clear.
-    const InputCheck check = ValidateSettingInputs(s);
-    m_strMessage = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);
-    if (!m_strMessage.isEmpty()) {
-        ShowPageMessage(m_strMessage);
-        return;
-    }
-
-    // Nothing to send: with Default Settings checked only when the operator undid every choice
-    // that differed from the defaults; without it when nothing was chosen at all.
-    const bool c = IsChecked(Ids().defaultSettings);
-    const bool nothing = c ? (m_chosenCtrls.empty() && !m_changedCtrls.empty())
-                           : (m_chosenCtrls.empty() && m_changedCtrls.empty());
-    if (nothing) {
-        m_strMessage = platform::LoadStringId(kTextNoSettingItems);
-        ShowPageMessage(m_strMessage);
-        return;
-    }
-
     // The whole batch before the port: a batch that cannot be built opens and sends nothing.
     SettingBatch batch(SettingBatch::kSettingCapacity);
-    QString why;
-    if (!BuildSettings(s, batch, why)) {
-        m_strMessage = !why.isEmpty() ? why : batch.failureText();
-        if (m_strMessage.isEmpty())
-            m_strMessage = platform::LoadStringId(kTextSetFailed);
+    if (!BuildBatchFromControls(batch, m_strMessage, true)) {
         ShowPageMessage(m_strMessage);
         return;
     }
-
     if (!OpenSelectedPort())
         return;
     m_jobBatch = batch.bytes();
@@ -61,18 +31,44 @@ void CModelPage::OnSetSettings()
 
 bool CModelPage::PrepareSettingBatch(SettingBatch& batch, QString& message)
 {
+    // The production loop always sets: a Set without choices is no refusal there.
     bool ok = false;
     platform::RunOnGuiThread([&] {
-        const PageState s = TakeSnapshot();
-        const InputCheck check = ValidateSettingInputs(s);
-        message = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);
-        if (!message.isEmpty())
-            return;
-        ok = BuildSettings(s, batch, message);
-        if (!ok && message.isEmpty())
-            message = batch.failureText();
+        EnsureCreated(); // the batch is read from the controls
+        ok = BuildBatchFromControls(batch, message, false);
     });
     return ok;
+}
+
+bool CModelPage::BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice)
+{
+    const PageState s = TakeSnapshot();
+
+    // The input checks: collected messages stop the Set only while the bypass flag is clear.
+    const InputCheck check = ValidateSettingInputs(s);
+    message = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);
+    if (!message.isEmpty())
+        return false;
+
+    // Nothing to send: with Default Settings checked only when the operator undid every choice
+    // that differed from the defaults; without it when nothing was chosen at all.
+    if (needChoice) {
+        const bool c = IsChecked(Ids().defaultSettings);
+        const bool nothing = c ? (m_chosenCtrls.empty() && !m_changedCtrls.empty())
+                               : (m_chosenCtrls.empty() && m_changedCtrls.empty());
+        if (nothing) {
+            message = platform::LoadStringId(sid::NoSettingItems);
+            return false;
+        }
+    }
+
+    QString why;
+    if (BuildSettings(s, batch, why))
+        return true;
+    message = !why.isEmpty() ? why : batch.failureText();
+    if (message.isEmpty())
+        message = platform::LoadStringId(sid::SetFailed);
+    return false;
 }
 
 void CModelPage::StartWorker(int kind)
@@ -140,10 +136,10 @@ void CModelPage::SettingsWorker()
     QString reply;
     if (m_nJobKind == kJobSettings) {
         const bool ok = m_port.SendSettingBatch(m_jobBatch, &reply, true);
-        m_strMessage = platform::LoadStringId(ok ? kTextSetCompleted : kTextSetFailed);
+        m_strMessage = platform::LoadStringId(ok ? sid::SetCompleted : sid::SetFailed);
     } else {
         const bool ok = m_port.SendSettingBatch(m_jobBatch, &reply, false);
-        m_strMessage = platform::LoadStringId(ok ? kTextBitmapDone : kTextBitmapFailed);
+        m_strMessage = platform::LoadStringId(ok ? sid::BitmapDownloadSuccess : sid::BitmapDownloadFailed);
     }
     m_jobBatch.clear();
     EndWorkerJob();

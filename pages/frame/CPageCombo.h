@@ -1,8 +1,16 @@
 #pragma once
 #include <QComboBox>
+#include <QSize>
 
 // The combo box of the model pages: it tells the page when its list is about to drop down
 // (CBN_DROPDOWN), before the list is shown, and keeps a minimum width for that list.
+//
+// It also sizes itself from its items' text. QComboBox builds its drop-down list (a popup frame, a
+// list view with its scroll bars) as soon as its size policy is changed or, under AdjustToContents,
+// an item is added; a page of many combos would then hold hundreds of widgets it does not show. The
+// page's combos keep QComboBox's default policy and answer the size hints themselves, the way
+// AdjustToContents (or AdjustToMinimumContentsLengthWithIcon) computes them, so the list is built
+// when it first drops down.
 class CPageCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -12,11 +20,27 @@ public:
     void SetDroppedWidth(int pixels);
     int DroppedWidth() const { return m_droppedWidth; }
 
+    // Sizes the combo for its items, now and whenever they change: as wide as the widest item
+    // (cutAtChars 0), or as wide as `cutAtChars` characters with longer items cut while the combo
+    // is closed.
+    void SetWidthFromItems(int cutAtChars);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void showPopup() override;
 
 signals:
     void dropDown();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    QSize ItemsSizeHint() const;
+    void ItemsChanged();
+
     int m_droppedWidth = 0;
+    int m_cutAtChars = -1;        // -1: QComboBox's own size hints
+    mutable QSize m_itemsHint;    // invalid until computed for the current items and font
+    bool m_watchingItems = false;
 };

@@ -1,15 +1,21 @@
 #include "pages/frame/FrameTables.h"
 
+#include "pages/frame/FrameItems.h"
+
+#include <cstring>
+
+#include <algorithm>
+
 namespace frame {
 
 GroupRow PortTypeGroup(int place)
 {
-    return {0, "端口", nullptr, place, {{Combo(1000, "类型:", {}, On::PortType)}}, {}};
+    return {0, "端口", "Port", place, {{Combo(1000, "类型:", {}, On::PortType).En("Port Type:")}}, {}};
 }
 
 GroupRow TargetIpGroup(int place)
 {
-    return {0, "IP地址", nullptr, place, {{IpAddress(1217)}}, {}};
+    return {0, "IP地址", "IP Address", place, {{IpAddress(1217)}}, {}};
 }
 
 GroupRow PcSerialGroup(int place)
@@ -19,8 +25,7 @@ GroupRow PcSerialGroup(int place)
             nullptr,
             place,
             {
-                {Combo(1001, "波特率:", {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"})
-                     .LabelId(1232)},
+                {Combo(1001, "波特率:", Items(kBaudRates)).LabelId(1232)},
                 {Combo(1002, "校验:", {"NONE", "ODD", "EVEN"}).LabelId(1233)},
                 {Combo(1003, "数据位:", {"7", "8"}).LabelId(1234)},
                 // CBN_SELCHANGE of 1004 goes to an empty handler.
@@ -30,26 +35,28 @@ GroupRow PcSerialGroup(int place)
             kPortParamsSlot};
 }
 
-GroupRow NetParamsGroup(int place)
+GroupRow NetParamsGroup(int place, const NetParamsOptions& o)
 {
     const unsigned octet = UpperCase | Centered;
-    return {1240,
-            "网口参数设置",
-            nullptr,
-            place,
-            {
-                {IpAddress(1218, "IP地址:").LabelId(1236)},
-                {IpAddress(1219, "子网掩码:").LabelId(1237)},
-                {IpAddress(1220, "网关:").LabelId(1238)},
-                {Combo(1017, nullptr, {"自动MAC", "留前一项", "留前两项", "留前三项", "自定义"}, On::MacMode)},
-                {Edit(1050).With(octet), Static(1241, "-"), Edit(1051).With(octet), Static(1242, "-"),
-                 Edit(1052).With(octet), Static(1243, "-"), Edit(1054).With(octet), Static(1244, "-"),
-                 Edit(1055).With(octet), Static(1245, "-"), Edit(1056).With(octet)},
-                {Button(1229, "获取网口参数", On::GetNetParams).En("Get Praram"),
-                 Button(1230, "设置", On::SetNetParams).En("Set")},
-            },
-            {},
-            kPortParamsSlot};
+    std::vector<std::vector<ControlRow>> rows{
+        {IpAddress(1218, "IP地址:").En("IP Address:").LabelId(1236)},
+        {IpAddress(1219, "子网掩码:").En("Subnet Mask:").LabelId(1237)},
+        {IpAddress(1220, "网关:").En("Gateway:").LabelId(1238)},
+    };
+    if (o.macModeCombo != 0)
+        rows.push_back(
+            {Combo(o.macModeCombo, nullptr, {"自动MAC", "留前一项", "留前两项", "留前三项", "自定义"}, On::MacMode)});
+    rows.push_back({Edit(1050).With(octet), Static(1241, "-"), Edit(1051).With(octet), Static(1242, "-"),
+                    Edit(1052).With(octet), Static(1243, "-"), Edit(1054).With(octet), Static(1244, "-"),
+                    Edit(1055).With(octet), Static(1245, "-"), Edit(1056).With(octet)});
+    std::vector<ControlRow> buttons{
+        Button(1229, o.getCaption ? o.getCaption : "获取网口参数", On::GetNetParams).En("Get Praram"),
+        Button(1230, "设置", On::SetNetParams).En("Set"),
+    };
+    if (o.randomMacButton)
+        buttons.push_back(Button(1231, "生成随机MAC", On::Page).En("Random MAC"));
+    rows.push_back(std::move(buttons));
+    return {1240, "网口参数设置", "Network port parameter settings", place, std::move(rows), {}, kPortParamsSlot};
 }
 
 GroupRow DeviceButtonsGroup(int place)
@@ -59,7 +66,7 @@ GroupRow DeviceButtonsGroup(int place)
             nullptr,
             place,
             {
-                {Button(1208, "打印测试", On::PrintTest), Edit(1039, "次数:"),
+                {Button(1208, "打印测试", On::PrintTest).En("Print Test"), Edit(1039, "次数:"),
                  Button(1203, "打印自检", On::PrintSelfTest)},
                 {Button(1202, "清走纸距离与切刀次数", On::ClearPaperDistance).En("Clear paper walk And Cut")},
                 // EN_CHANGE of 1040 goes to an empty handler.
@@ -73,47 +80,119 @@ GroupRow BitmapGroup(int place)
 {
     return {0,
             "位图操作",
-            nullptr,
+            "Bitmap Option",
             place,
             {
                 {Picture(1034)},
                 {Combo(1211, "存储位置:", {"第一张", "第二张", "第三张", "第四张", "第五张", "第六张", "第七张", "第八张"},
                        On::BitmapPos)
-                     .En(nullptr, {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"})},
-                {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
-                 Button(1033, "打印", On::PrintNvBitmap)},
+                     .En("Save position:", {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th"})},
+                {Button(1031, "浏览", On::BrowseBitmap).En("Browse"),
+                 Button(1032, "下载", On::DownloadBitmap).En("Download"),
+                 Button(1033, "打印", On::PrintNvBitmap).En("Print")},
             },
             {}};
 }
 
-std::vector<GroupRow> AutomationPanel()
+std::vector<GroupRow> AutomationPanel(const AutomationPanelOptions& o)
 {
-    GroupRow kinds{0, "通信口", nullptr, 0, {{Check(1290, "U口")}, {Check(1291, "网口")}, {Check(1292, "串口")},
-                                             // The parallel kind is hidden in the template and never shown.
-                                             {Check(1293, "并口", On::CheckLptPort).With(Hidden)}},
-                    {}};
-    GroupRow items{0, "自动化项", nullptr, 0, {{Check(1296, "设置").With(Disabled)}, {Check(1305, "打印测试")},
-                                               {Check(1294, "清走纸切刀")}, {Check(1295, "打印自检")}},
-                    {}};
+    const auto kind = [&o](const ControlRow& box) {
+        const bool shown = std::find(o.shownKinds.begin(), o.shownKinds.end(), box.id) != o.shownKinds.end();
+        return std::vector<ControlRow>{shown ? box : box.With(Hidden)};
+    };
+    GroupRow kinds{0, "通信口", nullptr, 0, {kind(o.usbKind), kind(o.netKind), kind(o.comKind), kind(o.lptKind)}, {}};
+    GroupRow items{0, "自动化项", nullptr, 0, {{o.settingsItem}}, {}};
+    for (const ControlRow& item : o.items)
+        items.rows.push_back({item});
     GroupRow debug{0,
-                    "自动化调试",
-                    nullptr,
-                    Bottom,
-                    {
-                        {Button(2123, "开始").With(NotBuilt), Button(2118, "结束").With(NotBuilt),
-                         Button(2116, "当日累计").With(NotBuilt)},
-                        {Static(1321, "成功0台"), Static(1322, "失败0台")},
-                    },
-                    {kinds, items}};
+                   "自动化调试",
+                   nullptr,
+                   Bottom,
+                   {
+                       {o.start, o.stop, o.dailyTotal},
+                       {Static(1321, "成功0台"), Static(1322, "失败0台")},
+                   },
+                   {kinds, items}};
+    if (o.countEdit != 0)
+        debug.rows.push_back({Edit(o.countEdit, "次数:").With(Digits)});
     GroupRow status{0, "自动化状态", nullptr, Bottom, {{List(1282)}}, {}};
     GroupRow footer{0, nullptr, nullptr, Footer, {{Progress(1260).Named("自动化调试")}}, {}};
     return {debug, status, footer};
 }
 
-std::vector<GroupRow> WithAutomationPanel(std::vector<GroupRow> groups)
+std::vector<GroupRow> WithAutomationPanel(std::vector<GroupRow> groups, const AutomationPanelOptions& options)
 {
-    for (GroupRow& g : AutomationPanel())
+    for (GroupRow& g : AutomationPanel(options))
         groups.push_back(std::move(g));
+    return groups;
+}
+
+namespace {
+bool HasControls(const GroupRow& group)
+{
+    return !group.rows.empty() || std::any_of(group.inner.begin(), group.inner.end(), HasControls);
+}
+} // namespace
+
+std::vector<GroupRow> WithoutControls(std::vector<GroupRow> groups, const std::vector<int>& ids)
+{
+    const auto listed = [&ids](const ControlRow& c) { return std::find(ids.begin(), ids.end(), c.id) != ids.end(); };
+    std::vector<GroupRow> kept;
+    for (GroupRow& group : groups) {
+        for (std::vector<ControlRow>& row : group.rows)
+            row.erase(std::remove_if(row.begin(), row.end(), listed), row.end());
+        group.rows.erase(std::remove_if(group.rows.begin(), group.rows.end(),
+                                        [](const std::vector<ControlRow>& row) { return row.empty(); }),
+                         group.rows.end());
+        group.inner = WithoutControls(std::move(group.inner), ids);
+        if (HasControls(group))
+            kept.push_back(std::move(group));
+    }
+    return kept;
+}
+
+FrameIds AutomationIds(const AutomationPanelOptions& o, FrameIds ids)
+{
+    ids.autoStart = o.start.id;
+    ids.autoStop = o.stop.id;
+    ids.autoDailyTotal = o.dailyTotal.id;
+    ids.autoKinds = {o.usbKind.id, o.comKind.id, o.netKind.id};
+    ids.autoLpt = o.lptKind.id;
+    ids.autoTickedKinds = o.tickedKinds;
+    ids.autoSettingsItem = o.settingsItem.id;
+    ids.autoItems.clear();
+    for (const ControlRow& item : o.items)
+        ids.autoItems.push_back(item.id);
+    if (o.countEdit != 0)
+        ids.countEdit = o.countEdit;
+    return ids;
+}
+
+namespace {
+void PutEnglish(GroupRow& group, const std::vector<EnglishLabel>& labels, const std::vector<EnglishCaption>& captions)
+{
+    for (const EnglishCaption& c : captions)
+        if (group.caption && std::strcmp(group.caption, c.chinese) == 0)
+            group.captionEn = c.english;
+    for (std::vector<ControlRow>& row : group.rows)
+        for (ControlRow& control : row)
+            for (const EnglishLabel& l : labels) {
+                if (control.id != l.id)
+                    continue;
+                control.labelEn = l.text;
+                if (!l.items.empty())
+                    control.itemsEn = l.items;
+            }
+    for (GroupRow& inner : group.inner)
+        PutEnglish(inner, labels, captions);
+}
+} // namespace
+
+std::vector<GroupRow> WithEnglish(std::vector<GroupRow> groups, const std::vector<EnglishLabel>& labels,
+                                  const std::vector<EnglishCaption>& captions)
+{
+    for (GroupRow& g : groups)
+        PutEnglish(g, labels, captions);
     return groups;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The control tables of the frame's panels as the reference page has them (template 286), with
-// the English captions and items of template 153 where it has them: the port panel, the
+// the English captions and items the English templates give them: the port panel, the
 // network-parameters group, the device buttons, the bitmap panel and the automation panel. A page
 // puts them into its own PageTable; a family with other ids or captions writes its own groups
 // instead.
@@ -15,12 +15,65 @@ GroupRow TargetIpGroup(int place);      // "IP地址": IP control 1217
 // The PC serial group and the network-parameters group take the same place (slot kPortParamsSlot).
 constexpr int kPortParamsSlot = 1;
 GroupRow PcSerialGroup(int place);      // 1197 "打印机当前串口": 1001-1004
-GroupRow NetParamsGroup(int place);     // 1240 "网口参数设置"
+// What the network-parameters group of a page has of its own.
+struct NetParamsOptions {
+    int macModeCombo = 1017;          // the MAC-mode combo (0: none); the page's FrameIds::macMode names it too
+    const char* getCaption = nullptr; // caption of the read button 1229 (null: "获取网口参数")
+    bool randomMacButton = false;     // button 1231 "生成随机MAC" after 1230; its click goes to the page (On::Page)
+};
+// 1240 "网口参数设置": 1218-1220, the MAC-mode combo, the six MAC edits, 1229 and 1230.
+GroupRow NetParamsGroup(int place, const NetParamsOptions& options = {});
 GroupRow DeviceButtonsGroup(int place); // print test, self-test, counter clear, hex/file send
 GroupRow BitmapGroup(int place);        // "位图操作"
-// "自动化调试" and "自动化状态" in the bottom row, progress bar 1260 in the footer.
-std::vector<GroupRow> AutomationPanel();
+// What the automation panel of a page has of its own. The defaults are the reference page's panel;
+// its boxes and buttons are table rows, so a page gives them other ids, captions, handlers or flags.
+struct AutomationPanelOptions {
+    // The kind boxes shown; the others are hidden (the parallel box on every POS page).
+    std::vector<int> shownKinds{1290, 1291, 1292};
+    // The kind boxes InitOrDefault ticks (FrameIds::autoTickedKinds); the POS pages tick none.
+    std::vector<int> tickedKinds{};
+    // "通信口": the USB, network, serial and parallel kinds.
+    ControlRow usbKind = Check(1290, "U口");
+    ControlRow netKind = Check(1291, "网口");
+    ControlRow comKind = Check(1292, "串口");
+    ControlRow lptKind = Check(1293, "并口", On::CheckLptPort);
+    // "自动化项": the settings box (ticked by InitOrDefault and never read: the loop always sets),
+    // then the items the loop runs when ticked.
+    ControlRow settingsItem = Check(1296, "设置").With(Disabled);
+    std::vector<ControlRow> items{Check(1305, "打印测试"), Check(1294, "清走纸切刀"), Check(1295, "打印自检")};
+    // Start, Stop and Day Total: not built until the automation is.
+    ControlRow start = Button(2123, "开始").With(NotBuilt);
+    ControlRow stop = Button(2118, "结束").With(NotBuilt);
+    ControlRow dailyTotal = Button(2116, "当日累计").With(NotBuilt);
+    // A "次数:" count edit in the panel, for a page whose print-test row has none (0: the panel has
+    // none; a POS page's count edit is in its print-test row). One count edit per page.
+    int countEdit = 0;
+};
+// "自动化调试" (buttons, counters, kind and item boxes) and "自动化状态" in the bottom row,
+// progress bar 1260 in the footer.
+std::vector<GroupRow> AutomationPanel(const AutomationPanelOptions& options = {});
+// English labels (captions of buttons and check boxes) and items by control id, and English group
+// captions by the group's Chinese caption, for a page whose English template gives them where the
+// frame's panels have none or others; they replace what the rows say.
+struct EnglishLabel {
+    int id;
+    const char* text;
+    std::vector<const char*> items{}; // none: the row's
+};
+struct EnglishCaption {
+    const char* chinese;
+    const char* english;
+};
+std::vector<GroupRow> WithEnglish(std::vector<GroupRow> groups, const std::vector<EnglishLabel>& labels,
+                                  const std::vector<EnglishCaption>& captions = {});
 // `groups` followed by the automation panel.
-std::vector<GroupRow> WithAutomationPanel(std::vector<GroupRow> groups);
+std::vector<GroupRow> WithAutomationPanel(std::vector<GroupRow> groups, const AutomationPanelOptions& options = {});
+// `groups` without the controls `ids`, and without the groups that are left with no control: a
+// page that has a family's panels less some of their controls.
+std::vector<GroupRow> WithoutControls(std::vector<GroupRow> groups, const std::vector<int>& ids);
+// `ids` with the ids of the panel of `options`: its buttons, kind and item boxes, the kinds
+// InitOrDefault ticks and the panel's count edit when it has one. A page with a panel of other ids
+// states them once, in its options, and takes its FrameIds from here.
+FrameIds AutomationIds(const AutomationPanelOptions& options, FrameIds ids = {});
 
 } // namespace frame

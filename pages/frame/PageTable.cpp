@@ -1,5 +1,7 @@
 #include "pages/frame/PageTable.h"
 
+#include "pages/frame/FrameItems.h"
+
 #include <utility>
 
 namespace frame {
@@ -19,66 +21,46 @@ ControlRow ControlRow::With(unsigned moreFlags) const
     return c;
 }
 
+namespace {
+// A copy of the row with one field set.
+template <typename T>
+ControlRow WithField(ControlRow row, T ControlRow::*field, T value)
+{
+    row.*field = value;
+    return row;
+}
+} // namespace
+
 ControlRow ControlRow::LabelId(int id) const
 {
-    ControlRow c = *this;
-    c.labelId = id;
-    return c;
+    return WithField(*this, &ControlRow::labelId, id);
 }
 
 ControlRow ControlRow::DropWidth(int pixels) const
 {
-    ControlRow c = *this;
-    c.dropWidth = pixels;
-    return c;
+    return WithField(*this, &ControlRow::dropWidth, pixels);
 }
 
 ControlRow ControlRow::Named(const char* accessibleName) const
 {
+    return WithField(*this, &ControlRow::name, accessibleName);
+}
+
+ControlRow ControlRow::As(Role settingRole) const
+{
+    return WithField(*this, &ControlRow::role, settingRole);
+}
+
+ControlRow ControlRow::MaxLength(int chars) const
+{
+    return WithField(*this, &ControlRow::maxLength, chars);
+}
+
+ControlRow ControlRow::Defaults(int with, int without) const
+{
     ControlRow c = *this;
-    c.name = accessibleName;
-    return c;
-}
-
-ControlRow Setting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout, On on)
-{
-    ControlRow c;
-    c.id = id;
-    c.kind = Kind::Combo;
-    c.label = label;
-    c.items = std::move(items);
-    c.defWith = defWith;
-    c.defWithout = defWithout;
-    c.on = on;
-    return c;
-}
-
-ControlRow Switch(int id, const char* label, int pairedId, int defWith, int defWithout)
-{
-    ControlRow c = Setting(id, label, {"不设置", "设置"}, defWith, defWithout, On::EnableEdit);
-    c.pair = pairedId;
-    return c;
-}
-
-ControlRow TextSetting(int id, int switchId, const char* defText)
-{
-    ControlRow c;
-    c.id = id;
-    c.kind = Kind::Edit;
-    c.on = On::SettingEdit;
-    c.pair = switchId;
-    c.defText = defText;
-    return c;
-}
-
-ControlRow Combo(int id, const char* label, std::vector<const char*> items, On on)
-{
-    ControlRow c;
-    c.id = id;
-    c.kind = Kind::Combo;
-    c.label = label;
-    c.items = std::move(items);
-    c.on = on;
+    c.defWith = with;
+    c.defWithout = without;
     return c;
 }
 
@@ -93,6 +75,44 @@ ControlRow Plain(int id, Kind kind, const char* label, On on = On::None)
     return c;
 }
 } // namespace
+
+ControlRow Setting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout, On on)
+{
+    ControlRow c = Combo(id, label, std::move(items), on);
+    c.defWith = defWith;
+    c.defWithout = defWithout;
+    c.role = Role::Setting;
+    return c;
+}
+
+ControlRow SerialSetting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
+                         On on)
+{
+    return Setting(id, label, std::move(items), defWith, defWithout, on).As(Role::SerialSetting);
+}
+
+ControlRow Switch(int id, const char* label, int pairedId, int defWith, int defWithout)
+{
+    ControlRow c = Setting(id, label, Items(kSwitchItems), defWith, defWithout, On::EnableEdit);
+    c.pair = pairedId;
+    return c;
+}
+
+ControlRow TextSetting(int id, int switchId, const char* defText, On on)
+{
+    ControlRow c = Plain(id, Kind::Edit, nullptr, on);
+    c.role = Role::TextSetting;
+    c.pair = switchId;
+    c.defText = defText;
+    return c;
+}
+
+ControlRow Combo(int id, const char* label, std::vector<const char*> items, On on)
+{
+    ControlRow c = Plain(id, Kind::Combo, label, on);
+    c.items = std::move(items);
+    return c;
+}
 
 ControlRow Edit(int id, const char* label)
 {
@@ -137,6 +157,37 @@ ControlRow Progress(int id)
 ControlRow Picture(int id)
 {
     return Plain(id, Kind::Picture, nullptr);
+}
+
+
+FrameIds& FrameIds::WithoutBluetooth()
+{
+    btSwitch = btAuth = btNameSwitch = btPinSwitch = btClassSwitch = 0;
+    btName = btPin = btClass = 0;
+    return *this;
+}
+
+FrameIds& FrameIds::WithoutPcSerial()
+{
+    pcBaud = pcParity = pcDataBits = pcFlow = pcSerialGroup = 0;
+    printerBaud = 0;
+    printerSerial.clear();
+    return *this;
+}
+
+FrameIds& FrameIds::WithoutNetworkPanel()
+{
+    targetIp = netGroup = macMode = 0;
+    macEdits.clear();
+    netAddresses.clear();
+    netButtons.clear();
+    return *this;
+}
+
+FrameIds& FrameIds::WithoutHexAndFileSend()
+{
+    hexEdit = sendFilePath = 0;
+    return *this;
 }
 
 } // namespace frame

@@ -49,7 +49,23 @@ enum class On {
     SendFile,        // OnSendFile
     GetNetParams,    // OnGetNetParams
     SetNetParams,    // OnSetNetParams
-    Page,            // the page's own handler: CModelPage::OnPageCommand(id)
+    Page,            // the page's own handler: CModelPage::OnPageCommand(id), then the setting's marking
+};
+
+// What a control is to the model defaults and the change marking, whatever its handler (On) is.
+// The shorthands Setting, SerialSetting, Switch and TextSetting give their role.
+//
+// InitOrDefault loads a setting's model default (defWith or defWithout, defText) and puts it into
+// the control. An operator change of a setting is marked (chosen list, and with Default Settings
+// checked the red changed list) by the frame's setting handlers (On::SettingCombo, ...), which mark
+// as part of what they do; when the handler is the page's own (On::Page) the frame marks the setting
+// after it. A setting without a handler (On::None) takes its default and marks nothing.
+enum class Role {
+    None,
+    Setting,       // a combo: its model default item
+    SerialSetting, // a combo of the printer's serial parameters: its default is shown only while a
+                   // COM entry is selected
+    TextSetting,   // an edit: its model default text (with Default Settings checked; else empty)
 };
 
 enum Flag : unsigned {
@@ -59,6 +75,7 @@ enum Flag : unsigned {
     UpperCase = 1u << 3,       // an edit whose letters become upper case
     Centered = 1u << 4,        // an edit whose text is centred
     DefaultExchange = 1u << 5, // UpdateData(TRUE) makes the combo's current index its model default
+    Digits = 1u << 6,          // an edit that takes only the digits 0-9 (counts, numbers)
 };
 
 struct ControlRow {
@@ -71,28 +88,39 @@ struct ControlRow {
     int defWith = 0;               // model default (item index) while Default Settings is checked
     int defWithout = 0;            // ... and while it is not
     On on = On::None;
+    Role role = Role::None;
     int pair = 0;                  // see On
     const char* defText = nullptr; // default text of a text setting while Default Settings is checked
     unsigned flags = 0;
     int labelId = 0;               // id of the label static, when the page names it
     int dropWidth = 0;             // minimum width of the drop-down list in pixels
     const char* name = nullptr;    // accessible name of a control that has no label of its own
+    int maxLength = 0;             // most characters an edit takes (0: no limit of the page's)
 
     ControlRow En(const char* english, std::vector<const char*> englishItems = {}) const;
     ControlRow With(unsigned moreFlags) const;
     ControlRow LabelId(int id) const;
     ControlRow DropWidth(int pixels) const;
     ControlRow Named(const char* accessibleName) const;
+    ControlRow As(Role settingRole) const;
+    ControlRow MaxLength(int chars) const;
+    ControlRow Defaults(int with, int without) const; // defWith and defWithout
 };
 
 // --- Shorthands for the tables ---
-// A setting combo: item 0 sends nothing unless the page's BuildSettings says otherwise.
+// A setting combo (Role::Setting): item 0 sends nothing unless the page's BuildSettings says
+// otherwise.
 ControlRow Setting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
                     On on = On::SettingCombo);
-// A "不设置"/"设置" switch that enables the text edit or date picker `pairedId`.
+// A combo of the printer's serial parameters (Role::SerialSetting): the baud rate (On::BaudRate)
+// or one of its details.
+ControlRow SerialSetting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
+                          On on = On::SerialParam);
+// A "不设置"/"设置" switch (Role::Setting) that enables the text edit or date picker `pairedId`.
 ControlRow Switch(int id, const char* label, int pairedId, int defWith, int defWithout);
-// The text of a switched text setting; its default text while Default Settings is checked.
-ControlRow TextSetting(int id, int switchId, const char* defText = nullptr);
+// The text of a text setting (Role::TextSetting) switched by `switchId` (0: none); its default text
+// while Default Settings is checked.
+ControlRow TextSetting(int id, int switchId, const char* defText = nullptr, On on = On::SettingEdit);
 ControlRow Combo(int id, const char* label, std::vector<const char*> items, On on = On::None);
 ControlRow Edit(int id, const char* label = nullptr);
 ControlRow Check(int id, const char* caption, On on = On::None);
@@ -180,10 +208,54 @@ struct FrameIds {
     int autoStart = 2123, autoStop = 2118, autoDailyTotal = 2116;
     std::vector<int> autoKinds{1290, 1292, 1291}; // U口, 串口, 网口
     int autoLpt = 1293;
+    std::vector<int> autoTickedKinds{};           // ticked by InitOrDefault (none on the POS pages)
     int autoSettingsItem = 1296;                  // ticked by InitOrDefault; the loop always sets
     std::vector<int> autoItems{1305, 1294, 1295}; // print test, counter clear, self-test
     int autoList = 1282, autoProgress = 1260;
     int autoSuccessText = 1321, autoFailureText = 1322;
+
+    // A page that lacks one of the frame's blocks says so (its ids may be other settings there).
+    FrameIds& WithoutBluetooth();      // no Bluetooth block
+    FrameIds& WithoutPcSerial();       // no PC serial combos 1001-1004 and no printer serial item
+    FrameIds& WithoutNetworkPanel();   // no NET target and no network-parameters group
+    FrameIds& WithoutHexAndFileSend(); // no hex edit and no file send
+};
+
+// The page's print test (button 1208, OnPrintTest) as data: one body runs every family's test.
+// The defaults are the reference page's test: the count checked, five lines of 32 columns, the
+// test logo (not over COM), the "Print Test OK" pages without a cut.
+struct PrintTestRecipe {
+    enum Pages {
+        None,        // no pages: the test ends after the lines
+        TestPages,   // CommonUtils::PrintTestPages(cut, feed, drawer, count)
+        TestOkPages, // CommonUtils::PrintTestOkPages(cut, -, -, count)
+    };
+    enum SignalCheck {
+        NoCheck,
+        LongWithBase, // CommonUtils::CheckLptSignalLines with the base address typed in lptBaseEdit
+        Short,        // CommonUtils::CheckLptSignalLinesShort
+    };
+    static constexpr int kByWidthCombo = -1; // widthType: by the item of widthCombo
+
+    // An empty count shows "次数不能为空！" (plain box) and opens nothing, before either test.
+    bool countCheck = true;
+    // The check box that turns the button into the interface test (0: the page has none), with
+    // that test's options (RunInterfaceTest).
+    int interfaceTestBox = 0;
+    bool reportUsbFailure = false;
+    int interfacePauseMs = 0;
+    // On a COM or LPT port, before the lines; a failed check shows why and ends the test, and the
+    // port is opened again after a check on LPT (the check closes it).
+    SignalCheck signalCheck = NoCheck;
+    int lptBaseEdit = 1040;
+    // CommonUtils::PrintWidthTest(widthType, lines, lines); no width test when lines is 0.
+    int widthType = 1;
+    int widthCombo = 1304;
+    int lines = 5;
+    Pages pages = TestOkPages;
+    bool cut = false;    // cut after each page
+    bool feed = false;   // tail mark after the pages (TestPages)
+    bool drawer = false; // drawer kick after the pages (TestPages)
 };
 
 struct PageTable {
@@ -201,6 +273,7 @@ struct PageTable {
     // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).
     std::array<const char*, 3> macPrefix{"02", "5A", "C3"};
     FrameIds ids{};
+    PrintTestRecipe printTest{};
     std::vector<GroupRow> groups{};
 };
 

@@ -1,11 +1,13 @@
 #pragma once
 #include "pages/frame/CModelPage.h"
+#include "pages/frame/FrameTables.h"
 
 #include <vector>
 
 // The settings page of the 58 mm receipt printer POSA8 (template 286, Chinese only): the reference
-// page of the model-page frame. The pages ZB14 and POSA1IV are this page with other defaults and
-// run its operations.
+// page of the model-page frame. The POS pages ZB14 and POSA1IV are this page's table made for
+// another variant (PosTable) and run its operations; the other POS pages build their own tables
+// from its shared rows and keep its defaults and checks.
 class CDialog_PosA8 : public CModelPage {
     Q_OBJECT
 public:
@@ -20,20 +22,43 @@ public:
     // 1B 09, the chosen items in the page's wire order, 1B 15.
     bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const override;
 
-    // What the pages that run this page's operations change in its tables.
-    struct Table {
-        const char* manufacturer = "Verano"; // default texts with Default Settings checked
+    // What a POS page built on this one states: how it differs from POSA8. Every field holds
+    // POSA8's value.
+    struct Variant {
+        const char* manufacturer = "Verano";     // default texts with Default Settings checked
         const char* model = "POSA1";
-        bool uyghur = true;                  // language item "维语"
-        bool buzzerAndBlackMark = false;     // 1018 and 1019 shown and changeable
-        int buzzerWith = 0;                  // their defaults with Default Settings checked
+        const char* btName = "POSA1 BT Printer"; // Bluetooth name default
+        bool uyghur = true;                      // language item "维语"
+        bool buzzerAndBlackMark = false;         // 1018 and 1019 shown and changeable
+        int buzzerWith = 0;                      // their defaults with Default Settings checked
         int blackMarkWith = 0;
+        bool englishTemplate = false;            // English labels and items (those of template 153)
+        frame::EnterKey enterKey = frame::EnterKey::BoxAndFlag;
+        const char* testBitmap = R"(C:\Temp\Test58.bmp)";
+        // The switches of the factory date and of the Bluetooth name, PIN and class (those three
+        // also in the page's FrameIds), and the automation panel.
+        int dateSwitch = 1045;
+        int btNameSwitch = 1046, btPinSwitch = 1047, btClassSwitch = 1048;
+        frame::AutomationPanelOptions automation{};
     };
-    // The page's control groups, with the English labels and items of template 153 where it has them.
-    static std::vector<frame::GroupRow> Groups(const Table& table);
+    // The table of the POS page of template `templateId`: this page's controls, defaults and
+    // panels as `variant` has them. Callable during static initialisation (a page's kTable).
+    static frame::PageTable PosTable(int templateId, const Variant& variant);
+    // What the POS pages share with this one, with this page's defaults: the printer's serial
+    // parameters (group 1198, 1005-1009) and the setting rows 1010 (without "维语"), 1011-1016,
+    // 1019 (no default) and 1036.
+    static frame::GroupRow PrinterSerialGroup(int place);
+    static frame::ControlRow PosSetting(int id);
 
 protected:
     explicit CDialog_PosA8(const frame::PageTable& table);
+    // The text is empty or longer than `most` code-page-936 bytes.
+    static bool LengthOutside(const QString& text, int most);
+    // Manufacturer 1027 1-16 bytes and model 1028 1-30 bytes while their switches 1043 and 1044 are
+    // on "设置" (strings 135 and 136).
+    static void CheckManufacturerAndModel(const PageState& s, InputCheck& check);
+    // The printer serial number `editId` 1-32 bytes while its switch 1045 is on "设置" (string 216).
+    static void CheckSerialNumber(const PageState& s, int editId, InputCheck& check);
     // Language by the system locale; no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
 };

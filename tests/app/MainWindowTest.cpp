@@ -5,6 +5,7 @@
 #include "core/IModelPage.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
+#include "res/StringIds.h"
 #include "ui/CDialog_Wait.h"
 
 #include <QApplication>
@@ -239,14 +240,14 @@ TEST_F(MainWindow, StatusLineNamesFamilyAndModel)
         QString english;
         QString chinese;
     } cases[] = {
-        {{"POS Printer"}, "Current selected Printer£ºPOS Printer", "当前选择机型：POS打印机"},
-        {{"POS Printer", "POSA8"}, "Current selected Printer£ºPOS Printer --> POSA8", "当前选择机型：POS打印机 --> POSA8"},
-        {{"POS Printer", "H13"}, "Current selected Printer£ºH13", "当前选择机型：H13"},
-        {{"POS Printer", "H13", "BT"}, "Current selected Printer£ºH13 --> BT", "当前选择机型：H13 --> BT"},
-        {{"Micro Printer", "V81 Series"}, "Current selected Printer£ºMicro Printer --> V81 Series",
+        {{"POS Printer"}, "Current selected Printer:POS Printer", "当前选择机型：POS打印机"},
+        {{"POS Printer", "POSA8"}, "Current selected Printer:POS Printer --> POSA8", "当前选择机型：POS打印机 --> POSA8"},
+        {{"POS Printer", "H13"}, "Current selected Printer:H13", "当前选择机型：H13"},
+        {{"POS Printer", "H13", "BT"}, "Current selected Printer:H13 --> BT", "当前选择机型：H13 --> BT"},
+        {{"Micro Printer", "V81 Series"}, "Current selected Printer:Micro Printer --> V81 Series",
          "当前选择机型：微型打印机 --> V81系列"},
-        {{"Other Set", "特殊版本"}, "Current selected Printer£ºOther Set --> 特殊版本", "当前选择机型：生产特殊设置 --> 特殊版本"},
-        {{"WiFi", "WiFi"}, "Current selected Printer£ºWiFi --> WiFi", "当前选择机型：WiFi --> WiFi"},
+        {{"Other Set", "特殊版本"}, "Current selected Printer:Other Set --> 特殊版本", "当前选择机型：生产特殊设置 --> 特殊版本"},
+        {{"WiFi", "WiFi"}, "Current selected Printer:WiFi --> WiFi", "当前选择机型：WiFi --> WiFi"},
     };
     for (const bool chinese : {false, true}) {
         const LanguageGuard language(chinese);
@@ -399,7 +400,7 @@ TEST_F(MainWindow, HelpShowsTheChangeLogOnTheSpecialItemAndStringElsewhere)
     EXPECT_FALSE(dlg.m_pShownPage->isHidden());
 
     QTest::mouseClick(dlg.m_btnHelp, Qt::LeftButton);
-    EXPECT_EQ(dlg.m_strHelpText, platform::LoadStringId(182));
+    EXPECT_EQ(dlg.m_strHelpText, platform::LoadStringId(sid::HelpText));
     EXPECT_TRUE(dlg.m_strHelpText.startsWith("Help:\r\nI: port operation"));
     EXPECT_TRUE(dlg.m_pShownPage->isHidden());
     QTest::mouseClick(dlg.m_btnHelp, Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <QAction>
@@ -78,10 +79,11 @@ struct KeyPair {
     }
 };
 
-// Which update string a box showed (195..200), 0 for any other text.
+// Which update string a box showed, 0 for any other text.
 int UpdateStringOf(const QString& text)
 {
-    for (int id = 195; id <= 200; ++id) {
+    for (int id : {sid::RestartAfterUpdate, sid::ProgramFileName, sid::NewVersionAvailable, sid::LatestVersion,
+                   sid::UpdateDownloadFailed, sid::CheckUpdateFailed}) {
         if (text == platform::LoadStringId(id))
             return id;
     }
@@ -137,9 +139,11 @@ protected:
         platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             const int id = UpdateStringOf(r.text);
             m_boxes.push_back(id);
-            EXPECT_EQ(r.caption, platform::LoadStringId(141));
-            EXPECT_EQ(r.okCaption, platform::LoadStringId(139));
-            EXPECT_EQ((r.style & 0xF) == platform::MB_OKCANCEL, id == 195 || id == 197) << id;
+            EXPECT_EQ(r.caption, platform::LoadStringId(sid::Prompt));
+            EXPECT_EQ(r.okCaption, platform::LoadStringId(sid::Ok));
+            EXPECT_EQ((r.style & 0xF) == platform::MB_OKCANCEL,
+                      id == sid::RestartAfterUpdate || id == sid::NewVersionAvailable)
+                << id;
             if (m_onBox)
                 m_onBox(id);
             const auto answer = m_answers.find(id);
@@ -239,19 +243,19 @@ TEST_F(Update, TheVersionFileIsReadAfterItsFirstEightCharacters)
 {
     const struct {
         const char* file;
-        std::vector<int> boxes; // 197 is answered with Cancel
+        std::vector<int> boxes; // NewVersionAvailable is answered with Cancel
     } cases[] = {
-        {kNewerVersion, {197}},
-        {"12345678  2.0044\r\n", {197}},   // leading blanks skipped
-        {"xxxxxxxx2.0044beta", {197}},     // the number ends at the first other character
-        {"xxxxxxxx2.0043", {198}},         // the running version
-        {"xxxxxxxx2.00429", {198}},
-        {"xxxxxxxxletters", {198}},
-        {"xxxxxxxx", {198}},               // shorter than 9 characters: 0
-        {"2.0044", {198}},
+        {kNewerVersion, {sid::NewVersionAvailable}},
+        {"12345678  2.0044\r\n", {sid::NewVersionAvailable}}, // leading blanks skipped
+        {"xxxxxxxx2.0044beta", {sid::NewVersionAvailable}},   // the number ends at the first other character
+        {"xxxxxxxx2.0043", {sid::LatestVersion}},             // the running version
+        {"xxxxxxxx2.00429", {sid::LatestVersion}},
+        {"xxxxxxxxletters", {sid::LatestVersion}},
+        {"xxxxxxxx", {sid::LatestVersion}},                   // shorter than 9 characters: 0
+        {"2.0044", {sid::LatestVersion}},
         {"", {}},                          // nothing to read: the check ends without a word
     };
-    m_answers[197] = platform::IDCANCEL;
+    m_answers[sid::NewVersionAvailable] = platform::IDCANCEL;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         m_boxes.clear();
@@ -281,11 +285,11 @@ TEST_F(Update, FailuresShowTheirStringAndLeaveNoFile)
         Fault fault;
         int message;
     } cases[] = {
-        {"no update server set", Fault::NoServerSet, 200},
-        {"version file missing", Fault::VersionMissing, 200},
-        {"server closes without an answer", Fault::ConnectionClosed, 200},
-        {"program file missing", Fault::ArchiveMissing, 199},
-        {"program file cut short", Fault::ArchiveCut, 199},
+        {"no update server set", Fault::NoServerSet, sid::CheckUpdateFailed},
+        {"version file missing", Fault::VersionMissing, sid::CheckUpdateFailed},
+        {"server closes without an answer", Fault::ConnectionClosed, sid::CheckUpdateFailed},
+        {"program file missing", Fault::ArchiveMissing, sid::UpdateDownloadFailed},
+        {"program file cut short", Fault::ArchiveCut, sid::UpdateDownloadFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +311,9 @@ TEST_F(Update, FailuresShowTheirStringAndLeaveNoFile)
         CKestrixDlg dlg{std::vector<PageMember>{}};
         CheckUpdate(dlg);
 
-        const std::vector<int> expected = c.message == 199 ? std::vector<int>{197, 199} : std::vector<int>{200};
+        const std::vector<int> expected = c.message == sid::UpdateDownloadFailed
+                                              ? std::vector<int>{sid::NewVersionAvailable, sid::UpdateDownloadFailed}
+                                              : std::vector<int>{sid::CheckUpdateFailed};
         EXPECT_EQ(m_boxes, expected);
         EXPECT_TRUE(DataFolderUpdateFiles().isEmpty()) << DataFolderUpdateFiles().join(", ").toStdString();
         EXPECT_TRUE(StrayProgramFiles().isEmpty()) << StrayProgramFiles().join(", ").toStdString();
@@ -347,7 +353,7 @@ TEST_F(Update, AnUnverifiedProgramIsRefusedAndLeavesNoFile)
         CKestrixDlg dlg{std::vector<PageMember>{}};
         CheckUpdate(dlg);
 
-        EXPECT_EQ(m_boxes, (std::vector<int>{197, 199}));
+        EXPECT_EQ(m_boxes, (std::vector<int>{sid::NewVersionAvailable, sid::UpdateDownloadFailed}));
         EXPECT_EQ(RequestedPaths(), (std::vector<std::string>{kVersionPath, kArchivePath, kSignaturePath}));
         EXPECT_TRUE(StrayProgramFiles().isEmpty()) << StrayProgramFiles().join(", ").toStdString();
         EXPECT_TRUE(DataFolderUpdateFiles().isEmpty()) << DataFolderUpdateFiles().join(", ").toStdString();
@@ -369,7 +375,7 @@ TEST_F(Update, ASignedVersionNotAboveTheRunningOneIsNeverInstalled)
         dlg.m_fNewVersion = 2.0044f;
         dlg.OnStartUpdateDownload();
         ASSERT_TRUE(Settle(dlg));
-        EXPECT_EQ(m_boxes, std::vector<int>{199});
+        EXPECT_EQ(m_boxes, std::vector<int>{sid::UpdateDownloadFailed});
         EXPECT_TRUE(StrayProgramFiles().isEmpty()) << StrayProgramFiles().join(", ").toStdString();
         EXPECT_TRUE(DataFolderUpdateFiles().isEmpty()) << DataFolderUpdateFiles().join(", ").toStdString();
     }
@@ -387,7 +393,7 @@ TEST_F(Update, AStalledServerEndsOnTheScaledLimitAndClosingAbandonsTheDownload)
         CheckUpdate(dlg);
         EXPECT_GE(timer.elapsed(), 1200 - 50);
         EXPECT_LT(timer.elapsed(), 10000);
-        EXPECT_EQ(m_boxes, std::vector<int>{200});
+        EXPECT_EQ(m_boxes, std::vector<int>{sid::CheckUpdateFailed});
     }
 
     // Closing the window while the program file comes in ends the update at once, without a box.
@@ -409,7 +415,7 @@ TEST_F(Update, AStalledServerEndsOnTheScaledLimitAndClosingAbandonsTheDownload)
         timer.start();
     }
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_EQ(m_boxes, std::vector<int>{197});
+    EXPECT_EQ(m_boxes, std::vector<int>{sid::NewVersionAvailable});
     EXPECT_TRUE(DataFolderUpdateFiles().isEmpty()) << DataFolderUpdateFiles().join(", ").toStdString();
     EXPECT_TRUE(StrayProgramFiles().isEmpty()) << StrayProgramFiles().join(", ").toStdString();
     platform::Clock::SetScale(1.0);
@@ -436,7 +442,7 @@ TEST_F(Update, AVerifiedProgramIsPlacedAndHandedOverOnlyAfterOk)
         QFile::remove(newExe);
         QFile::remove(newExe + ".started");
         Serve(kNewerVersion, program, &signature);
-        m_answers[195] = answer;
+        m_answers[sid::RestartAfterUpdate] = answer;
 
         CKestrixDlg dlg{std::vector<PageMember>{}};
         dlg.setWindowTitle(QString::fromUtf8("KestrixV2.0043生产版"));
@@ -445,7 +451,7 @@ TEST_F(Update, AVerifiedProgramIsPlacedAndHandedOverOnlyAfterOk)
         bool handOverBeforeAnswer = true;
         bool placedBeforeQuestion = false;
         m_onBox = [&](int id) {
-            if (id != 195)
+            if (id != sid::RestartAfterUpdate)
                 return;
             barAtRestartQuestion = dlg.m_progress->isVisible() && dlg.m_progress->value() == 100;
             handOverBeforeAnswer = QFileInfo::exists(theApp.m_strHandOverPath);
@@ -454,7 +460,7 @@ TEST_F(Update, AVerifiedProgramIsPlacedAndHandedOverOnlyAfterOk)
         CheckUpdate(dlg);
         m_onBox = nullptr;
 
-        EXPECT_EQ(m_boxes, (std::vector<int>{197, 195}));
+        EXPECT_EQ(m_boxes, (std::vector<int>{sid::NewVersionAvailable, sid::RestartAfterUpdate}));
         EXPECT_EQ(RequestedPaths(), (std::vector<std::string>{kVersionPath, kArchivePath, kSignaturePath}));
         EXPECT_TRUE(placedBeforeQuestion);
         EXPECT_FALSE(handOverBeforeAnswer);
@@ -509,7 +515,7 @@ TEST_F(Update, AProgramFolderThatCannotBeWrittenGivesDownloadFailed)
     CKestrixDlg dlg{std::vector<PageMember>{}};
     CheckUpdate(dlg);
 
-    EXPECT_EQ(m_boxes, (std::vector<int>{197, 199}));
+    EXPECT_EQ(m_boxes, (std::vector<int>{sid::NewVersionAvailable, sid::UpdateDownloadFailed}));
     EXPECT_FALSE(QFileInfo::exists(theApp.m_strHandOverPath));
     EXPECT_TRUE(DataFolderUpdateFiles().isEmpty()) << DataFolderUpdateFiles().join(", ").toStdString();
     EXPECT_EQ(StrayProgramFiles(), QStringList{"plain"});
@@ -521,7 +527,7 @@ TEST_F(Update, TheProgramFileIsNamedInTheUiLanguage)
     const QByteArray program = NewProgram();
     const std::string signature = m_key.Sign(program, kNewerVersion);
     Serve(kNewerVersion, program, &signature);
-    m_answers[195] = platform::IDCANCEL;
+    m_answers[sid::RestartAfterUpdate] = platform::IDCANCEL;
     platform::SetChineseUiOverride(true);
     theApp.InitMessageBoxCaptions();
     {
@@ -531,7 +537,7 @@ TEST_F(Update, TheProgramFileIsNamedInTheUiLanguage)
     }
     platform::SetChineseUiOverride(std::nullopt);
     theApp.InitMessageBoxCaptions();
-    EXPECT_EQ(m_boxes, (std::vector<int>{197, 195}));
+    EXPECT_EQ(m_boxes, (std::vector<int>{sid::NewVersionAvailable, sid::RestartAfterUpdate}));
     EXPECT_EQ(StrayProgramFiles(), QStringList{"KestrixV2.00.exe"});
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/TestModemLines.h"
 #include "tests/support/TestParallelLines.h"
 
+#include <functional>
 #include <thread>
 
 using namespace porttest;
@@ -17,13 +18,7 @@ namespace {
 class ListTest : public ::testing::Test {
 protected:
     testsupport::DeviceFixture tree;
-    void SetUp() override
-    {
-        std::lock_guard<std::recursive_mutex> lock(theApp.m_portCacheLock);
-        theApp.m_arrComPorts.clear();
-        theApp.m_arrLptPorts.clear();
-        theApp.m_arrUsbPorts.clear();
-    }
+    void SetUp() override { theApp.ForgetPortNames(); }
     void TearDown() override
     {
         testsupport::TestModemLines::Uninstall();
@@ -71,6 +66,44 @@ TEST_F(ListTest, CacheIsReusedUntilARefresh)
     QStringList refreshed;
     port.ListAllPort(refreshed, true, true, false, false, false, 0);
     EXPECT_EQ(refreshed, QStringList({"COM1", "COM5"}));
+}
+
+TEST_F(ListTest, AKindWithNoPortIsListedOncePerRefresh)
+{
+    testsupport::TestParallelLines::Install();
+    struct Case {
+        const char* kind;
+        bool com, lpt, usb;
+        std::function<void()> plug; // a port of that kind appears
+        QStringList plugged;
+    } cases[] = {
+        {"COM", true, false, false, [&] { ASSERT_TRUE(tree.AddDosDevice("com2", Device("c"))); }, {"COM2"}},
+        {"LPT", false, true, false, [&] { tree.AddParport(0); }, {"LPT1"}},
+        {"USB", false, false, true, [&] { tree.AddUsbPrinter(0, 0x0483, 0x5740); },
+         {"usb:vid_0483&pid_5740:/dev/usb/lp0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CommonUtils port;
+        const auto list = [&](bool refresh) {
+            QStringList out;
+            port.ListAllPort(out, refresh, c.com, c.lpt, c.usb, false, 0);
+            return out;
+        };
+        EXPECT_TRUE(list(false).isEmpty());
+        // The empty listing stands until a refresh: the devices are not read again.
+        c.plug();
+        EXPECT_TRUE(list(false).isEmpty());
+        EXPECT_EQ(list(true), c.plugged);
+        EXPECT_EQ(list(false), c.plugged);
+    }
+
+    // Forgetting the names makes the next listing read the devices again.
+    theApp.ForgetPortNames();
+    CommonUtils port;
+    QStringList out;
+    port.ListAllPort(out, false, true, true, true, false, 0);
+    EXPECT_EQ(out, QStringList({"COM2", "LPT1", "usb:vid_0483&pid_5740:/dev/usb/lp0"}));
 }
 
 TEST_F(ListTest, DevicesAreNumberedAfterDosNamesAndKeepTheirNumberWhilePlugged)

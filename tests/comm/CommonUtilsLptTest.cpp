@@ -2,6 +2,7 @@
 #include "PortTestHelpers.h"
 
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 #include "tests/support/TestParallelLines.h"
 
 #include <QTest>
@@ -43,7 +44,7 @@ struct LineCase {
     const char* name;
     std::vector<uint8_t> statuses;
     bool ok;
-    int failText;         // 0, 219, 220 or 221
+    int failText;         // 0 or the failed line's string id
     size_t reads;         // status reads made
     int64_t longMs;       // duration of the long variant after the send
 };
@@ -81,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Busy at the third poll: two 200 ms pauses, then 80 ms; the others at once: 100 ms.
         LineCase{"BusyLate", {0x88, 0x88, Lines::Lines(true, true, true)}, true, 0, 5, 400 + 80 + 100},
         // Paper End never: ten polls 200 ms apart; Error is not polled.
-        LineCase{"NoPaperEnd", {Lines::Lines(true, false, true)}, false, 220, 11, 100 + 2000},
-        LineCase{"NoBusy", {Lines::Lines(false, true, true)}, false, 219, 10, 2000},
-        LineCase{"NoError", {Lines::Lines(true, true, false)}, false, 221, 12, 100 + 2000},
-        LineCase{"Unreadable", {}, false, 219, 10, 2000}),
+        LineCase{"NoPaperEnd", {Lines::Lines(true, false, true)}, false, sid::PaperEndLineFailed, 11, 100 + 2000},
+        LineCase{"NoBusy", {Lines::Lines(false, true, true)}, false, sid::BusyLineFailed, 10, 2000},
+        LineCase{"NoError", {Lines::Lines(true, true, false)}, false, sid::ErrorLineFailed, 12, 100 + 2000},
+        LineCase{"Unreadable", {}, false, sid::BusyLineFailed, 10, 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LptTest, ShortVariantPollsEvery20Ms)
@@ -95,7 +96,7 @@ TEST_F(LptTest, ShortVariantPollsEvery20Ms)
     bool ok = true;
     const int64_t ms = TimeMs([&] { ok = port.CheckLptSignalLinesShort(&message); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(message, platform::LoadStringId(220));
+    EXPECT_EQ(message, platform::LoadStringId(sid::PaperEndLineFailed));
     EXPECT_EQ(lines->Reads(), 11u);
     EXPECT_GE(ms, 100 + 200 - 5);
     EXPECT_LT(ms, 100 + 200 + 100);
@@ -156,7 +157,7 @@ TEST(LptOtherPortsTest, OnOtherPortsBothVariantsOnlySend)
     QString message;
     EXPECT_FALSE(port.CheckLptSignalLines(message, "378")); // the send's result
     EXPECT_TRUE(message.isEmpty());
-    EXPECT_EQ(port.m_reply, platform::LoadStringId(104));
+    EXPECT_EQ(port.m_reply, platform::LoadStringId(sid::SetFailed));
     EXPECT_TRUE(port.CheckLptSignalLinesShort(&message));
     EXPECT_EQ(port.m_portType, PORT_NET);
     EXPECT_EQ(lines->Reads(), 0u);

@@ -2,10 +2,13 @@
 #include "PortTestHelpers.h"
 
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 #include "tests/support/TestModemLines.h"
 
 #include <QCoreApplication>
 #include <QTest>
+
+#include <poll.h>
 
 #include <thread>
 
@@ -43,7 +46,6 @@ TEST_F(SendTest, SetToASilentPrinterSucceedsAfterDelayAndReadWindow)
     EXPECT_LT(ms, 4000 + kMarginMs);
     EXPECT_TRUE(com.printer.WaitForReceived(4, 1000));
     EXPECT_EQ(com.printer.Received(), QByteArrayLiteral("\x1B\x09\x1B\x15"));
-    EXPECT_TRUE(port.m_batch.isEmpty());
 }
 
 struct ReplyCase {
@@ -52,7 +54,7 @@ struct ReplyCase {
     int replyType;
     int expected;
     bool ok;
-    bool failText; // string 104
+    bool failText; // sid::SetFailed
     int bytesRead;
 };
 
@@ -76,7 +78,7 @@ TEST_P(ReplyRulesTest, JudgesTheReplyOfThisRead)
     QString message = QStringLiteral("stale");
     const bool ok = port.SendData(kQuery, c.replyType, 0, &message, 0, c.expected, 0);
     EXPECT_EQ(ok, c.ok);
-    EXPECT_EQ(message, c.failText ? platform::LoadStringId(104) : QString());
+    EXPECT_EQ(message, c.failText ? platform::LoadStringId(sid::SetFailed) : QString());
     EXPECT_EQ(port.m_bytesRead, c.bytesRead);
     EXPECT_EQ(port.m_recvBuf.left(c.bytesRead), c.reply.left(c.bytesRead));
     EXPECT_EQ(port.m_recvBuf.at(c.bytesRead), '\0');
@@ -122,7 +124,7 @@ TEST_F(SendTest, ExpectedZeroReadsNothingUnlessASetupExchange)
 
     // Entering setup mode reads even with nothing expected; nothing can be read into no room,
     // so the read gives up after its zero-byte retries and the send counts as answered.
-    int64_t ms = TimeMs([&] { EXPECT_TRUE(port.SendData(kQuery, 0, 169, &message, 0, 0, 0)); });
+    int64_t ms = TimeMs([&] { EXPECT_TRUE(port.SendData(kQuery, 0, sid::EnterSetupFailed, &message, 0, 0, 0)); });
     EXPECT_TRUE(message.isEmpty());
     EXPECT_GE(ms, 1000 - 20);
     EXPECT_LT(ms, 3060 + kMarginMs);
@@ -154,7 +156,7 @@ TEST_F(SendTest, ReceivedBytesReachThePageUnlessMutedOrInSetupExchange)
     ASSERT_TRUE(port.SendData(kQuery, 0, 0, &message, 0, 5, 0));
     EXPECT_EQ(port.m_bytesRead, 5);
     g_bMuteReceiveNotify = 0;
-    ASSERT_TRUE(port.SendData(kQuery, 0, 192, &message, 0, 5, 0)); // setup exchange
+    ASSERT_TRUE(port.SendData(kQuery, 0, sid::ExitSetupFailed, &message, 0, 5, 0)); // setup exchange
     QTest::qWait(100);
     EXPECT_EQ(got.size(), 1);
 
@@ -184,9 +186,9 @@ TEST_F(SendTest, StalledWriteFailsAndKeepsFailingUntilReopened)
     // The printer reads again, but the port's I/O thread has ended: the next send fails after
     // its full wait, with its failure text, while the port still reads as open.
     com.printer.SetStalled(false);
-    ms = TimeMs([&] { ok = port.SendData(kQuery, 0, 275, &message, 0, 10, 0); });
+    ms = TimeMs([&] { ok = port.SendData(kQuery, 0, sid::SendFailure, &message, 0, 10, 0); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(message, platform::LoadStringId(275));
+    EXPECT_EQ(message, platform::LoadStringId(sid::SendFailure));
     EXPECT_GE(ms, 61200 - 20); // 60000 ms write time-out of text 275, times 1.02
     EXPECT_LT(ms, 61200 + kMarginMs);
     EXPECT_EQ(port.m_portType, PORT_COM);
@@ -207,7 +209,7 @@ TEST_F(SendTest, CloseDuringALongStalledWriteReturnsPromptly)
     bool ok = true;
     std::thread sender([&] {
         QString message;
-        ok = port.SendData(kQuery, 0, 287, &message, 0, 10, 0); // 100000 ms write time-out
+        ok = port.SendData(kQuery, 0, sid::FontUpgradeSuccess, &message, 0, 10, 0); // 100000 ms write time-out
         returned = true;
     });
     QTest::qWait(100);
@@ -226,9 +228,9 @@ TEST_F(SendTest, SendOnAClosedPortFailsAfterItsWait)
     CommonUtils port;
     QString message;
     bool ok = true;
-    const int64_t ms = TimeMs([&] { ok = port.SendData(kQuery, 0, 104, &message, 0, 10, 0); });
+    const int64_t ms = TimeMs([&] { ok = port.SendData(kQuery, 0, sid::SetFailed, &message, 0, 10, 0); });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(message, platform::LoadStringId(104));
+    EXPECT_EQ(message, platform::LoadStringId(sid::SetFailed));
     EXPECT_GE(ms, 3060 - 20);
     EXPECT_LT(ms, 3060 + kMarginMs);
 }
@@ -287,6 +289,102 @@ TEST_F(SendTest, ParallelPortAndNoReadUsbReturnRightAfterTheWrite)
     EXPECT_EQ(QByteArray(port.m_recvBuf.constData()), "USB!");
 }
 
+// ---- Bytes that came after the previous send's read ----
+
+// A printer that answers after the read window has closed leaves its answer waiting; the next
+// send must be judged on its own reply, never on that one. Replies that arrive inside the next
+// read window cannot be told apart, so every late answer here is waited for before the next send.
+struct StaleAnswer {
+    QByteArray reply;
+    int delayMs; // kLate: after the 3000 ms read window, well before the next send
+    bool ok;     // the send's own result
+};
+constexpr int kLate = 4000;
+
+struct StaleCase {
+    const char* name;
+    StaleAnswer answers[3]; // to "Q1", "Q2" and "Q3", sent in that order
+};
+
+const StaleCase kStaleCases[] = {
+    // fake-printer --delay ... --error: every ERROR comes late, so no send sees one.
+    {"LateErrorsFailNoSend", {{"ERROR", kLate, true}, {"ERROR", kLate, true}, {"ERROR", kLate, true}}},
+    {"EachSendIsJudgedOnItsOwnReply", {{"ERROR", kLate, true}, {"OK", 0, true}, {"ERROR", 0, false}}},
+};
+
+enum class StalePort { Com, Usb };
+
+void PrintTo(StalePort kind, std::ostream* os)
+{
+    *os << (kind == StalePort::Com ? "COM" : "USB");
+}
+
+class StaleInputTest : public ::testing::TestWithParam<StalePort> {
+protected:
+    // 1/10: the 1000 ms between a late answer and the end of the read window are 100 ms.
+    ScaledTime time{0.1};
+    testsupport::DeviceFixture tree;
+
+    // Opens `port` on the printer's pty as the kind under test; the pty's path, empty on failure.
+    QString Open(CommonUtils& port, FakePrinter& printer)
+    {
+        const QString pty = printer.OpenPty();
+        if (GetParam() == StalePort::Com) {
+            if (!tree.AddDosDevice("com6", pty) || !port.OpenComPort(nullptr, 6, 9600, 0, 8, 0))
+                return {};
+        } else {
+            tree.AddUsbPrinter(0, 0x0483, 0x5740, pty);
+            if (!port.OpenUsbPort(nullptr, "usb:vid_0483&pid_5740:/dev/usb/lp0") || port.m_usbCanRead != 1)
+                return {};
+        }
+        return pty;
+    }
+};
+
+// True once bytes wait to be read on the pty (seen through a descriptor of our own, read nothing).
+bool WaitReadable(const QString& pty, int64_t timeoutMs)
+{
+    const int fd = ::open(pty.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::Scaled(timeoutMs));
+    const bool readable = ::poll(&p, 1, static_cast<int>(wait.count()) + 1) == 1;
+    ::close(fd);
+    return readable;
+}
+
+TEST_P(StaleInputTest, EachSendPassesOrFailsOnItsOwnReply)
+{
+    for (const StaleCase& c : kStaleCases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer;
+        for (int i = 0; i < 3; ++i)
+            printer.ReplyTo(QByteArray("Q") + char('1' + i), c.answers[i].reply, c.answers[i].delayMs);
+        CommonUtils port;
+        const QString pty = Open(port, printer);
+        ASSERT_FALSE(pty.isEmpty());
+
+        int answered = 0; // bytes the printer will have sent once every answer so far is out
+        for (int i = 0; i < 3; ++i) {
+            const StaleAnswer& a = c.answers[i];
+            QString message;
+            EXPECT_EQ(port.SendData(QByteArray("Q") + char('1' + i), 0, 0, &message, 0, 10, 0), a.ok) << "send " << i + 1;
+            EXPECT_EQ(message, a.ok ? QString() : platform::LoadStringId(sid::SetFailed)) << "send " << i + 1;
+            answered += static_cast<int>(a.reply.size());
+            if (a.delayMs == kLate && i < 2) {
+                // The late answer is out and waiting at the port before the next send starts.
+                ASSERT_TRUE(printer.WaitForSent(answered, 2 * kLate));
+                ASSERT_TRUE(WaitReadable(pty, 1000));
+            }
+        }
+        EXPECT_EQ(printer.Received(), "Q1Q2Q3");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, StaleInputTest, ::testing::Values(StalePort::Com, StalePort::Usb),
+                         [](const auto& info) { return info.param == StalePort::Com ? "Com" : "Usb"; });
+
 // ---- TCP ----
 
 class NetSendTest : public SendTest {
@@ -327,9 +425,10 @@ TEST_F(NetSendTest, ReplyType23KeepsTheLoadedTextAndReadsNothing)
     Open("127.0.0.22");
     QString message;
     bool ok = false;
-    const int64_t ms = TimeMs([&] { ok = port.SendData(QByteArray("P"), 23, 275, &message, 0, 10, 1000); });
+    const int64_t ms =
+        TimeMs([&] { ok = port.SendData(QByteArray("P"), 23, sid::SendFailure, &message, 0, 10, 1000); });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(message, platform::LoadStringId(275));
+    EXPECT_EQ(message, platform::LoadStringId(sid::SendFailure));
     EXPECT_GE(ms, 1000 - 20); // the delay is spent on TCP
     EXPECT_LT(ms, 1000 + kMarginMs);
 }
@@ -345,7 +444,7 @@ TEST_F(NetSendTest, ReplyIsJudgedAndSilenceOrCloseIsNoReply)
 
     QString message;
     EXPECT_FALSE(port.SendData(QByteArray("E"), 0, 0, &message, 0, 10, 0));
-    EXPECT_EQ(message, platform::LoadStringId(104));
+    EXPECT_EQ(message, platform::LoadStringId(sid::SetFailed));
 
     // Silence: the 2000 ms receive time-out is no reply, not a read of old bytes.
     bool ok = false;

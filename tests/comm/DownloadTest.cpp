@@ -4,6 +4,7 @@
 
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
+#include "res/StringIds.h"
 
 #include <QTest>
 
@@ -106,10 +107,10 @@ TEST_F(DownloadTest, TsplNamesAreQuotedWholeOrRefused)
         {"kill 62 bytes", Kill, 1, QString(62, 'k'), "", "File name is too long (at most 61 bytes)!"},
         {"kill 31 GBK characters", Kill, 1, QString(31, QChar(0x56FE)), "", "File name is too long (at most 61 bytes)!"},
         {"kill no GBK form", Kill, 1, QStringLiteral("\U0001F600"), "", "File name has characters the printer can not take!"},
-        {"download flash", Download, 1, "F.BIN", "DOWNLOAD F,\"F.BIN\",3,abc", platform::LoadStringId(150)},
-        {"download memory", Download, 0, "F.BIN", "DOWNLOAD \"F.BIN\",3,abc", platform::LoadStringId(150)},
+        {"download flash", Download, 1, "F.BIN", "DOWNLOAD F,\"F.BIN\",3,abc", platform::LoadStringId(sid::BitmapDownloadFailed)},
+        {"download memory", Download, 0, "F.BIN", "DOWNLOAD \"F.BIN\",3,abc", platform::LoadStringId(sid::BitmapDownloadFailed)},
         {"download 125 bytes", Download, 0, QString(125, 'd'), "DOWNLOAD \"" + QByteArray(125, 'd') + "\",3,abc",
-         platform::LoadStringId(150)},
+         platform::LoadStringId(sid::BitmapDownloadFailed)},
         {"download 126 bytes", Download, 0, QString(126, 'd'), "", "File name is too long (at most 125 bytes)!"},
         {"download quote", Download, 1, "\"", "", badText},
         {"download LF", Download, 1, "F\n", "", badText},
@@ -143,7 +144,7 @@ TEST_F(DownloadTest, TsplDownloadReportsAFailedWrite)
     com.printer.SetStalled(true);
     QString reply;
     EXPECT_FALSE(port.SendTsplDownload(1, File("f.bin", Pattern(300)), "F.BIN", 0, &reply));
-    EXPECT_EQ(reply, platform::LoadStringId(150));
+    EXPECT_EQ(reply, platform::LoadStringId(sid::BitmapDownloadFailed));
     com.printer.SetStalled(false);
 }
 
@@ -197,7 +198,7 @@ TEST_F(DownloadTest, VectorFontUpgradeSendsTheWholeStream)
         const QByteArray font = Pattern(size);
         QString result;
         EXPECT_TRUE(port.UpgradeVectorFont(File("font.bin", font), &result)) << size;
-        EXPECT_EQ(result, platform::LoadStringId(287)) << size;
+        EXPECT_EQ(result, platform::LoadStringId(sid::FontUpgradeSuccess)) << size;
         EXPECT_EQ(port.m_nUpgradePercent, 100) << size;
         EXPECT_EQ(Got(com, size + 4), QByteArray("\x1B\x09\x1B\xFF", 4) + font) << size;
     }
@@ -212,7 +213,7 @@ TEST_F(DownloadTest, VectorFontUpgradeFailures)
         QString result;
         port.m_nUpgradePercent = 42;
         EXPECT_FALSE(port.UpgradeVectorFont(path, &result));
-        EXPECT_EQ(result, platform::LoadStringId(288));
+        EXPECT_EQ(result, platform::LoadStringId(sid::FileOpenFailed));
         EXPECT_EQ(port.m_nUpgradePercent, 42); // nothing started
     }
     QTest::qWait(30);
@@ -222,7 +223,7 @@ TEST_F(DownloadTest, VectorFontUpgradeFailures)
     com.printer.SetStalled(true);
     QString result;
     EXPECT_FALSE(port.UpgradeVectorFont(File("font.bin", Pattern(10000)), &result));
-    EXPECT_EQ(result, platform::LoadStringId(286));
+    EXPECT_EQ(result, platform::LoadStringId(sid::FontUpgradeFailed));
     EXPECT_EQ(port.m_nUpgradePercent, 100);
     com.printer.SetStalled(false);
 }

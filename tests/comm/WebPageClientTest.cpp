@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <string>
@@ -28,6 +29,12 @@ namespace {
 constexpr char kPrinterAddress[] = "127.0.0.61";
 constexpr char kPort80Address[] = "127.0.0.62";
 constexpr char kDeadAddress[] = "127.0.0.63";
+constexpr char kStreamingAddress[] = "127.0.0.64";
+constexpr char kTricklingAddress[] = "127.0.0.65";
+
+// What HttpGet and HttpPost allow a device's answer: its body and its whole time.
+constexpr qsizetype kMaxPageBytes = qsizetype{1} << 20;
+constexpr int64_t kExchangeMs = 10000;
 
 const char* const kMacKey = "name=\"MacAddress\">";
 const char* const kIpKey = "name=\"IpAddress\">";
@@ -313,4 +320,80 @@ TEST_F(WebPageClientTest, PostedTextGoesOutInCodePage936)
                                       "http://" + m_host + "/setnetwork.htm"));
     ASSERT_EQ(m_printer.Posts().size(), 1u);
     EXPECT_EQ(m_printer.Posts()[0].body, "MacAddress=MAC\xB5\xD8\xD6\xB7\xB8\xF1\xCA\xBD\xB4\xED\xCE\xF3!&setup=setup");
+}
+
+TEST_F(WebPageClientTest, APageUpToTheBodyCapReadsWholeALongerOneIsBrokenOff)
+{
+    StartPrinter();
+    const QString url = "http://" + m_host;
+    for (const qsizetype size : {kMaxPageBytes, kMaxPageBytes + 1}) {
+        SCOPED_TRACE(size);
+        const bool fits = size <= kMaxPageBytes;
+        m_printer.SetPageResponse(HttpResponse::Ok(std::string(static_cast<std::size_t>(size), 'a'), "text/html"));
+        const QList<QByteArray> before = m_log.RawEntries();
+        const QString page = CommonUtils::HttpGet(url);
+        if (fits)
+            EXPECT_EQ(page.size(), size);
+        else
+            EXPECT_LE(page.size(), kMaxPageBytes) << "what came before the cap stays";
+        QList<QByteArray> logged{url.toLatin1(), "HTTP_STATUS_OK!"};
+        if (!fits)
+            logged.append("InternetException!");
+        EXPECT_EQ(m_log.RawEntries().mid(before.size()), logged);
+    }
+}
+
+// Devices whose answer does not end: one streams its body as fast as it can, one trickles a byte
+// at a time (well within the silence limit) into its body or into its headers. Each exchange is
+// broken off at the body cap or at the limit on its whole time, the call returns, and the same
+// printer's page reads afterwards.
+TEST_F(WebPageClientTest, AnswersThatDoNotEndAreBrokenOff)
+{
+    // At this scale a trickle of one byte per 500 ms stays 75 ms of real time below the silence limit.
+    Clock::SetScale(0.05);
+    const auto every = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::Scaled(500));
+    HttpResponse trickledHead = HttpResponse::Trickling(every);
+    trickledHead.raw = "HTTP/1.1 200 OK\r\n";
+    trickledHead.stream->chunk = "X-Wait: 1\r\n";
+    const struct {
+        const char* what;
+        const char* address;
+        HttpResponse answer;
+    } cases[] = {
+        {"streamed body", kStreamingAddress, HttpResponse::Streaming()},
+        {"trickled body", kTricklingAddress, HttpResponse::Trickling(every)},
+        {"trickled headers", kTricklingAddress, trickledHead},
+    };
+    // Far beyond the limits on scaled time, yet a few seconds of real time short of the streams' own end.
+    constexpr int64_t kSlackMs = 40000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePrinterWebServer printer;
+        ASSERT_TRUE(printer.Start(c.address, 0)) << printer.Error();
+        const QString url = "http://" + Q(printer.HostText());
+        const QString postUrl = url + "/setnetwork.htm";
+        printer.SetPageResponse(c.answer);
+        printer.SetPostResponse(c.answer);
+
+        QList<QByteArray> before = m_log.RawEntries();
+        auto start = Clock::Now();
+        const QString page = CommonUtils::HttpGet(url);
+        EXPECT_LT(Clock::ElapsedMs(start), kExchangeMs + 2000 + kSlackMs);
+        EXPECT_LE(page.size(), kMaxPageBytes);
+        const QList<QByteArray> afterGet = m_log.RawEntries().mid(before.size());
+        ASSERT_FALSE(afterGet.isEmpty());
+        EXPECT_EQ(afterGet.first(), url.toLatin1());
+        EXPECT_EQ(afterGet.last(), "InternetException!");
+
+        before = m_log.RawEntries();
+        start = Clock::Now();
+        EXPECT_FALSE(CommonUtils::HttpPost("setup=setup", postUrl));
+        EXPECT_LT(Clock::ElapsedMs(start), kExchangeMs + 1000 + kSlackMs);
+        EXPECT_EQ(m_log.RawEntries().mid(before.size()), (QList<QByteArray>{postUrl.toLatin1(), "InternetException!"}));
+
+        printer.SetPageResponse(std::nullopt);
+        const PrinterNetworkSettings shown = printer.Settings();
+        EXPECT_EQ(Fields(CommonUtils::HttpGet(url)),
+                  (QStringList{Q(shown.mac), Q(shown.ip), Q(shown.mask), Q(shown.gateway)}));
+    }
 }

@@ -1,9 +1,13 @@
 #pragma once
-// Shared by the page tests: language and locale, scaled time, an operator that drives a page by
-// control id, a recorder that answers every message box, and the golden transcripts.
+// The page test kit, shared by the page tests of every family (tests/pages/<family>/): language
+// and locale, scaled time, a fixture with its own port list and a fixed wall clock, an operator
+// that drives a page by control id, recorders that answer every message box and file dialog, a
+// probe of the wait box, snapshots built by hand with the bytes a page builds of them, and the
+// golden transcripts.
 #include "core/CKestrixApp.h"
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/CPageCombo.h"
+#include "pages/frame/PageState.h"
 #include "platform/Clock.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageBox.h"
@@ -16,42 +20,57 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTest>
-
-#include "parsers/HexText.h"
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace testsupport {
+class DeviceFixture;
+class FakePrinter;
+} // namespace testsupport
 
 namespace pagetest {
 
 // 1/20: the Set's 1000 ms delay and 3000 ms read window pass in 50 and 150 ms.
 constexpr double kScale = 0.05;
 
+// Scaled time for one test. CTest runs the suites whose name ends in "Timed" one at a time, so a
+// loaded machine does not eat their margins (tests/CMakeLists.txt); a test on scaled time in any
+// other suite fails.
 class ScaledTime {
 public:
-    explicit ScaledTime(double scale = kScale) { platform::Clock::SetScale(scale); }
-    ~ScaledTime() { platform::Clock::SetScale(1.0); }
+    explicit ScaledTime(double scale = kScale);
+    ~ScaledTime();
+    ScaledTime(const ScaledTime&) = delete;
+    ScaledTime& operator=(const ScaledTime&) = delete;
 };
 
 // UI language and system locale for one test.
 class Locale {
 public:
-    Locale(bool chinese, int lcid)
-    {
-        platform::SetChineseUiOverride(chinese);
-        platform::SetSystemLcidOverride(lcid);
-    }
-    ~Locale()
-    {
-        platform::SetChineseUiOverride(std::nullopt);
-        platform::SetSystemLcidOverride(std::nullopt);
-    }
+    Locale(bool chinese, int lcid);
+    ~Locale();
+    Locale(const Locale&) = delete;
+    Locale& operator=(const Locale&) = delete;
+};
+
+// The port-name caches are the program's, shared by all pages: each test lists its own ports.
+void ForgetPorts();
+
+// A page test: its own port list and the wall clock on 15 March 2024, 10:00 (factory date "403").
+class PageTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 // Answers every message box with `answer` and remembers what was asked, with the state of the
@@ -65,38 +84,13 @@ public:
         bool waitBoxOpen = false; // a modal box other than this one was still up
     };
 
-    explicit BoxRecorder(int answer = platform::IDOK)
-    {
-        platform::SetMessageBoxHandler([this, answer](const platform::MessageBoxRequest& r) {
-            Box box;
-            box.request = r;
-            box.onGuiThread = platform::IsGuiThread();
-            box.busy = theApp.m_bBusy.load();
-            box.waitBoxOpen = QApplication::activeModalWidget() != nullptr;
-            boxes.push_back(box);
-            if (onBox)
-                onBox(box);
-            return answer;
-        });
-    }
-    ~BoxRecorder()
-    {
-        // Back to the test main's handler: a box nobody expects fails the test.
-        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& r) {
-            ADD_FAILURE() << "unexpected message box: " << r.caption.toStdString() << ": " << r.text.toStdString();
-            return platform::IDCANCEL;
-        });
-    }
+    explicit BoxRecorder(int answer = platform::IDOK);
+    // Back to the test main's handler: a box nobody expects fails the test.
+    ~BoxRecorder();
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
-    QStringList Texts() const
-    {
-        QStringList out;
-        for (const Box& b : boxes)
-            out << b.request.text;
-        return out;
-    }
+    QStringList Texts() const;
 
     std::vector<Box> boxes;
     std::function<void(const Box&)> onBox;
@@ -106,21 +100,8 @@ public:
 // and remembers what was asked.
 class FileChooser {
 public:
-    explicit FileChooser(QStringList answers = {})
-        : m_answers(std::move(answers))
-    {
-        platform::SetFileDialogHandler([this](const platform::FileDialogRequest& r) {
-            requests.push_back(r);
-            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-        });
-    }
-    ~FileChooser()
-    {
-        platform::SetFileDialogHandler([](const platform::FileDialogRequest& r) {
-            ADD_FAILURE() << "unexpected file dialog: " << r.filter.toStdString();
-            return QString();
-        });
-    }
+    explicit FileChooser(QStringList answers = {});
+    ~FileChooser();
     FileChooser(const FileChooser&) = delete;
     FileChooser& operator=(const FileChooser&) = delete;
 
@@ -132,86 +113,67 @@ private:
     QStringList m_answers;
 };
 
+// What the wait box showed while this probe lived: it looks at the modal box every 5 ms of the
+// GUI thread's event loop (which runs inside the box's modal loop).
+class WaitBoxProbe {
+public:
+    WaitBoxProbe();
+    WaitBoxProbe(const WaitBoxProbe&) = delete;
+    WaitBoxProbe& operator=(const WaitBoxProbe&) = delete;
+
+    // The last text the wait box showed (empty: no wait box was seen).
+    QString Text() const { return m_text; }
+
+private:
+    QTimer m_timer;
+    QString m_text;
+};
+
 // The operator: changes a control the way a person does, so the page's handlers run.
-inline void Choose(CModelPage& page, int id, int index)
-{
-    CPageCombo* combo = page.ComboCtrl(id);
-    ASSERT_NE(combo, nullptr) << id;
-    ASSERT_TRUE(combo->isEnabled()) << id;
-    ASSERT_LT(index, combo->count()) << id;
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
-inline void ChooseText(CModelPage& page, int id, const QString& text)
-{
-    CPageCombo* combo = page.ComboCtrl(id);
-    ASSERT_NE(combo, nullptr) << id;
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    Choose(page, id, index);
-}
-
+void Choose(CModelPage& page, int id, int index);
+void ChooseText(CModelPage& page, int id, const QString& text);
 // Replaces an edit's text by typing.
-inline void Type(CModelPage& page, int id, const QString& text)
-{
-    QLineEdit* edit = page.EditCtrl(id);
-    ASSERT_NE(edit, nullptr) << id;
-    ASSERT_TRUE(edit->isEnabled()) << id;
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, text);
-}
+void Type(CModelPage& page, int id, const QString& text);
+void Click(CModelPage& page, int id);
 
-inline void Click(CModelPage& page, int id)
-{
-    QAbstractButton* button = page.ButtonCtrl(id);
-    ASSERT_NE(button, nullptr) << id;
-    ASSERT_TRUE(button->isEnabled()) << id;
-    button->click();
-}
+// The control is drawn in red: it is on the page's changed list.
+bool Red(const QWidget* w);
+
+// The page is idle again: its port closed, the busy flag clear, no wait box, no worker.
+void ExpectIdle(const CModelPage& page);
+
+// A snapshot of a page on which only the given controls are set (everything else reads "Not Set").
+PageState Snapshot(int portKind, std::initializer_list<std::pair<int, int>> indexes,
+                   std::initializer_list<std::pair<int, const char*>> texts = {});
+// 1B 09, the items, 1B 15.
+QByteArray Envelope(const QByteArray& items);
+// The bytes BuildSettings makes of a snapshot, or nothing when it fails (with `why` saying why).
+std::optional<QByteArray> Build(const CModelPage& page, const PageState& s, QString* why = nullptr);
 
 // Golden transcripts: hex text under tests/fixtures/pages/, '#' starts a comment.
-inline QString FixturePath(const QString& name)
-{
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../fixtures/pages/") + name);
-}
+QString FixturePath(const QString& name);
+QByteArray ReadFixture(const QString& name);
 
-inline QByteArray ReadFixture(const QString& name)
-{
-    QFile file(FixturePath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "missing fixture " << name.toStdString();
-        return {};
-    }
-    std::string hex;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const qsizetype hash = line.indexOf('#');
-        hex += (hash < 0 ? line : line.left(hash)).toStdString() + ' ';
-    }
-    std::string bytes;
-    EXPECT_GE(parsers::HexTextToBytes(hex, bytes), 0) << name.toStdString();
-    return QByteArray::fromStdString(bytes);
-}
+std::string Hex(const QByteArray& bytes);
 
-inline std::string Hex(const QByteArray& bytes)
-{
-    return bytes.toHex(' ').toUpper().toStdString();
-}
+// COM3 (a plain file, no printer behind it) and one USB printer (vendor 0483, product 5720)
+// without a printer behind it: a page offering every kind lists COM3, USB1, NET.
+void PlugComFileAndUsb(testsupport::DeviceFixture& tree);
 
-} // namespace pagetest
+// Exactly `expected` reaches the fake printer, and nothing more within a second (scaled).
+void ExpectReceived(const testsupport::FakePrinter& printer, const QByteArray& expected);
 
-namespace pagetest {
+// While it lives the application swallows Enter presses before any window but a message box sees
+// them, as the program's application object does.
+class SwallowEnterPresses : public QObject {
+public:
+    SwallowEnterPresses();
+    ~SwallowEnterPresses() override;
+    SwallowEnterPresses(const SwallowEnterPresses&) = delete;
+    SwallowEnterPresses& operator=(const SwallowEnterPresses&) = delete;
 
-// The port-name caches are the program's, shared by all pages: each test lists its own ports.
-inline void ForgetPorts()
-{
-    std::lock_guard<std::recursive_mutex> lock(theApp.m_portCacheLock);
-    theApp.m_arrComPorts.clear();
-    theApp.m_arrLptPorts.clear();
-    theApp.m_arrUsbPorts.clear();
-}
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override;
+};
 
 } // namespace pagetest

@@ -61,10 +61,31 @@ TEST(Gbk, EncodesDecodesAndRefuses)
     EXPECT_EQ(ToGbk(QString::fromUtf8("COM3 成功")).value(), QByteArray("COM3 \xB3\xC9\xB9\xA6"));
     EXPECT_FALSE(ToGbk(QString::fromUtf8("emoji \xF0\x9F\x98\x80")).has_value());
     EXPECT_FALSE(ToGbk(QString::fromUtf8("\xEA\xB0\x80")).has_value()); // Hangul syllable: no GBK form
+    EXPECT_FALSE(ToGbk(QStringLiteral("a") + QChar(0xDE00)).has_value()); // half a surrogate pair, not '?'
     EXPECT_EQ(GbkLength(QString::fromUtf8("12×24")), 6);
     EXPECT_EQ(GbkLength(QString::fromUtf8("\xF0\x9F\x98\x80")), -1);
     EXPECT_EQ(FromGbk(QByteArray("\xB3\xC9\xB9\xA6:12")), QString::fromUtf8("成功:12"));
     EXPECT_EQ(FromGbk(QByteArray("A\xB3")), QString::fromUtf8("A\xEF\xBF\xBD")); // truncated pair
+}
+
+TEST(Gbk, FirstCharacterWithoutGbkForm)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // a surrogate pair in UTF-16
+    const QString hangul = QString::fromUtf8("\xEA\xB0\x80");
+    const struct {
+        QString text;
+        QString first; // empty: every character has a GBK form
+    } cases[] = {
+        {QString::fromUtf8("COM3 成功 12×24"), QString()},
+        {QString(), QString()},
+        {emoji, emoji},
+        {QString::fromUtf8("打印") + hangul + emoji, hangul},
+        {QStringLiteral("ab") + emoji + hangul, emoji},
+        {QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"), QString(QChar(0xD83D))}, // lone high surrogate
+        {QString(QChar(0xDE00)) + emoji, QString(QChar(0xDE00))},                            // lone low surrogate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstCharWithoutGbk(c.text), c.first) << c.text.toStdString();
 }
 
 TEST(Clock, ScaleShrinksSleepsAndDeadlines)

@@ -1,5 +1,7 @@
 #include "platform/StringTable.h"
 
+#include "res/StringIds.h"
+
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -35,13 +37,12 @@ QByteArray ReadTableResource()
 
 } // namespace
 
-TEST(StringTable, StatusLinePrefixKeepsItsOddCharactersInBothLanguages)
+TEST(StringTable, StatusLinePrefixEndsInAColonInBothLanguages)
 {
-    // The English text really ends in the two Latin-1 characters U+00A3 U+00BA, not in a colon.
-    EXPECT_EQ(LoadStringId(137, false), U("Current selected Printer\u00A3\u00BA"));
-    EXPECT_EQ(LoadStringId(137, false).size(), 26);
-    EXPECT_EQ(LoadStringId(137, true), U("当前选择机型："));
-    EXPECT_TRUE(HasStringId(137));
+    // The English text once carried the GBK bytes of the full-width colon read as Latin-1 ("£º").
+    EXPECT_EQ(LoadStringId(sid::CurrentPrinter, false), U("Current selected Printer:"));
+    EXPECT_EQ(LoadStringId(sid::CurrentPrinter, true), U("当前选择机型："));
+    EXPECT_TRUE(HasStringId(sid::CurrentPrinter));
 }
 
 TEST(StringTable, MessageBoxCaptionsAndButtons)
@@ -75,8 +76,8 @@ TEST(StringTable, SingleLanguageTextsFallBackToTheOtherLanguage)
 
 TEST(StringTable, UnknownIdsAreEmpty)
 {
-    // 191 lies inside the table's range but has no row.
-    for (int id : {-1, 0, 100, 191, 289, 65535}) {
+    // 191 lies inside the table's range but has no row; 9000 lies between its two ranges.
+    for (int id : {-1, 0, 100, 191, 289, 9000, 65535}) {
         EXPECT_TRUE(LoadStringId(id, false).isEmpty()) << id;
         EXPECT_TRUE(LoadStringId(id, true).isEmpty()) << id;
         EXPECT_FALSE(HasStringId(id)) << id;
@@ -139,8 +140,9 @@ TEST(StringTable, EveryRowOfTheShippedFileIsWellFormed)
         const int id = fields[0].toInt(&ok);
         ASSERT_TRUE(ok);
         EXPECT_EQ(QString::number(id), fields[0]) << "id not written plainly";
-        EXPECT_GE(id, 101);
-        EXPECT_LE(id, 288);
+        // The table the program has always had, then the program's own texts.
+        const bool ownText = id >= 9001;
+        EXPECT_TRUE((id >= 101 && id <= 288) || (ownText && id <= 9999)) << "id outside both ranges: " << id;
         EXPECT_FALSE(seen.contains(id)) << "duplicate id " << id;
         EXPECT_GT(id, previous) << "rows not sorted by id";
         seen.insert(id);
@@ -150,7 +152,7 @@ TEST(StringTable, EveryRowOfTheShippedFileIsWellFormed)
         const QString& english = fields[1];
         const QString& chinese = fields[2];
         EXPECT_FALSE(english.isEmpty() && chinese.isEmpty()) << "row without text";
-        if (english.isEmpty())
+        if (english.isEmpty() && !ownText)
             ++chineseOnly;
 
         // Only the four escapes the loader knows; anything else would be silently mangled.
@@ -176,5 +178,35 @@ TEST(StringTable, EveryRowOfTheShippedFileIsWellFormed)
         }
     }
     EXPECT_GT(rows, 50);
-    EXPECT_LE(chineseOnly, 30) << "at most thirty ids exist in Chinese only";
+    EXPECT_LE(chineseOnly, 30) << "at most thirty ids of the old table exist in Chinese only";
+}
+
+TEST(StringTable, ProgramsOwnTextsLoadInBothLanguages)
+{
+    struct Case {
+        int id;
+        const char* english; // nullptr: Chinese only, so the English UI shows the Chinese text
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {sid::SettingDataTooLong, "Setting data can not exceed %1 bytes!", "设置数据不能超过%1字节！"},
+        {sid::TextTooLong, "Text length can not exceed %1 bytes: %2", "文本长度不能超过%1字节：%2"},
+        {sid::CharacterWithoutGbk, "Character \"%1\" can not be sent to the printer!", "字符“%1”无法发送到打印机！"},
+        {sid::FileNameTooLong, "File name is too long (at most %1 bytes)!", "文件名过长（最多%1字节）！"},
+        {sid::PrinterMacFormatError, "Printer MAC address format error!", "打印机MAC地址格式错误!"},
+        {sid::BitmapOverBuffer, "The bitmap does not fit the download buffer (%1 bytes)!",
+         "图片数据超过下载缓冲区（%1字节），无法下载！"},
+        {sid::SendFileReadFailed, nullptr, "文件读取失败"},
+        {sid::SendDataNotHex, nullptr, "发送数据超出十六进制范围,无法以HEX格式发送！"},
+        {sid::ComCreateFileFailed, nullptr, "COM口：%1 CreateFile 失败\n"},
+        {sid::LptBaseNotDefault, nullptr, "并口基地址非0378."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadStringId(c.id, false), U(c.english ? c.english : c.chinese)) << c.id;
+        EXPECT_EQ(LoadStringId(c.id, true), U(c.chinese)) << c.id;
+    }
+    // Their places are QString::arg places.
+    EXPECT_EQ(LoadStringId(sid::TextTooLong, false).arg(255).arg(QStringLiteral("AB")),
+              U("Text length can not exceed 255 bytes: AB"));
+    EXPECT_EQ(LoadStringId(sid::ComCreateFileFailed, false).arg(QStringLiteral("COM7")), U("COM口：COM7 CreateFile 失败\n"));
 }

@@ -102,6 +102,14 @@ struct FakePrinter::Impl {
     int connections = 0;
     std::thread thread;
 
+    // Waits (scaled) until `done` holds; it is tested with the lock held.
+    template <typename Pred>
+    bool WaitUntil(int64_t timeoutMs, Pred done) const
+    {
+        std::unique_lock<std::mutex> l(lock);
+        return changed.wait_until(l, platform::Clock::DeadlineAfter(timeoutMs), done);
+    }
+
     void Wake() const
     {
         const uint64_t one = 1;
@@ -231,6 +239,7 @@ struct FakePrinter::Impl {
                     } else if (c->kind != Kind::Fifo) {
                         const int n = WriteAll(c->fd, s.bytes);
                         sent += s.bytes.left(n);
+                        changed.notify_all();
                     }
                 }
                 for (const Scheduled& s : schedule) {
@@ -489,9 +498,12 @@ int FakePrinter::Connections() const
 
 bool FakePrinter::WaitForReceived(int bytes, int64_t timeoutMs) const
 {
-    std::unique_lock<std::mutex> l(d->lock);
-    return d->changed.wait_until(l, platform::Clock::DeadlineAfter(timeoutMs),
-                                 [&] { return d->received.size() >= bytes; });
+    return d->WaitUntil(timeoutMs, [&] { return d->received.size() >= bytes; });
+}
+
+bool FakePrinter::WaitForSent(int bytes, int64_t timeoutMs) const
+{
+    return d->WaitUntil(timeoutMs, [&] { return d->sent.size() >= bytes; });
 }
 
 void FakePrinter::ClearRecords()

@@ -67,6 +67,8 @@ public:
     int Connections() const; // TCP connections accepted
     // Waits (scaled) until at least `bytes` bytes have been received in all.
     bool WaitForReceived(int bytes, int64_t timeoutMs) const;
+    // Waits (scaled) until at least `bytes` bytes have been sent in all.
+    bool WaitForSent(int bytes, int64_t timeoutMs) const;
     void ClearRecords();
 
 private:

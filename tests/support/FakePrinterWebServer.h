@@ -48,8 +48,8 @@ public:
     PrinterNetworkSettings Settings() const;
     // The page a printer with these settings serves.
     static std::string PageFor(const PrinterNetworkSettings& settings);
-    // Replaces the answer to GET / (a page without the fields, an error status, a stall...);
-    // nothing restores the settings page.
+    // Replaces the answer to GET / (a page without the fields, an error status, a stall, an
+    // answer that does not end...); std::nullopt brings the settings page back.
     void SetPageResponse(std::optional<HttpResponse> response);
     // The answer to POST /setnetwork.htm (e.g. a 302 to a result page).
     void SetPostResponse(HttpResponse response);

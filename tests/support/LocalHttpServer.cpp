@@ -66,7 +66,10 @@ std::string Serialize(const HttpResponse& response, bool headRequest)
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers)
         out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    // A streamed body ends where the connection closes.
+    if (!response.stream)
+        out += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
     if (!headRequest)
         out += response.body;
     return out;
@@ -121,6 +124,20 @@ HttpResponse HttpResponse::Closed()
     return response;
 }
 
+HttpResponse HttpResponse::Streaming()
+{
+    HttpResponse response = Ok({});
+    response.stream = Stream{std::string(64 * 1024, 'x')};
+    return response;
+}
+
+HttpResponse HttpResponse::Trickling(std::chrono::milliseconds every)
+{
+    HttpResponse response = Ok({});
+    response.stream = Stream{"x", every};
+    return response;
+}
+
 struct LocalHttpServer::Connection {
     int fd = -1;
     std::string in;
@@ -131,6 +148,10 @@ struct LocalHttpServer::Connection {
     bool closeWhenSent = false;
     bool peerClosed = false; // the client will send no more; an answer due may still go out
     std::optional<Clock::time_point> dueAt; // when the scripted action is carried out
+    // While a stream goes on: when its next chunk is due, and what is left of it.
+    std::optional<Clock::time_point> nextChunkAt;
+    Clock::time_point streamEnd;
+    std::size_t streamLeft = 0;
     HttpResponse response;
     bool headRequest = false;
 };
@@ -356,6 +377,22 @@ bool LocalHttpServer::TryCompleteRequest(Connection& connection)
     return true;
 }
 
+// Queues the stream's next chunk, or ends the stream once it has lasted its time or sent its bytes.
+void LocalHttpServer::QueueChunk(Connection& connection)
+{
+    const HttpResponse::Stream& stream = *connection.response.stream;
+    const auto now = Clock::now();
+    if (now >= connection.streamEnd || connection.streamLeft == 0 || stream.chunk.empty()) {
+        connection.nextChunkAt.reset();
+        connection.closeWhenSent = true;
+        return;
+    }
+    const std::size_t size = std::min(stream.chunk.size(), connection.streamLeft);
+    connection.out.append(stream.chunk, 0, size);
+    connection.streamLeft -= size;
+    connection.nextChunkAt = now + stream.every;
+}
+
 void LocalHttpServer::Serve()
 {
     std::list<Connection> connections;
@@ -371,8 +408,11 @@ void LocalHttpServer::Serve()
                 events |= POLLOUT;
             // A closed peer would report POLLHUP on every round: leave it out until there is something to send.
             fds.push_back({events != 0 ? connection.fd : -1, events, 0});
-            if (connection.dueAt) {
-                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*connection.dueAt - now).count();
+            // A stream's next chunk waits for the previous one to be sent: POLLOUT tells when.
+            for (const auto& due : {connection.dueAt, connection.out.empty() ? connection.nextChunkAt : std::nullopt}) {
+                if (!due)
+                    continue;
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
                 const int waitMs = static_cast<int>(std::max<long long>(0, wait));
                 timeoutMs = timeoutMs < 0 ? waitMs : std::min(timeoutMs, waitMs);
             }
@@ -406,7 +446,7 @@ void LocalHttpServer::Serve()
                 keep = ReadFrom(connection);
                 if (keep && !connection.requestRead)
                     keep = TryCompleteRequest(connection);
-                // Gone before its request was whole, or while stalled: nobody is left to answer.
+                // Gone before its request was whole, while stalled or streaming: nobody is left to answer.
                 if (keep && connection.peerClosed && !connection.dueAt && connection.out.empty())
                     keep = false;
             }
@@ -416,9 +456,17 @@ void LocalHttpServer::Serve()
                     keep = false;
                 } else {
                     connection.out += Serialize(connection.response, connection.headRequest);
-                    connection.closeWhenSent = true;
+                    if (connection.response.stream && !connection.headRequest) {
+                        connection.nextChunkAt = Clock::now();
+                        connection.streamEnd = Clock::now() + connection.response.stream->maxTime;
+                        connection.streamLeft = connection.response.stream->maxBytes;
+                    } else {
+                        connection.closeWhenSent = true;
+                    }
                 }
             }
+            if (keep && connection.nextChunkAt && connection.out.empty() && Clock::now() >= *connection.nextChunkAt)
+                QueueChunk(connection);
             if (keep && !connection.out.empty()) {
                 const ssize_t n = ::send(connection.fd, connection.out.data(), connection.out.size(), MSG_NOSIGNAL);
                 if (n > 0)

@@ -46,10 +46,25 @@ struct HttpResponse {
     // When set, these bytes are sent as they stand instead of a response built from the fields above.
     std::optional<std::string> raw;
 
+    // An answer that does not end: after the response (its head without Content-Length, or `raw`)
+    // `chunk` goes out again and again until the client goes away. The server ends it by itself,
+    // closing the connection, once `maxBytes` went out or `maxTime` (real time) has passed.
+    struct Stream {
+        std::string chunk;
+        std::chrono::milliseconds every{0}; // pause after each chunk; 0: as fast as the client reads
+        std::size_t maxBytes = std::size_t{64} << 20;
+        std::chrono::milliseconds maxTime{5000};
+    };
+    std::optional<Stream> stream;
+
     static HttpResponse Ok(std::string body, std::string contentType = "text/plain");
     static HttpResponse Status(int status, std::string body = {});
     static HttpResponse Stalled();
     static HttpResponse Closed();
+    // Status 200 with a body sent as fast as the client takes it, for as long as the stream lasts.
+    static HttpResponse Streaming();
+    // Status 200 with a body of one byte every `every`, for as long as the stream lasts.
+    static HttpResponse Trickling(std::chrono::milliseconds every);
 };
 
 // A small HTTP/1.1 server on a loopback address for tests: one connection per request, a
@@ -94,6 +109,7 @@ private:
     void Serve();
     bool ReadFrom(Connection& connection);
     bool TryCompleteRequest(Connection& connection);
+    static void QueueChunk(Connection& connection);
     HttpResponse ResponseFor(const HttpRequest& request);
 
     std::string address_;

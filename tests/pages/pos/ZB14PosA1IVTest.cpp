@@ -2,13 +2,11 @@
 // defaults, and POSA1IV's English labels.
 #include "tests/pages/PageTestSupport.h"
 
-#include "comm/SettingBatch.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_ZB14.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 
-#include <QDateTime>
 #include <QLabel>
 
 #include <functional>
@@ -36,18 +34,12 @@ const PageCase kPages[] = {
      "POSA1 BT Printer", "posa1iv_default_com_2052.hex"},
 };
 
-class ZB14PosA1IV : public ::testing::Test {
+class ZB14PosA1IVTimed : public PageTest {
 protected:
     void SetUp() override
     {
-        ForgetPorts();
-        platform::WallClock::Set(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+        PageTest::SetUp();
         ASSERT_TRUE(tree.AddDosDevice("com3", printer.OpenPty()));
-    }
-    void TearDown() override
-    {
-        platform::WallClock::Reset();
-        ForgetPorts();
     }
 
     std::unique_ptr<CDialog_PosA8> Make(const PageCase& c)
@@ -67,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(ZB14PosA1IV, DefaultSettingsSetSendsTheGoldenBatch)
+TEST_F(ZB14PosA1IVTimed, DefaultSettingsSetSendsTheGoldenBatch)
 {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
@@ -83,7 +75,7 @@ TEST_F(ZB14PosA1IV, DefaultSettingsSetSendsTheGoldenBatch)
     }
 }
 
-TEST_F(ZB14PosA1IV, DefaultSettingsShowTheModelsDefaults)
+TEST_F(ZB14PosA1IVTimed, DefaultSettingsShowTheModelsDefaults)
 {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
@@ -124,7 +116,7 @@ TEST_F(ZB14PosA1IV, DefaultSettingsShowTheModelsDefaults)
     }
 }
 
-TEST_F(ZB14PosA1IV, ChosenSettingsGoOutAsTheirItems)
+TEST_F(ZB14PosA1IVTimed, ChosenSettingsGoOutAsTheirItems)
 {
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.name);
@@ -147,16 +139,15 @@ TEST_F(ZB14PosA1IV, ChosenSettingsGoOutAsTheirItems)
             Click(*page, 1181);
             Click(*page, 1181); // everything back on "不设置"
             ChooseText(*page, item.id, QString::fromUtf8(item.item));
-            SettingBatch batch;
-            QString why;
-            ASSERT_TRUE(page->BuildSettings(page->TakeSnapshot(), batch, why));
+            const std::optional<QByteArray> bytes = Build(*page, page->TakeSnapshot());
+            ASSERT_TRUE(bytes);
             // The factory date goes out with every Set.
-            EXPECT_EQ(Hex(batch.bytes()), std::string("1B 09 ") + item.bytes + " 1B 3C 03 34 30 33 1B 15");
+            EXPECT_EQ(Hex(*bytes), std::string("1B 09 ") + item.bytes + " 1B 3C 03 34 30 33 1B 15");
         }
     }
 }
 
-TEST_F(ZB14PosA1IV, DeviceButtonsArePosA8s)
+TEST_F(ZB14PosA1IVTimed, DeviceButtonsArePosA8s)
 {
     auto page = Make(kPages[0]);
     ChooseText(*page, 1211, "第八张");
@@ -167,7 +158,7 @@ TEST_F(ZB14PosA1IV, DeviceButtonsArePosA8s)
     EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
 }
 
-TEST_F(ZB14PosA1IV, PosA1IVHasEnglishLabelsWhereItsEnglishTemplateHasThem)
+TEST_F(ZB14PosA1IVTimed, PosA1IVHasEnglishLabelsWhereItsEnglishTemplateHasThem)
 {
     const Locale english(false, 1033);
     CDialog_PosA1IV page;
@@ -204,10 +195,9 @@ TEST_F(ZB14PosA1IV, PosA1IVHasEnglishLabelsWhereItsEnglishTemplateHasThem)
     ChooseText(page, 1011, "9×17");
     ChooseText(page, 1010, "Traditional Chinese");
     Choose(page, 1045, 0);
-    SettingBatch batch;
-    QString why;
-    ASSERT_TRUE(page.BuildSettings(page.TakeSnapshot(), batch, why));
-    EXPECT_EQ(Hex(batch.bytes()), "1B 09 1B 16 02 1B 21 01 1B 15");
+    const std::optional<QByteArray> bytes = Build(page, page.TakeSnapshot());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(Hex(*bytes), "1B 09 1B 16 02 1B 21 01 1B 15");
 
     // ZB14 has its Chinese template only.
     CDialog_ZB14 zb14;

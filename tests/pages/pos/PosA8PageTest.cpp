@@ -14,7 +14,6 @@
 
 #include <QAbstractItemView>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -31,26 +30,12 @@ using testsupport::FakePrinter;
 
 namespace {
 
-class PosA8Page : public ::testing::Test {
+class PosA8Page : public PageTest {
 protected:
-    void SetUp() override
-    {
-        ForgetPorts();
-        platform::WallClock::Set(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
-    }
-    void TearDown() override
-    {
-        platform::WallClock::Reset();
-        ForgetPorts();
-    }
-
     // A page on a fake device tree with COM3 (a file) and one USB printer: entries COM3, USB1, NET.
     std::unique_ptr<CDialog_PosA8> PageWithComAndUsb()
     {
-        QFile target(tree.ScratchPath("com3-target"));
-        EXPECT_TRUE(target.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(tree.AddDosDevice("com3", target.fileName()));
-        tree.AddUsbPrinter(0, 0x0483, 0x5720);
+        PlugComFileAndUsb(tree);
         auto page = std::make_unique<CDialog_PosA8>();
         page->Create();
         return page;
@@ -58,6 +43,12 @@ protected:
 
     const Locale locale{true, 2052};
     DeviceFixture tree;
+};
+
+// Opening ports, on scaled time.
+class PosA8PortsTimed : public PosA8Page {
+protected:
+    const ScaledTime time;
 };
 
 // A page of another family: COM ports only, the port combo and the PC serial group.
@@ -94,12 +85,6 @@ bool Shown(CModelPage& page, int groupId)
     return group && !group->isHidden();
 }
 
-bool Red(QWidget* w)
-{
-    return w->palette().color(QPalette::ButtonText) == QColor(0xFF, 0, 0) &&
-           w->palette().color(QPalette::Text) == QColor(0xFF, 0, 0);
-}
-
 } // namespace
 
 TEST_F(PosA8Page, PortComboListsEveryKindAndShowsItsParameters)
@@ -119,7 +104,27 @@ TEST_F(PosA8Page, PortComboListsEveryKindAndShowsItsParameters)
     CDialog_PosA8 page;
     page.Create();
     ASSERT_EQ(Entries(page), QStringList({"COM1", "COM2", "LPT1", "USB1", "USB2", "NET"}));
-    EXPECT_EQ(page.m_usbPaths.value(2), "usb:vid_0483&pid_5721:/dev/usb/lp1");
+    // Each entry keeps what it opens.
+    const struct {
+        int kind;
+        const char* device;
+        int comNumber;
+    } entries[] = {
+        {PORT_COM, "", 1},
+        {PORT_COM, "", 2},
+        {PORT_LPT, "LPT1", 0},
+        {PORT_USB, "usb:vid_0483&pid_5720:/dev/usb/lp0", 0},
+        {PORT_USB, "usb:vid_0483&pid_5721:/dev/usb/lp1", 0},
+        {PORT_NET, "", 0},
+    };
+    ASSERT_EQ(page.m_portEntries.size(), std::size(entries));
+    for (size_t i = 0; i < std::size(entries); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page.m_portEntries[i].kind, entries[i].kind);
+        EXPECT_EQ(page.m_portEntries[i].text, Entries(page)[static_cast<int>(i)]);
+        EXPECT_EQ(page.m_portEntries[i].device, entries[i].device);
+        EXPECT_EQ(page.m_portEntries[i].comNumber, entries[i].comNumber);
+    }
 
     const struct {
         int entry;
@@ -197,9 +202,8 @@ TEST_F(PosA8Page, ReopeningTheListKeepsTheEntryWhileItIsListed)
     EXPECT_EQ(page.IndexOf(1000), 0);
 }
 
-TEST_F(PosA8Page, ComTwelveOpensPortTwelveWithThePcSerialSettings)
+TEST_F(PosA8PortsTimed, ComTwelveOpensPortTwelveWithThePcSerialSettings)
 {
-    const ScaledTime time;
     FakePrinter printer;
     ASSERT_TRUE(tree.AddDosDevice("com12", printer.OpenPty()));
     CDialog_PosA8 page;
@@ -217,9 +221,8 @@ TEST_F(PosA8Page, ComTwelveOpensPortTwelveWithThePcSerialSettings)
     page.m_port.ClosePort();
 }
 
-TEST_F(PosA8Page, OpenFailuresAndAnEmptyListSayWhy)
+TEST_F(PosA8PortsTimed, OpenFailuresAndAnEmptyListSayWhy)
 {
-    const ScaledTime time;
     BoxRecorder boxes;
     {
         // Nothing listens on 127.0.0.61:9100.
@@ -235,6 +238,9 @@ TEST_F(PosA8Page, OpenFailuresAndAnEmptyListSayWhy)
         ComOnlyPage page;
         page.Create();
         EXPECT_EQ(Entries(page), QStringList({"没有可用端口！"}));
+        EXPECT_EQ(page.SelectedPortKind(), PORT_NET); // the index rule reads the line as NET
+        ASSERT_EQ(page.m_portEntries.size(), 1u);
+        EXPECT_EQ(page.m_portEntries[0].kind, PORT_NONE);
         EXPECT_FALSE(page.OpenSelectedPort());
     }
     ASSERT_EQ(boxes.boxes.size(), 2u);
@@ -469,6 +475,10 @@ TEST_F(PosA8Page, CodePageListDropsDown220PixelsWide)
     EXPECT_EQ(page->ComboCtrl(1015)->DroppedWidth(), 220);
     EXPECT_GE(page->ComboCtrl(1015)->view()->minimumWidth(), 220);
     page->ComboCtrl(1015)->hidePopup();
+    // "不设置" and the printer's 47 code-page names as it spells them, trailing blanks and all.
+    EXPECT_EQ(page->ComboCtrl(1015)->count(), 48);
+    EXPECT_EQ(page->ComboCtrl(1015)->itemText(8), "CP866 Cyrilliec #2 ");
+    EXPECT_EQ(page->ComboCtrl(1015)->itemText(47), "CP856");
 }
 
 TEST_F(PosA8Page, AutomationPanelIsResetByTheDefaultsAndLockedWhileRunning)
@@ -542,15 +552,7 @@ TEST_F(PosA8Page, EnterReleaseAfterAPressOnThePageShowsTheBoxThenSetsTheFlag)
 {
     // The application swallows Enter presses before any window sees them; the page's tracker,
     // installed later, still sees them.
-    struct Swallow : QObject {
-        bool eventFilter(QObject* target, QEvent* e) override
-        {
-            auto* widget = qobject_cast<QWidget*>(target);
-            const bool enter = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return;
-            return enter && widget && !qobject_cast<QMessageBox*>(widget->window());
-        }
-    } swallow;
-    qApp->installEventFilter(&swallow);
+    const SwallowEnterPresses swallow;
     auto page = PageWithComAndUsb();
 
     BoxRecorder boxes;
@@ -571,7 +573,6 @@ TEST_F(PosA8Page, EnterReleaseAfterAPressOnThePageShowsTheBoxThenSetsTheFlag)
     QTest::keyRelease(edit, Qt::Key_Return);
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(page->EnterPressed(), 0);
-    qApp->removeEventFilter(&swallow);
 }
 
 TEST_F(PosA8Page, EveryControlCarriesItsLabelAndId)
@@ -599,12 +600,24 @@ TEST_F(PosA8Page, EveryControlCarriesItsLabelAndId)
 TEST_F(PosA8Page, SettingBatchForTheAutomationIsBuiltFromTheControlsOnTheGuiThread)
 {
     auto page = PageWithComAndUsb();
+    {
+        // Nothing chosen: the Set button refuses, the production loop sets what the controls say.
+        BoxRecorder boxes;
+        Click(*page, 1030);
+        EXPECT_EQ(boxes.Texts(), QStringList({"没有选择设置项！"}));
+        SettingBatch batch;
+        QString message;
+        EXPECT_TRUE(page->PrepareSettingBatch(batch, message));
+        EXPECT_TRUE(message.isEmpty());
+        EXPECT_EQ(Hex(batch.bytes()), "1B 09 1B 3C 03 34 30 33 1B 15"); // the factory date alone
+    }
+
     Click(*page, 1181);
-    SettingBatch direct;
-    QString message;
-    ASSERT_TRUE(page->BuildSettings(page->TakeSnapshot(), direct, message));
+    const std::optional<QByteArray> direct = Build(*page, page->TakeSnapshot());
+    ASSERT_TRUE(direct);
 
     SettingBatch fromThread;
+    QString message;
     std::atomic<bool> done{false};
     bool ok = false;
     std::thread loop([&] {
@@ -614,5 +627,5 @@ TEST_F(PosA8Page, SettingBatchForTheAutomationIsBuiltFromTheControlsOnTheGuiThre
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
     loop.join();
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Hex(fromThread.bytes()), Hex(direct.bytes()));
+    EXPECT_EQ(Hex(fromThread.bytes()), Hex(*direct));
 }

@@ -5,13 +5,11 @@
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/pos/CDialog_PosA8.h"
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
-#include "ui/CDialog_Wait.h"
 
-#include <QDateTime>
 #include <QLabel>
-#include <QTimer>
 
 #include <memory>
 
@@ -21,12 +19,11 @@ using testsupport::FakePrinter;
 
 namespace {
 
-class PosA8Set : public ::testing::Test {
+class PosA8SetTimed : public PageTest {
 protected:
     void SetUp() override
     {
-        ForgetPorts();
-        platform::WallClock::Set(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+        PageTest::SetUp();
         pty = printer.OpenPty();
         ASSERT_FALSE(pty.isEmpty());
         ASSERT_TRUE(tree.AddDosDevice("com3", pty));
@@ -37,18 +34,8 @@ protected:
     void TearDown() override
     {
         page.reset();
-        platform::WallClock::Reset();
-        ForgetPorts();
         theApp.m_bSkipValidation = 1;
-    }
-
-    // The port object is closed and the busy flag clear: the page is idle again.
-    void ExpectIdle()
-    {
-        EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
-        EXPECT_EQ(theApp.m_bBusy.load(), 0);
-        EXPECT_EQ(page->m_pWaitDlg, nullptr);
-        EXPECT_FALSE(page->IsWorkerRunning());
+        PageTest::TearDown();
     }
 
     const ScaledTime time;
@@ -61,21 +48,16 @@ protected:
 
 } // namespace
 
-TEST_F(PosA8Set, DefaultSettingsOverComSendsTheGoldenBatch)
+TEST_F(PosA8SetTimed, DefaultSettingsOverComSendsTheGoldenBatch)
 {
     BoxRecorder boxes;
-    // What the wait box shows while the worker runs (the page's timers drive it).
-    QString waitText;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget()))
-            waitText = wait->m_label->text();
-    });
-    probe.start(5);
     Click(*page, 1181);
-    Click(*page, 1030); // returns when the wait box has closed and the result box was answered
-    probe.stop();
-    EXPECT_TRUE(waitText.startsWith("正在设置.")) << waitText.toStdString();
+    {
+        // What the wait box shows while the worker runs (the page's timers drive it).
+        const WaitBoxProbe probe;
+        Click(*page, 1030); // returns when the wait box has closed and the result box was answered
+        EXPECT_TRUE(probe.Text().startsWith("正在设置.")) << probe.Text().toStdString();
+    }
 
     const QByteArray golden = ReadFixture("posa8_default_com_2052.hex");
     EXPECT_TRUE(printer.WaitForReceived(golden.size(), 1000));
@@ -86,7 +68,7 @@ TEST_F(PosA8Set, DefaultSettingsOverComSendsTheGoldenBatch)
     EXPECT_TRUE(result.onGuiThread);
     EXPECT_FALSE(result.waitBoxOpen); // shown after the wait box has closed
     EXPECT_EQ(result.busy, 1);        // busy until the operator dismisses it
-    ExpectIdle();
+    ExpectIdle(*page);
 
     // The port was closed: the next Set opens it again.
     printer.ClearRecords();
@@ -94,10 +76,10 @@ TEST_F(PosA8Set, DefaultSettingsOverComSendsTheGoldenBatch)
     EXPECT_TRUE(printer.WaitForReceived(golden.size(), 1000));
     EXPECT_EQ(Hex(printer.Received()), Hex(golden));
     EXPECT_EQ(boxes.Texts(), QStringList({"设置完成！", "设置完成！"}));
-    ExpectIdle();
+    ExpectIdle(*page);
 }
 
-TEST_F(PosA8Set, OneChosenSettingIsSentInItsEnvelopeInEnglishToo)
+TEST_F(PosA8SetTimed, OneChosenSettingIsSentInItsEnvelopeInEnglishToo)
 {
     const Locale english(false, 1033);
     BoxRecorder boxes;
@@ -108,10 +90,10 @@ TEST_F(PosA8Set, OneChosenSettingIsSentInItsEnvelopeInEnglishToo)
     EXPECT_EQ(Hex(printer.Received()), "1B 09 1B FD 02 1B 15");
     EXPECT_EQ(boxes.Texts(), QStringList({"Set Completed!"}));
     EXPECT_EQ(boxes.boxes[0].request.caption, "prompt");
-    ExpectIdle();
+    ExpectIdle(*page);
 }
 
-TEST_F(PosA8Set, ErrorReplyAndStalledWriteFail)
+TEST_F(PosA8SetTimed, ErrorReplyAndStalledWriteFail)
 {
     const struct {
         const char* name;
@@ -132,7 +114,7 @@ TEST_F(PosA8Set, ErrorReplyAndStalledWriteFail)
         ASSERT_EQ(boxes.Texts(), QStringList({"设置失败！"}));
         EXPECT_FALSE(boxes.boxes[0].waitBoxOpen);
         EXPECT_EQ(boxes.boxes[0].busy, 1);
-        ExpectIdle();
+        ExpectIdle(*page);
     }
 
     // After the failures a Set goes through again.
@@ -145,7 +127,7 @@ TEST_F(PosA8Set, ErrorReplyAndStalledWriteFail)
     EXPECT_TRUE(printer.Received().endsWith(QByteArray::fromHex("1B2101" "1B3C03343033" "1B15")));
 }
 
-TEST_F(PosA8Set, NothingToSendOpensNothing)
+TEST_F(PosA8SetTimed, NothingToSendOpensNothing)
 {
     const struct {
         const char* name;
@@ -179,7 +161,7 @@ TEST_F(PosA8Set, NothingToSendOpensNothing)
     EXPECT_TRUE(printer.Received().isEmpty());
 }
 
-TEST_F(PosA8Set, OverlongManufacturerIsRefusedBeforeThePortOpens)
+TEST_F(PosA8SetTimed, OverlongManufacturerIsRefusedBeforeThePortOpens)
 {
     const QString text(300, 'A');
     BoxRecorder boxes;
@@ -206,14 +188,14 @@ TEST_F(PosA8Set, OverlongManufacturerIsRefusedBeforeThePortOpens)
     EXPECT_EQ(theApp.m_bBusy.load(), 0);
 }
 
-TEST_F(PosA8Set, InputMessagesStopTheSetOnlyWithoutTheBypassFlag)
+TEST_F(PosA8SetTimed, InputMessagesStopTheSetOnlyWithoutTheBypassFlag)
 {
     Choose(*page, 1043, 1); // switched on with an empty manufacturer text
     {
         theApp.m_bSkipValidation = 0;
         BoxRecorder boxes;
         Click(*page, 1030);
-        EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(135)}));
+        EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::ManufacturerLength)}));
         EXPECT_EQ(page->m_port.SessionId(), 0u);
     }
     {

@@ -4,58 +4,14 @@
 #include "comm/SettingBatch.h"
 #include "pages/pos/CDialog_PosA8.h"
 #include "platform/StringTable.h"
+#include "res/StringIds.h"
 #include "tests/support/DeviceFixture.h"
-
-#include <QDateTime>
 
 using namespace pagetest;
 
 namespace {
 
-class PosA8Batch : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ForgetPorts();
-        platform::WallClock::Set(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
-    }
-    void TearDown() override
-    {
-        platform::WallClock::Reset();
-        ForgetPorts();
-    }
-
-    // The bytes BuildSettings makes of a snapshot, or nothing when it fails.
-    static std::optional<QByteArray> Build(const CDialog_PosA8& page, const PageState& s, QString* why = nullptr)
-    {
-        SettingBatch batch;
-        QString message;
-        if (!page.BuildSettings(s, batch, message)) {
-            if (why)
-                *why = message.isEmpty() ? batch.failureText() : message;
-            return std::nullopt;
-        }
-        return batch.bytes();
-    }
-};
-
-// A snapshot of a page on which only the given controls are set (everything else reads "Not Set").
-PageState Snapshot(int portKind, std::initializer_list<std::pair<int, int>> indexes,
-                   std::initializer_list<std::pair<int, const char*>> texts = {})
-{
-    PageState s;
-    s.portKind = portKind;
-    for (const auto& [id, index] : indexes)
-        s[id].index = index;
-    for (const auto& [id, text] : texts)
-        s[id].text = QString::fromUtf8(text);
-    return s;
-}
-
-QByteArray Envelope(const QByteArray& items)
-{
-    return QByteArray::fromHex("1B09") + items + QByteArray::fromHex("1B15");
-}
+class PosA8Batch : public PageTest {};
 
 } // namespace
 
@@ -80,10 +36,7 @@ TEST_F(PosA8Batch, DefaultSettingsGiveTheGoldenBatches)
         const Locale locale(true, c.lcid);
         ForgetPorts();
         testsupport::DeviceFixture tree;
-        QFile target(tree.ScratchPath("com3-target"));
-        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(tree.AddDosDevice("com3", target.fileName()));
-        tree.AddUsbPrinter(0, 0x0483, 0x5720);
+        PlugComFileAndUsb(tree);
 
         CDialog_PosA8 page;
         page.Create();
@@ -224,11 +177,11 @@ TEST_F(PosA8Batch, InputChecksCountCodePage936BytesOfSwitchedOnTexts)
 {
     const Locale locale(true, 2052);
     CDialog_PosA8 page;
-    const QString m135 = platform::LoadStringId(135);
-    const QString m136 = platform::LoadStringId(136);
-    const QString m171 = platform::LoadStringId(171);
-    const QString m176 = platform::LoadStringId(176);
-    const QString m190 = platform::LoadStringId(190);
+    const QString m135 = platform::LoadStringId(sid::ManufacturerLength);
+    const QString m136 = platform::LoadStringId(sid::PrinterTypeLength);
+    const QString m171 = platform::LoadStringId(sid::BtNameLength);
+    const QString m176 = platform::LoadStringId(sid::BtPasswordLength);
+    const QString m190 = platform::LoadStringId(sid::BtDeviceTypeLength);
     const std::string sixteen(16, 'm');
     const std::string thirty(30, 'm');
     const struct {

@@ -5,14 +5,13 @@
 #include "pages/pos/CDialog_PosA8.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
+#include "res/StringIds.h"
 #include "tests/parsers/BmpBytes.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
-#include "ui/CDialog_Wait.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
@@ -35,19 +34,19 @@ testbmp::Shape Mono(int width, int height)
     return s;
 }
 
-class PosA8Device : public ::testing::Test {
+class PosA8DeviceTimed : public PageTest {
 protected:
     void SetUp() override
     {
-        ForgetPorts();
+        PageTest::SetUp();
         ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
         tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty());
     }
     void TearDown() override
     {
         page.reset();
-        ForgetPorts();
         theApp.m_bSkipValidation = 1;
+        PageTest::TearDown();
     }
 
     void MakePage(int entry)
@@ -65,21 +64,6 @@ protected:
         return path;
     }
 
-    // Exactly `expected` arrives, and nothing after it.
-    static void ExpectReceived(const FakePrinter& printer, const QByteArray& expected)
-    {
-        EXPECT_TRUE(printer.WaitForReceived(static_cast<int>(expected.size()), 2000));
-        EXPECT_FALSE(printer.WaitForReceived(static_cast<int>(expected.size()) + 1, 1000));
-        EXPECT_EQ(Hex(printer.Received()), Hex(expected));
-    }
-
-    void ExpectIdle() const
-    {
-        EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
-        EXPECT_EQ(theApp.m_bBusy.load(), 0);
-        EXPECT_FALSE(page->IsWorkerRunning());
-    }
-
     QSize PreviewSize() const { return page->StaticCtrl(1034)->pixmap().size(); }
 
     const ScaledTime time;
@@ -93,7 +77,7 @@ protected:
 
 } // namespace
 
-TEST_F(PosA8Device, BrowsedBitmapsArePreviewedToFitThePreview)
+TEST_F(PosA8DeviceTimed, BrowsedBitmapsArePreviewedToFitThePreview)
 {
     MakePage(kCom);
     ASSERT_EQ(page->StaticCtrl(1034)->contentsRect().size(), QSize(195, 150));
@@ -129,7 +113,7 @@ TEST_F(PosA8Device, BrowsedBitmapsArePreviewedToFitThePreview)
     EXPECT_EQ(PreviewSize(), QSize(195, 97));
 }
 
-TEST_F(PosA8Device, BitmapsTheCheckRefusesAreNotPreviewed)
+TEST_F(PosA8DeviceTimed, BitmapsTheCheckRefusesAreNotPreviewed)
 {
     const Locale english(false, 1033);
     MakePage(kCom);
@@ -163,7 +147,7 @@ TEST_F(PosA8Device, BitmapsTheCheckRefusesAreNotPreviewed)
     EXPECT_FALSE(page->GetDlgItem(1032)->isEnabled());
 }
 
-TEST_F(PosA8Device, EachSlotKeepsItsBitmapAndTheDownloadSendsTheSelectedSlotsOne)
+TEST_F(PosA8DeviceTimed, EachSlotKeepsItsBitmapAndTheDownloadSendsTheSelectedSlotsOne)
 {
     MakePage(kCom);
     const testbmp::Shape logo = Mono(384, 100);
@@ -185,17 +169,12 @@ TEST_F(PosA8Device, EachSlotKeepsItsBitmapAndTheDownloadSendsTheSelectedSlotsOne
     EXPECT_TRUE(page->GetDlgItem(1032)->isEnabled());
     EXPECT_EQ(page->m_strBitmapPath, other); // the last browsed one
 
-    // The wait box shows the download while the worker sends.
-    QString waitText;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget()))
-            waitText = wait->m_label->text();
-    });
-    probe.start(5);
-    Click(*page, 1032);
-    probe.stop();
-    EXPECT_TRUE(waitText.startsWith(platform::LoadStringId(206).left(2))) << waitText.toStdString();
+    {
+        // The wait box shows the download while the worker sends.
+        const WaitBoxProbe probe;
+        Click(*page, 1032);
+        EXPECT_TRUE(probe.Text().startsWith(platform::LoadStringId(sid::WaitDownloading).left(2))) << probe.Text().toStdString();
+    }
 
     // 1B 09, 1B FE slot 0, 48 bytes x 100 rows, the rows top row first and inverted (colour 0 is
     // black), 1B 15.
@@ -210,7 +189,7 @@ TEST_F(PosA8Device, EachSlotKeepsItsBitmapAndTheDownloadSendsTheSelectedSlotsOne
     EXPECT_EQ(boxes.boxes[0].request.caption, "提示");
     EXPECT_FALSE(boxes.boxes[0].waitBoxOpen);
     EXPECT_EQ(boxes.boxes[0].busy, 1);
-    ExpectIdle();
+    ExpectIdle(*page);
 
     // Slot "第四张" downloads its own bitmap into slot 3.
     com.ClearRecords();
@@ -221,7 +200,7 @@ TEST_F(PosA8Device, EachSlotKeepsItsBitmapAndTheDownloadSendsTheSelectedSlotsOne
     EXPECT_EQ(boxes.Texts(), QStringList({"图片下载完成！", "图片下载完成！"}));
 }
 
-TEST_F(PosA8Device, ABitmapBeyondTheDownloadBufferIsRefusedBeforeThePortOpens)
+TEST_F(PosA8DeviceTimed, ABitmapBeyondTheDownloadBufferIsRefusedBeforeThePortOpens)
 {
     MakePage(kCom);
     // 3200 x 260: 400 bytes a row, 104000 bytes of rows; the size limits are skipped as shipped.
@@ -234,19 +213,19 @@ TEST_F(PosA8Device, ABitmapBeyondTheDownloadBufferIsRefusedBeforeThePortOpens)
     EXPECT_EQ(boxes.Texts(), QStringList({"图片数据超过下载缓冲区（100000字节），无法下载！"}));
     EXPECT_EQ(page->m_port.SessionId(), 0u); // never opened
     EXPECT_FALSE(com.WaitForReceived(1, 1000));
-    ExpectIdle();
+    ExpectIdle(*page);
 }
 
-TEST_F(PosA8Device, StoredSlotIsPrintedWithFsP)
+TEST_F(PosA8DeviceTimed, StoredSlotIsPrintedWithFsP)
 {
     MakePage(kCom);
     ChooseText(*page, 1211, "第三张");
     Click(*page, 1033);
     ExpectReceived(com, QByteArray::fromHex("1C5002"));
-    ExpectIdle();
+    ExpectIdle(*page);
 }
 
-TEST_F(PosA8Device, PrintTestOfTwentyOnUsbWithoutTestBitmap)
+TEST_F(PosA8DeviceTimed, PrintTestOfTwentyOnUsbWithoutTestBitmap)
 {
     MakePage(kUsb);
     ASSERT_EQ(page->m_port.m_testLogoLen, 0);
@@ -254,10 +233,10 @@ TEST_F(PosA8Device, PrintTestOfTwentyOnUsbWithoutTestBitmap)
     Click(*page, 1208);
     ExpectReceived(usb, ReadFixture("posa8_print_test_usb_20.hex"));
     EXPECT_TRUE(com.Received().isEmpty());
-    ExpectIdle();
+    ExpectIdle(*page);
 }
 
-TEST_F(PosA8Device, PrintTestSendsTheTestLogoExceptOverCom)
+TEST_F(PosA8DeviceTimed, PrintTestSendsTheTestLogoExceptOverCom)
 {
     // The page reads its test logo when it is constructed.
     const QString logoPath = platform::MapWindowsPath(R"(C:\Temp\Test58.bmp)");
@@ -285,12 +264,12 @@ TEST_F(PosA8Device, PrintTestSendsTheTestLogoExceptOverCom)
         Click(*page, 1208);
         EXPECT_EQ(page->m_strTestCount, "3");
         ExpectReceived(entry == kUsb ? usb : com, lines + (entry == kUsb ? logo : QByteArray()) + page3);
-        ExpectIdle();
+        ExpectIdle(*page);
     }
     QFile::remove(logoPath);
 }
 
-TEST_F(PosA8Device, EmptyPrintCountOpensNothing)
+TEST_F(PosA8DeviceTimed, EmptyPrintCountOpensNothing)
 {
     MakePage(kCom);
     BoxRecorder boxes;
@@ -301,15 +280,15 @@ TEST_F(PosA8Device, EmptyPrintCountOpensNothing)
     EXPECT_EQ(page->m_port.SessionId(), 0u);
 }
 
-TEST_F(PosA8Device, SelfTestPage)
+TEST_F(PosA8DeviceTimed, SelfTestPage)
 {
     MakePage(kUsb);
     Click(*page, 1203);
     ExpectReceived(usb, QByteArray::fromHex("1D284102000002"));
-    ExpectIdle();
+    ExpectIdle(*page);
 }
 
-TEST_F(PosA8Device, CounterClearReportsTheReply)
+TEST_F(PosA8DeviceTimed, CounterClearReportsTheReply)
 {
     MakePage(kCom);
     const struct {
@@ -332,11 +311,11 @@ TEST_F(PosA8Device, CounterClearReportsTheReply)
         EXPECT_EQ(Hex(com.Received()), "1D 67 30 00 14 00");
         ASSERT_EQ(boxes.Texts(), QStringList({c.text}));
         EXPECT_EQ(boxes.boxes[0].request.caption, "提示");
-        ExpectIdle();
+        ExpectIdle(*page);
     }
 }
 
-TEST_F(PosA8Device, HexTextAndFileAreSentBehindTheWaitBox)
+TEST_F(PosA8DeviceTimed, HexTextAndFileAreSentBehindTheWaitBox)
 {
     MakePage(kCom);
     const QString bin = files.filePath("job.bin");
@@ -378,7 +357,7 @@ TEST_F(PosA8Device, HexTextAndFileAreSentBehindTheWaitBox)
         EXPECT_FALSE(boxes.boxes[0].waitBoxOpen);
         EXPECT_EQ(boxes.boxes[0].busy, 1);
         EXPECT_TRUE(page->m_pSendData.isEmpty());
-        ExpectIdle();
+        ExpectIdle(*page);
     }
     // The file dialog starts where the last chosen file is.
     ASSERT_GE(chooser.requests.size(), 2u);
@@ -386,7 +365,7 @@ TEST_F(PosA8Device, HexTextAndFileAreSentBehindTheWaitBox)
     EXPECT_EQ(chooser.requests[0].filter, "*.txt (*.txt);;*.bin (*.bin);;*.dat (*.dat);;*.* (*)");
 }
 
-TEST_F(PosA8Device, SendFailuresAreReportedAndThePortIsClosed)
+TEST_F(PosA8DeviceTimed, SendFailuresAreReportedAndThePortIsClosed)
 {
     MakePage(kCom);
     const QString missing = files.filePath("gone.bin");
@@ -406,7 +385,7 @@ TEST_F(PosA8Device, SendFailuresAreReportedAndThePortIsClosed)
         page->SetWindowText(1040, QString::fromLatin1(c.hex));
         page->m_strSendFilePath = c.file;
         Click(*page, 1210);
-        ExpectIdle();
+        ExpectIdle(*page);
         // The port was closed again: another port object can have it.
         CommonUtils other;
         EXPECT_TRUE(other.OpenComPort(nullptr, 3, 9600, 0, 8, 2));
@@ -428,6 +407,6 @@ TEST_F(PosA8Device, SendFailuresAreReportedAndThePortIsClosed)
     Click(*page, 1210);
     ASSERT_EQ(boxes.Texts(), QStringList({"发送失败！"}));
     EXPECT_FALSE(boxes.boxes[0].waitBoxOpen);
-    ExpectIdle();
+    ExpectIdle(*page);
     com.SetStalled(false);
 }

@@ -1,5 +1,5 @@
 // The POSA8 page's network-parameters panel against a printer's configuration web page served on
-// 127.0.0.N port 80 (each test its own address, as the tests run side by side).
+// 127.0.0.N port 80 (each test its own address).
 #include "tests/pages/PageTestSupport.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
@@ -20,13 +20,12 @@ namespace {
 
 const int kMacEdits[] = {1050, 1051, 1052, 1054, 1055, 1056};
 
-class PosA8Net : public ::testing::Test {
+class PosA8NetTimed : public PageTest {
 protected:
-    void SetUp() override { ForgetPorts(); }
     void TearDown() override
     {
         page.reset();
-        ForgetPorts();
+        PageTest::TearDown();
     }
 
     // The page on its only entry "NET", aimed at the printer's server on `address`.
@@ -78,7 +77,7 @@ const QRegularExpression kMacText(QStringLiteral("^[0-9A-F]{2}(-[0-9A-F]{2}){5}$
 
 } // namespace
 
-TEST_F(PosA8Net, GetFillsTheFieldsFromThePrintersPage)
+TEST_F(PosA8NetTimed, GetFillsTheFieldsFromThePrintersPage)
 {
     START_OR_SKIP("127.0.0.141");
     BoxRecorder boxes;
@@ -104,7 +103,7 @@ TEST_F(PosA8Net, GetFillsTheFieldsFromThePrintersPage)
     EXPECT_EQ(boxes.Texts(), QStringList({"网口参数获取成功！", "网口参数获取失败！"}));
 }
 
-TEST_F(PosA8Net, SetPostsTheExactBody)
+TEST_F(PosA8NetTimed, SetPostsTheExactBody)
 {
     START_OR_SKIP("127.0.0.142");
     BoxRecorder boxes;
@@ -133,7 +132,7 @@ TEST_F(PosA8Net, SetPostsTheExactBody)
     EXPECT_EQ(boxes.Texts(), QStringList({"网口参数设置成功！", "网口参数设置失败！"}));
 }
 
-TEST_F(PosA8Net, EachMacModeGivesItsMac)
+TEST_F(PosA8NetTimed, EachMacModeGivesItsMac)
 {
     START_OR_SKIP("127.0.0.143");
     BoxRecorder boxes;
@@ -175,7 +174,7 @@ TEST_F(PosA8Net, EachMacModeGivesItsMac)
     EXPECT_NE(PostedMac(), first);
 }
 
-TEST_F(PosA8Net, AMalformedMacIsRefusedWithoutAPost)
+TEST_F(PosA8NetTimed, AMalformedMacIsRefusedWithoutAPost)
 {
     START_OR_SKIP("127.0.0.144");
     BoxRecorder boxes;
@@ -197,7 +196,7 @@ TEST_F(PosA8Net, AMalformedMacIsRefusedWithoutAPost)
     EXPECT_TRUE(server.Posts().empty());
 }
 
-TEST_F(PosA8Net, TheCoresWorkFromAnotherThreadWithoutResultBoxes)
+TEST_F(PosA8NetTimed, TheCoresWorkFromAnotherThreadWithoutResultBoxes)
 {
     START_OR_SKIP("127.0.0.145");
     BoxRecorder boxes;

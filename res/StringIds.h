@@ -1,0 +1,127 @@
+#pragma once
+
+// The ids of res/strings.tsv that the program loads (platform::LoadStringId). Every id has one
+// name here, named after its English text; code never writes an id as a bare number.
+// 101-288: the table the program has always had. 9001 on: the texts this program adds itself
+// (the messages of its own checks), kept in the same table so that each text has one home.
+namespace sid {
+
+// Window title: "Kestrix V%.4fProduction" and "Kestrix V%.4f" (printf formats).
+constexpr int TitleProduction = 101;
+constexpr int Title = 102;
+
+// Results of a setting and of the port.
+constexpr int SetCompleted = 103;
+constexpr int SetFailed = 104;
+constexpr int OpenPortFailed = 105;
+
+// Bitmap checks and downloads.
+constexpr int BitmapTooHigh = 132;
+constexpr int BitmapTooWide = 133;
+constexpr int BitmapNotMonochrome = 134;
+constexpr int BitmapInvalid = 148;
+constexpr int BitmapDownloadFailed = 150; // also selects the 60 s write time-out of a send
+constexpr int BitmapDownloadSuccess = 151;
+constexpr int BitmapFileFilter = 181;
+
+// Length checks of the settings page's texts.
+constexpr int ManufacturerLength = 135;
+constexpr int PrinterTypeLength = 136;
+constexpr int BtNameLength = 171;
+constexpr int BtPasswordLength = 176;
+constexpr int BtDeviceTypeLength = 190;
+constexpr int SerialNumberLength = 216;
+constexpr int RfAddressInvalid = 229;
+
+// Main window: status line, tree roots, help and its button.
+constexpr int CurrentPrinter = 137;
+constexpr int PosPrinter = 152;
+constexpr int MicroPrinter = 153;
+constexpr int PortablePrinter = 154;
+constexpr int OtherSet = 180;
+constexpr int HelpText = 182;
+constexpr int Back = 193;
+constexpr int Help = 194;
+constexpr int Series = 212; // "%s Series"
+constexpr int TestSet = 227;
+constexpr int Braxen = 274;
+
+// The message-box kit: button captions and the caption of page messages.
+constexpr int Ok = 139;
+constexpr int Cancel = 140;
+constexpr int Prompt = 141;
+
+// Setup mode: these ids also make a send wait for the printer's answer.
+constexpr int EnterSetupFailed = 169;
+constexpr int ExitSetupFailed = 192;
+
+// Ports.
+constexpr int NoPorts = 179;
+constexpr int BusyLineFailed = 219;
+constexpr int PaperEndLineFailed = 220;
+constexpr int ErrorLineFailed = 221;
+
+// Network parameters read from and posted to the printer's web page.
+constexpr int GetNetParamsFailed = 183;
+constexpr int GetNetParamsSuccess = 184;
+constexpr int SetNetParamsFailed = 185;
+constexpr int SetNetParamsSuccess = 186;
+constexpr int MacFormatError = 260;
+
+// Self-update.
+constexpr int RestartAfterUpdate = 195;
+constexpr int ProgramFileName = 196; // "Kestrix V%.2f.exe"
+constexpr int NewVersionAvailable = 197;
+constexpr int LatestVersion = 198;
+constexpr int UpdateDownloadFailed = 199;
+constexpr int CheckUpdateFailed = 200;
+
+// The wait box: setting or downloading.
+constexpr int WaitSetting = 205;
+constexpr int WaitDownloading = 206;
+
+// Page results.
+constexpr int NoSettingItems = 210;
+constexpr int CounterCleared = 224;
+constexpr int CounterClearFailed = 226;
+constexpr int SendFailure = 275; // also selects the 60 s write time-out of a send
+
+// Vector font upgrade and file downloads.
+constexpr int FontUpgradeFailed = 286;  // as a send's failure text: 1 s write time-out
+constexpr int FontUpgradeSuccess = 287; // as a send's failure text: 100 s write time-out
+constexpr int FileOpenFailed = 288;
+
+// --- The program's own texts (%1, %2: QString::arg places) ---
+
+// Setting batch.
+constexpr int SettingDataTooLong = 9001;
+constexpr int TextTooLong = 9002;
+constexpr int CharacterWithoutGbk = 9003;
+constexpr int BtParamNotPlain = 9004;
+constexpr int SettingValueOutOfRange = 9005;
+
+// Texts placed inside printer commands.
+constexpr int LabelTextNotPlain = 9006;
+constexpr int FileNameTooLong = 9007;
+constexpr int FileNameWithoutGbk = 9008;
+constexpr int FileNameNotPlain = 9009;
+
+// Cloud authorization cache.
+constexpr int PrinterMacFormatError = 9010;
+constexpr int AuthRecordInvalid = 9011;
+constexpr int AuthRecordSaveFailed = 9012;
+
+// Page messages (Chinese only from 9014 on).
+constexpr int BitmapOverBuffer = 9013;
+constexpr int TestCountEmpty = 9014;
+constexpr int SendDataNotHex = 9015;
+constexpr int SendFileOpenFailed = 9016;
+constexpr int SendFileReadFailed = 9017;
+constexpr int SendSuccess = 9018;
+
+// Port replies (Chinese only).
+constexpr int ComCreateFileFailed = 9019;
+constexpr int ComGetStateFailed = 9020;
+constexpr int LptBaseNotDefault = 9021;
+
+} // namespace sid

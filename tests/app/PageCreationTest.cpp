@@ -1,0 +1,401 @@
+// Pages built when first needed: what start-up leaves of a page that is never shown, what builds a
+// page (a selection, the automation interface, a message of the main window), and combos that size
+// themselves without building their drop-down lists.
+#include "app/CKestrixDlg.h"
+#include "comm/SettingBatch.h"
+#include "core/CDayLog.h"
+#include "core/CKestrixApp.h"
+#include "core/IModelPage.h"
+#include "pages/frame/CModelPage.h"
+#include "pages/frame/CPageCombo.h"
+#include "pages/pos/CDialog_ZB14.h"
+#include "platform/Clock.h"
+#include "platform/UiLanguage.h"
+#include "tests/support/DeviceFixture.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+using testsupport::DeviceFixture;
+
+namespace {
+
+CModelPage* ModelPage(const CKestrixDlg& dlg, const char* className)
+{
+    return qobject_cast<CModelPage*>(dlg.PageObject(className));
+}
+
+QTreeWidgetItem* ItemOf(const CKestrixDlg& dlg, const QString& label)
+{
+    const QList<QTreeWidgetItem*> found = dlg.m_tree->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QStringList Items(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// The day log the pages read their day's counts from, in a file of the test's own.
+class DayLogFile {
+public:
+    DayLogFile()
+        : m_saved(theDayLog.m_pszPath)
+    {
+        theDayLog.m_pszPath = QFile::encodeName(m_dir.filePath("daylog.txt"));
+    }
+    ~DayLogFile() { theDayLog.m_pszPath = m_saved; }
+    DayLogFile(const DayLogFile&) = delete;
+    DayLogFile& operator=(const DayLogFile&) = delete;
+
+    // Appends a counter record "*成功:<ok>,失败:<failed>" (code page 936).
+    void AddCounts(int ok, int failed)
+    {
+        QFile file(QFile::decodeName(theDayLog.m_pszPath));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("[2024-03-15 09:00:00] *\xB3\xC9\xB9\xA6:" + QByteArray::number(ok) + ",\xCA\xA7\xB0\xDC:" +
+                   QByteArray::number(failed) + "\r\n");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+class PageCreation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetChineseUiOverride(true);
+        platform::SetSystemLcidOverride(2052);
+        theApp.m_bProductionEdition = 1;
+        theApp.m_bSwfPresent = 1;
+        theApp.ForgetPortNames();
+    }
+    void TearDown() override
+    {
+        theApp.ForgetPortNames();
+        platform::WallClock::Reset();
+        platform::SetChineseUiOverride(std::nullopt);
+        platform::SetSystemLcidOverride(std::nullopt);
+    }
+};
+
+} // namespace
+
+TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
+{
+    CKestrixDlg dlg;
+    dlg.OnInitDialog();
+    const char* const classes[] = {"CDialog_PosA1IV", "CDialog_PosA8", "CDialog_ZB14"};
+    for (const char* name : classes) {
+        CModelPage* page = ModelPage(dlg, name);
+        ASSERT_NE(page, nullptr) << name;
+        EXPECT_EQ(page->parentWidget(), &dlg) << name;
+        EXPECT_TRUE(page->isHidden()) << name;
+        EXPECT_FALSE(page->IsCreated()) << name;
+        EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty()) << name;
+    }
+
+    CModelPage* posa8 = ModelPage(dlg, "CDialog_PosA8");
+    dlg.m_tree->setCurrentItem(ItemOf(dlg, "POSA8"));
+    ASSERT_TRUE(posa8->IsCreated());
+    EXPECT_EQ(dlg.m_pShownPage, posa8);
+    EXPECT_FALSE(posa8->isHidden());
+    EXPECT_EQ(posa8->size(), posa8->sizeHint());
+    EXPECT_GE(posa8->x(), dlg.m_rcTree.width() + 15);
+    EXPECT_EQ(dlg.WindowSize().width(), std::max(posa8->width() + dlg.m_rcTree.width() + 30, dlg.m_rcInitial.width()));
+    QWidget* portCombo = posa8->GetDlgItem(posa8->Ids().portCombo);
+    ASSERT_NE(portCombo, nullptr);
+    EXPECT_FALSE(ModelPage(dlg, "CDialog_ZB14")->IsCreated());
+    EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
+
+    // Switching away and back shows the same window.
+    dlg.m_tree->setCurrentItem(ItemOf(dlg, "QV-Z62"));
+    EXPECT_TRUE(ModelPage(dlg, "CDialog_ZB14")->IsCreated());
+    EXPECT_TRUE(posa8->isHidden());
+    dlg.m_tree->setCurrentItem(ItemOf(dlg, "POSA8"));
+    EXPECT_EQ(posa8->GetDlgItem(posa8->Ids().portCombo), portCombo);
+    EXPECT_FALSE(posa8->isHidden());
+    EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
+}
+
+// A page built long after start-up (the devices, the day log and the day have changed since)
+// gives what the same page built at start-up gave: the day's counts, the ports and the factory
+// date of start-up, every control alike, the same batch. Whatever builds it.
+TEST_F(PageCreation, APageBuiltLaterGivesWhatItGaveWhenBuiltAtStartUp)
+{
+    const struct {
+        const char* how;
+        std::function<void(CKestrixDlg&, CModelPage&)> build;
+    } ways[] = {
+        {"selection", [](CKestrixDlg& dlg, CModelPage&) { dlg.m_tree->setCurrentItem(ItemOf(dlg, "QV-Z62")); }},
+        {"automation",
+         [](CKestrixDlg&, CModelPage& page) {
+             IAutomationPage& automation = page;
+             automation.ClearAutomationList();
+         }},
+        {"main window's message", [](CKestrixDlg&, CModelPage& page) { static_cast<IModelPage&>(page).EnsureCreated(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        theApp.ForgetPortNames();
+        DeviceFixture tree;
+        QFile com3(tree.ScratchPath("com3-target"));
+        ASSERT_TRUE(com3.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(tree.AddDosDevice("com3", com3.fileName()));
+        tree.AddUsbPrinter(0, 0x0483, 0x5720);
+        DayLogFile dayLog;
+        dayLog.AddCounts(12, 3);
+        platform::WallClock::Set(QDateTime(QDate(2024, 3, 31), QTime(23, 59)));
+
+        // Before pages were built when first needed, every page was built at start-up.
+        CDialog_ZB14 builtAtStartUp;
+        builtAtStartUp.Create();
+        theApp.ForgetPortNames();
+        CKestrixDlg dlg;
+        dlg.OnInitDialog();
+        CModelPage* page = ModelPage(dlg, "CDialog_ZB14");
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->IsCreated());
+        {
+            std::lock_guard<std::recursive_mutex> lock(theApp.m_portCacheLock);
+            EXPECT_EQ(theApp.m_arrComPorts, QStringList{"COM3"}) << "listed at start-up";
+            EXPECT_EQ(theApp.m_arrUsbPorts.size(), 1);
+        }
+        EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 12);
+        EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 3);
+
+        // Later: another day, more printers counted, other devices plugged.
+        dayLog.AddCounts(20, 5);
+        platform::WallClock::Set(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+        tree.RemoveDosDevice("com3");
+        tree.Remove("usb/lp0");
+        tree.AddSerial("ttyUSB0");
+
+        way.build(dlg, *page);
+        ASSERT_TRUE(page->IsCreated());
+        EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 12);
+        EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 3);
+        const int portCombo = page->Ids().portCombo;
+        EXPECT_EQ(Items(page->ComboCtrl(portCombo)), QStringList({"COM3", "USB1", "NET"}));
+        EXPECT_EQ(Items(page->ComboCtrl(portCombo)), Items(builtAtStartUp.ComboCtrl(portCombo)));
+        EXPECT_EQ(page->SelectedPortKind(), builtAtStartUp.SelectedPortKind());
+        EXPECT_EQ(page->DateCtrl(1275)->date(), QDate(2024, 3, 31));
+
+        const PageState later = page->TakeSnapshot();
+        const PageState early = builtAtStartUp.TakeSnapshot();
+        EXPECT_EQ(later.portKind, early.portKind);
+        ASSERT_EQ(later.controls().size(), early.controls().size());
+        for (const auto& [id, c] : early.controls()) {
+            ASSERT_TRUE(later.has(id)) << id;
+            EXPECT_EQ(later.index(id), c.index) << id;
+            EXPECT_EQ(later.text(id), c.text) << id;
+            EXPECT_EQ(later.checked(id), c.checked) << id;
+            EXPECT_EQ(later.enabled(id), c.enabled) << id;
+            EXPECT_EQ(later.visible(id), c.visible) << id;
+            EXPECT_EQ(later.date(id), c.date) << id;
+        }
+        SettingBatch laterBatch;
+        SettingBatch earlyBatch;
+        QString laterMessage;
+        QString earlyMessage;
+        EXPECT_EQ(page->PrepareSettingBatch(laterBatch, laterMessage),
+                  builtAtStartUp.PrepareSettingBatch(earlyBatch, earlyMessage));
+        EXPECT_EQ(laterMessage, earlyMessage);
+        EXPECT_EQ(laterBatch.bytes().toHex(' '), earlyBatch.bytes().toHex(' '));
+    }
+}
+
+TEST_F(PageCreation, EveryAutomationCallBuildsThePageFirst)
+{
+    const struct {
+        const char* call;
+        std::function<void(IAutomationPage&)> run;
+    } calls[] = {
+        {"PrepareSettingBatch",
+         [](IAutomationPage& p) {
+             SettingBatch batch;
+             QString message;
+             p.PrepareSettingBatch(batch, message);
+         }},
+        {"EnableAutomationUi", [](IAutomationPage& p) { p.EnableAutomationUi(true); }},
+        {"AddAutomationLine", [](IAutomationPage& p) { p.AddAutomationLine("line", false); }},
+        {"ClearAutomationList", [](IAutomationPage& p) { p.ClearAutomationList(); }},
+        {"SetAutomationProgress", [](IAutomationPage& p) { p.SetAutomationProgress(40); }},
+    };
+    for (const auto& c : calls) {
+        CKestrixDlg dlg;
+        dlg.OnInitDialog();
+        CModelPage* page = ModelPage(dlg, "CDialog_PosA8");
+        ASSERT_FALSE(page->IsCreated());
+        c.run(*page);
+        EXPECT_TRUE(page->IsCreated()) << c.call;
+    }
+
+    // And the call reaches the controls it was meant for.
+    CKestrixDlg dlg;
+    dlg.OnInitDialog();
+    CModelPage* page = ModelPage(dlg, "CDialog_PosA8");
+    static_cast<IAutomationPage*>(page)->AddAutomationLine("COM3 OK", false);
+    ASSERT_NE(page->ListCtrl(page->Ids().autoList), nullptr);
+    EXPECT_EQ(page->ListCtrl(page->Ids().autoList)->count(), 1);
+}
+
+namespace {
+
+// A page that builds its window only when asked, like the model pages, and remembers whether it
+// was built when the main window told it something.
+class LazyTestPage : public QWidget, public IModelPage {
+public:
+    void EnsureCreated() override
+    {
+        if (!created)
+            setFixedSize(500, 420);
+        created = true;
+    }
+    void OnDialogShown() override { shownBuilt.push_back(created); }
+    void OnHardwareVersionChanged() override { versionChangedBuilt.push_back(created); }
+    bool created = false;
+    std::vector<bool> shownBuilt;
+    std::vector<bool> versionChangedBuilt;
+};
+
+} // namespace
+
+TEST_F(PageCreation, TheMainWindowBuildsAPageBeforeItShowsItOrTellsItAnything)
+{
+    std::vector<PageMember> members = ModelPageMembers();
+    for (PageMember& m : members)
+        if (std::strcmp(m.className, kBoardRevisionPage) == 0)
+            m.factory = [] { return new LazyTestPage; };
+    CKestrixDlg dlg(members);
+    dlg.OnInitDialog();
+    auto* page = static_cast<LazyTestPage*>(dlg.PageObject(kBoardRevisionPage));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->created);
+
+    dlg.m_tree->setCurrentItem(ItemOf(dlg, "F53/F57/F59"));
+    EXPECT_TRUE(page->created);
+    EXPECT_EQ(page->shownBuilt, std::vector<bool>{true});
+    EXPECT_EQ(page->size(), QSize(500, 420));
+    EXPECT_EQ(dlg.m_pShownPage, page);
+    QTest::mouseClick(dlg.m_radioOldBoard, Qt::LeftButton);
+    EXPECT_EQ(page->versionChangedBuilt, std::vector<bool>{true});
+    QTest::mouseClick(dlg.m_radioNewBoard, Qt::LeftButton);
+    EXPECT_EQ(page->versionChangedBuilt, std::vector<bool>({true, true}));
+}
+
+// --- Combos sized from their items ---
+
+namespace {
+
+// QComboBox's own sizing of the same items, with the policy the page's combos had: the reference.
+std::unique_ptr<QComboBox> QtSizedCombo(const QStringList& items, int cutAtChars, const QFont& font)
+{
+    auto combo = std::make_unique<QComboBox>();
+    combo->setFont(font);
+    combo->addItems(items);
+    if (cutAtChars > 0) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(cutAtChars);
+    } else {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    return combo;
+}
+
+} // namespace
+
+TEST(PageCombo, SizedLikeQtsPoliciesWithoutBuildingItsList)
+{
+    const QStringList codePages = {"CP437 [U.S.A., Standard Europe]", "Katakana", "ISO-8859-15 [Latin 3]      "};
+    const struct {
+        const char* name;
+        QStringList items;
+        int cutAtChars;
+        QStringList later; // the items after a refresh (clear and add, as the port list does)
+    } cases[] = {
+        {"short", {"不设置", "低", "中", "高"}, 0, {"不设置", "低"}},
+        {"numbers", {"1200", "9600", "115200"}, 0, {"1200", "9600", "115200", "230400"}},
+        {"empty", {}, 0, {"COM1", "USB1", "NET"}},
+        {"ports", {"COM3", "NET"}, 0, {}},
+        {"mixed scripts", {"English", "简体中文", "繁體中文", "Українська"}, 0, {"English"}},
+        {"cut", codePages, 16, {"Thai"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPageCombo combo;
+        combo.addItems(c.items);
+        combo.SetWidthFromItems(c.cutAtChars);
+        auto reference = QtSizedCombo(c.items, c.cutAtChars, combo.font());
+        EXPECT_EQ(combo.sizeHint(), reference->sizeHint());
+        EXPECT_EQ(combo.minimumSizeHint(), reference->minimumSizeHint());
+        EXPECT_TRUE(combo.findChildren<QWidget*>().isEmpty()) << "no drop-down list before it drops down";
+
+        combo.clear();
+        combo.addItems(c.later);
+        reference = QtSizedCombo(c.later, c.cutAtChars, combo.font());
+        EXPECT_EQ(combo.sizeHint(), reference->sizeHint());
+        EXPECT_EQ(combo.minimumSizeHint(), reference->minimumSizeHint());
+        EXPECT_TRUE(combo.findChildren<QWidget*>().isEmpty());
+    }
+
+    // A larger font makes a larger combo.
+    CPageCombo combo;
+    combo.addItems({"9600", "115200"});
+    combo.SetWidthFromItems(0);
+    const QSize before = combo.sizeHint();
+    QFont larger = combo.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    combo.setFont(larger);
+    EXPECT_GT(combo.sizeHint().width(), before.width());
+    EXPECT_EQ(combo.sizeHint(), QtSizedCombo({"9600", "115200"}, 0, larger)->sizeHint());
+}
+
+TEST_F(PageCreation, ABuiltPageHoldsNoDropDownListAndItsCombosFitTheirItems)
+{
+    for (const bool chinese : {true, false}) {
+        platform::SetChineseUiOverride(chinese);
+        CKestrixDlg dlg;
+        dlg.OnInitDialog();
+        dlg.m_tree->setCurrentItem(ItemOf(dlg, "POSA1IV/POSA6/POSA7"));
+        CModelPage* page = ModelPage(dlg, "CDialog_PosA1IV");
+        ASSERT_TRUE(page->IsCreated());
+        const QList<CPageCombo*> combos = page->findChildren<CPageCombo*>();
+        ASSERT_GT(combos.size(), 20);
+        for (const QWidget* w : page->findChildren<QWidget*>())
+            EXPECT_FALSE(w->isWindow()) << w->metaObject()->className();
+        for (CPageCombo* combo : combos) {
+            const QString id = combo->objectName();
+            EXPECT_TRUE(combo->findChildren<QWidget*>().isEmpty()) << id.toStdString();
+            // The page's rule: items wider than sixteen average characters are cut.
+            int widest = 0;
+            const QStringList items = Items(combo);
+            for (const QString& item : items)
+                widest = std::max(widest, combo->fontMetrics().horizontalAdvance(item));
+            const bool cut = widest > combo->fontMetrics().averageCharWidth() * 16;
+            const auto reference = QtSizedCombo(items, cut ? 16 : 0, combo->font());
+            EXPECT_EQ(combo->sizeHint(), reference->sizeHint()) << id.toStdString();
+            EXPECT_EQ(combo->minimumSizeHint(), reference->minimumSizeHint()) << id.toStdString();
+            if (!combo->isHidden()) {
+                EXPECT_GE(combo->width(), combo->sizeHint().width()) << id.toStdString();
+            }
+        }
+    }
+}

@@ -1,0 +1,258 @@
+#include "tests/pages/PageTestSupport.h"
+
+#include "comm/SettingBatch.h"
+#include "parsers/HexText.h"
+#include "tests/support/DeviceFixture.h"
+#include "tests/support/FakePrinter.h"
+#include "ui/CDialog_Wait.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace pagetest {
+
+ScaledTime::ScaledTime(double scale)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test && !QByteArray(test->test_suite_name()).endsWith("Timed"))
+        ADD_FAILURE() << "a test on scaled time belongs to a suite whose name ends in Timed, which CTest runs "
+                         "serially: "
+                      << test->test_suite_name();
+    platform::Clock::SetScale(scale);
+}
+
+ScaledTime::~ScaledTime()
+{
+    platform::Clock::SetScale(1.0);
+}
+
+Locale::Locale(bool chinese, int lcid)
+{
+    platform::SetChineseUiOverride(chinese);
+    platform::SetSystemLcidOverride(lcid);
+}
+
+Locale::~Locale()
+{
+    platform::SetChineseUiOverride(std::nullopt);
+    platform::SetSystemLcidOverride(std::nullopt);
+}
+
+void ForgetPorts()
+{
+    theApp.ForgetPortNames();
+}
+
+void PageTest::SetUp()
+{
+    ForgetPorts();
+    platform::WallClock::Set(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+}
+
+void PageTest::TearDown()
+{
+    platform::WallClock::Reset();
+    ForgetPorts();
+}
+
+BoxRecorder::BoxRecorder(int answer)
+{
+    platform::SetMessageBoxHandler([this, answer](const platform::MessageBoxRequest& r) {
+        Box box;
+        box.request = r;
+        box.onGuiThread = platform::IsGuiThread();
+        box.busy = theApp.m_bBusy.load();
+        box.waitBoxOpen = QApplication::activeModalWidget() != nullptr;
+        boxes.push_back(box);
+        if (onBox)
+            onBox(box);
+        return answer;
+    });
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& r) {
+        ADD_FAILURE() << "unexpected message box: " << r.caption.toStdString() << ": " << r.text.toStdString();
+        return platform::IDCANCEL;
+    });
+}
+
+QStringList BoxRecorder::Texts() const
+{
+    QStringList out;
+    for (const Box& b : boxes)
+        out << b.request.text;
+    return out;
+}
+
+FileChooser::FileChooser(QStringList answers)
+    : m_answers(std::move(answers))
+{
+    platform::SetFileDialogHandler([this](const platform::FileDialogRequest& r) {
+        requests.push_back(r);
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    });
+}
+
+FileChooser::~FileChooser()
+{
+    platform::SetFileDialogHandler([](const platform::FileDialogRequest& r) {
+        ADD_FAILURE() << "unexpected file dialog: " << r.filter.toStdString();
+        return QString();
+    });
+}
+
+WaitBoxProbe::WaitBoxProbe()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget()))
+            m_text = wait->m_label->text();
+    });
+    m_timer.start(5);
+}
+
+void Choose(CModelPage& page, int id, int index)
+{
+    CPageCombo* combo = page.ComboCtrl(id);
+    ASSERT_NE(combo, nullptr) << id;
+    ASSERT_TRUE(combo->isEnabled()) << id;
+    ASSERT_LT(index, combo->count()) << id;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void ChooseText(CModelPage& page, int id, const QString& text)
+{
+    CPageCombo* combo = page.ComboCtrl(id);
+    ASSERT_NE(combo, nullptr) << id;
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    Choose(page, id, index);
+}
+
+void Type(CModelPage& page, int id, const QString& text)
+{
+    QLineEdit* edit = page.EditCtrl(id);
+    ASSERT_NE(edit, nullptr) << id;
+    ASSERT_TRUE(edit->isEnabled()) << id;
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+}
+
+void Click(CModelPage& page, int id)
+{
+    QAbstractButton* button = page.ButtonCtrl(id);
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->isEnabled()) << id;
+    button->click();
+}
+
+bool Red(const QWidget* w)
+{
+    return w->palette().color(QPalette::ButtonText) == QColor(0xFF, 0, 0) &&
+           w->palette().color(QPalette::Text) == QColor(0xFF, 0, 0);
+}
+
+void ExpectIdle(const CModelPage& page)
+{
+    EXPECT_EQ(page.m_port.m_portType.load(), PORT_NONE);
+    EXPECT_EQ(theApp.m_bBusy.load(), 0);
+    EXPECT_EQ(page.m_pWaitDlg, nullptr);
+    EXPECT_FALSE(page.IsWorkerRunning());
+}
+
+PageState Snapshot(int portKind, std::initializer_list<std::pair<int, int>> indexes,
+                   std::initializer_list<std::pair<int, const char*>> texts)
+{
+    PageState s;
+    s.portKind = portKind;
+    for (const auto& [id, index] : indexes)
+        s[id].index = index;
+    for (const auto& [id, text] : texts)
+        s[id].text = QString::fromUtf8(text);
+    return s;
+}
+
+QByteArray Envelope(const QByteArray& items)
+{
+    return QByteArray::fromHex("1B09") + items + QByteArray::fromHex("1B15");
+}
+
+std::optional<QByteArray> Build(const CModelPage& page, const PageState& s, QString* why)
+{
+    SettingBatch batch;
+    QString message;
+    if (!page.BuildSettings(s, batch, message)) {
+        if (why)
+            *why = message.isEmpty() ? batch.failureText() : message;
+        return std::nullopt;
+    }
+    return batch.bytes();
+}
+
+QString FixturePath(const QString& name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../fixtures/pages/") + name);
+}
+
+QByteArray ReadFixture(const QString& name)
+{
+    QFile file(FixturePath(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "missing fixture " << name.toStdString();
+        return {};
+    }
+    std::string hex;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype hash = line.indexOf('#');
+        hex += (hash < 0 ? line : line.left(hash)).toStdString() + ' ';
+    }
+    std::string bytes;
+    EXPECT_GE(parsers::HexTextToBytes(hex, bytes), 0) << name.toStdString();
+    return QByteArray::fromStdString(bytes);
+}
+
+std::string Hex(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toUpper().toStdString();
+}
+
+void PlugComFileAndUsb(testsupport::DeviceFixture& tree)
+{
+    QFile target(tree.ScratchPath("com3-target"));
+    EXPECT_TRUE(target.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(tree.AddDosDevice("com3", target.fileName()));
+    tree.AddUsbPrinter(0, 0x0483, 0x5720);
+}
+
+void ExpectReceived(const testsupport::FakePrinter& printer, const QByteArray& expected)
+{
+    EXPECT_TRUE(printer.WaitForReceived(static_cast<int>(expected.size()), 2000));
+    EXPECT_FALSE(printer.WaitForReceived(static_cast<int>(expected.size()) + 1, 1000));
+    EXPECT_EQ(Hex(printer.Received()), Hex(expected));
+}
+
+SwallowEnterPresses::SwallowEnterPresses()
+{
+    qApp->installEventFilter(this);
+}
+
+SwallowEnterPresses::~SwallowEnterPresses()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool SwallowEnterPresses::eventFilter(QObject* target, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(target);
+    const bool enter = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
+    return enter && widget && !qobject_cast<QMessageBox*>(widget->window());
+}
+
+} // namespace pagetest
