@@ -1,5 +1,7 @@
 #include "app/CKestrixDlg.h"
 
+#include "pages/frame/CModelPage.h"
+
 #include "app/ChangeLog.h"
 #include "core/CKestrixApp.h"
 #include "core/IModelPage.h"
@@ -177,6 +179,10 @@ CKestrixDlg::~CKestrixDlg()
     StopUpdateThread();
     m_nid->hide();
     qApp->removeEventFilter(this);
+    // Every page's production run ends before any page goes: a run uses its page to the end.
+    for (PageSlot& slot : m_pages)
+        if (auto* page = dynamic_cast<CModelPage*>(slot.object.get()))
+            page->StopAutomation();
     // Pages go in the reverse order of their construction; each closes its port as it goes.
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
         it->object.reset();

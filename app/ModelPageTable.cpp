@@ -1,11 +1,14 @@
 #include "app/ModelPageTable.h"
 
+#include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
 #include "pages/pos/CDialog_PosA4.h"
 #include "pages/pos/CDialog_PosA8.h"
+#include "pages/pos/CDialog_PosF3.h"
 #include "pages/pos/CDialog_PosG1.h"
 #include "pages/pos/CDialog_ZB14.h"
+#include "pages/pos/CDialog_ZB36.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
@@ -45,7 +48,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableH45", 285, nullptr},
         {"CDialog_PortableK44", 287, nullptr},
         {"CDialog_ZB14", 288, MakePage<CDialog_ZB14>},
-        {"CDialog_ZB36", 289, nullptr},
+        {"CDialog_ZB36", 289, MakePage<CDialog_ZB36>},
         {"CDialog_PortableK49", 292, nullptr},
         {"CDialog_PortableH13BT", 271, nullptr},
         {"CDialog_PortableH13W", 272, nullptr},
@@ -56,8 +59,8 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosQ7", 259, nullptr},
         {"CDialog_J46", 263, nullptr},
         {"CDialog_J46F", 276, nullptr},
-        {"CDialog_PosF3", 275, nullptr},
-        {"CDialog_POSE4", 291, nullptr},
+        {"CDialog_PosF3", 275, MakePage<CDialog_PosF3>},
+        {"CDialog_POSE4", 291, MakePage<CDialog_POSE4>},
         {"CDialog_J41_NEW", 277, nullptr},
         {"CDialog_J49", 281, nullptr},
         {"CDialog_HotTransferG25", 264, nullptr},

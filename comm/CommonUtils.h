@@ -74,6 +74,9 @@ public:
     void ListLptPorts();
 
     // --- Sending and the I/O thread (CommonUtils_Send.cpp) ---
+    // On a thread whose run stop (platform/RunStop.h) is requested nothing is sent and the result is
+    // false; a stop during the delay or the read window ends the send with false as well. The write
+    // itself, once begun, is never cut by it.
     bool SendData(const unsigned char* data, int len, int replyType, int errTextId, QString* message,
                   int reserved1, int expectedReplyLen, int delayMs, int reserved2 = 0);
     bool SendData(const QByteArray& data, int replyType, int errTextId, QString* message, int reserved1,
@@ -294,7 +297,7 @@ private:
         int errTextId = 0;
         bool discardInput = false; // drop waiting input before the write (a read port)
     };
-    enum class IoWait { Done, Failed, TimedOut };
+    enum class IoWait { Done, Failed, TimedOut, Stopped };
 
     void IoThreadProc();
     bool DoWrite(const IoJob& job);
@@ -305,8 +308,12 @@ private:
     void PublishRead(const IoJob& job, const QByteArray& bytes, int count);
     void PublishNoReply(const IoJob& job, int bytesRead);
     void StopIoThread();
-    // Waits until `done` or `failed` is set, the port is closed, or 1.02 times `timeoutMs` pass.
-    IoWait WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs);
+    // What the calling thread's run stop (platform/RunStop.h) ends: a read window at any time; a
+    // write only while the I/O thread has not begun it (it is then withdrawn), never half way.
+    enum class IoStop { ReadWindow, UnbegunWrite };
+    // Waits until `done` or `failed` is set, the port is closed, or 1.02 times `timeoutMs` pass,
+    // or the run stop ends the wait as `stop` says (Stopped).
+    IoWait WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs, IoStop stop);
     // The sender stops waiting for request `seq`: a late result of it is dropped. When it was a
     // write, the I/O thread ends as after a failed write (m_writeGivenUp). Nothing happens when
     // the port has been opened again since (a new thread serves newer requests).

@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/PortDevice.h"
+#include "platform/RunStop.h"
 #include "platform/StopSignal.h"
 #include "platform/StringTable.h"
 #include "platform/TcpConnection.h"
@@ -67,6 +68,8 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         *message = platform::LoadStringId(errTextId);
     if (!data || len < 0)
         len = 0;
+    if (platform::RunStopRequested())
+        return false;
 
     const int portType = m_portType;
     const int writeTimeout = WriteTimeoutFor(errTextId, replyType, portType);
@@ -92,14 +95,20 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     }
     m_ioCond.notify_all();
 
-    if (WaitForIo(m_writeDone, m_writeError, writeTimeout) != IoWait::Done) {
+    // A write that has begun is waited for whole, Stop or not: no batch goes out half.
+    switch (WaitForIo(m_writeDone, m_writeError, writeTimeout, IoStop::UnbegunWrite)) {
+    case IoWait::Done:
+        break;
+    case IoWait::Stopped:
+        return false; // withdrawn before the I/O thread took it: nothing was sent
+    default:
         AbandonRequest(seq, true);
         return false;
     }
 
     if (portType == PORT_NET) {
-        if (delayMs > 0)
-            platform::Clock::SleepMs(delayMs);
+        if (delayMs > 0 && !platform::Clock::SleepMs(delayMs))
+            return false;
         if (replyType == REPLY_WRITE_ONLY)
             return true; // the message keeps the text loaded above
     } else {
@@ -109,8 +118,8 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
             message->clear();
             return true;
         }
-        if (delayMs > 0)
-            platform::Clock::SleepMs(delayMs);
+        if (delayMs > 0 && !platform::Clock::SleepMs(delayMs))
+            return false;
     }
 
     {
@@ -124,9 +133,16 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     }
     m_ioCond.notify_all();
 
-    if (WaitForIo(m_readDone, m_readTimedOut, m_readTimeoutMs) == IoWait::TimedOut) {
+    switch (WaitForIo(m_readDone, m_readTimedOut, m_readTimeoutMs, IoStop::ReadWindow)) {
+    case IoWait::Stopped:
+        AbandonRequest(seq, false);
+        return false;
+    case IoWait::TimedOut:
         AbandonRequest(seq, false);
         m_readTimedOut = 1;
+        break;
+    default:
+        break;
     }
     if (m_readTimedOut) {
         message->clear();
@@ -154,14 +170,31 @@ bool CommonUtils::SendSettingBatch(const QByteArray& batch, QString* message, bo
                      : SendData(batch, REPLY_DEFAULT, sid::BitmapDownloadFailed, message, 0, 100, 200);
 }
 
-CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs)
+CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs,
+                                           IoStop stopping)
 {
     // The sender allows 102 hundredths of the time-out; the I/O thread gives up at the time-out.
     const auto deadline = platform::Clock::DeadlineAfter(static_cast<int64_t>(timeoutMs / 100) * 102);
+    platform::RunStop* stop = platform::CurrentRunStop();
+    const platform::RunStop::Wake wake(stop, m_ioLock, m_ioCond);
     std::unique_lock<std::mutex> lock(m_ioLock);
-    const bool seen = m_ioCond.wait_until(lock, deadline, [&] { return failed.load() || done.load() || m_ioStopped; });
+    // Looked at under the lock: the I/O thread takes a write (clears m_writeEvent) under it too.
+    const auto stopped = [&] {
+        return stop && stop->Requested() && (stopping == IoStop::ReadWindow || m_writeEvent);
+    };
+    const bool seen = m_ioCond.wait_until(lock, deadline, [&] {
+        return failed.load() || done.load() || m_ioStopped || stopped();
+    });
     if (!seen)
         return IoWait::TimedOut;
+    if (!failed.load() && !done.load() && !m_ioStopped) {
+        if (stopping == IoStop::UnbegunWrite) {
+            // Withdrawn in the same hold of the lock, so the I/O thread can no longer take it.
+            ++m_requestSeq;
+            m_writeEvent = false;
+        }
+        return IoWait::Stopped;
+    }
     if (failed.load() || !done.load())
         return IoWait::Failed;
     return IoWait::Done;

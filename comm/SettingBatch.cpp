@@ -217,7 +217,13 @@ bool SettingBatch::AddSettingPaperWidthMode(int n) { return Byte(0x20, n); }
 bool SettingBatch::AddSettingBlackMark(int n, int, int) { return Byte(0x22, n); }
 bool SettingBatch::AddSettingAutoPowerOff(int n, int, int) { return Byte(0x26, n); }
 bool SettingBatch::AddSettingPaperSensitivity(int n, int, int) { return Byte(0x28, n); }
-bool SettingBatch::AddSettingKeepAlive(int n, int, int) { return Byte(0x29, n); }
+bool SettingBatch::AddSettingKeepAlive(int n, int, int)
+{
+    // One byte: a value it cannot hold is refused rather than cut to its low bits.
+    if (n < 0 || n > 0xFF)
+        return Fail(Failure::ValueOutOfRange, QString::number(n));
+    return Byte(0x29, n);
+}
 bool SettingBatch::AddSettingReprintAfterPaperOut(int n, int, int) { return Byte(0x2A, n); }
 bool SettingBatch::AddSettingCrCommand(int n, int, int) { return Byte(0x2B, n); }
 bool SettingBatch::AddSettingAutoFeedParamA(int n, int, int) { return Byte(0x2D, n); }
@@ -324,7 +330,12 @@ bool SettingBatch::AddSettingChineseMode(int n, int, int)
 
 // --- 16-bit items ----------------------------------------------------------------------------
 
-bool SettingBatch::AddSettingSelfTestSpeed(int n, int, int) { return Word({ESC, 0x75}, n); }
+bool SettingBatch::AddSettingSelfTestSpeed(int n, int, int)
+{
+    if (n < 0 || n > 0xFFFF)
+        return Fail(Failure::ValueOutOfRange, QString::number(n));
+    return Word({ESC, 0x75}, n);
+}
 bool SettingBatch::AddSettingLabelGap(const QString& text, int, int)
 {
     return Word({ESC, 0x68, 0x00}, DecimalValue(text));
@@ -566,8 +577,10 @@ bool SettingBatch::AddSettingNetworkParamsCr(int protocol, int mode, int ip1, in
 
 bool SettingBatch::AddSettingCloudServer(int a, int b, int c, int d, int port, int, int)
 {
-    const int p = port & 0xFFFF; // the field holds a TCP port: two bytes, high first
-    return Put(Bytes({ESC, 0x31, Low(a), Low(b), Low(c), Low(d), Low(p >> 8), Low(p)}));
+    // The field holds a TCP port, two bytes high first: a port it cannot hold is refused.
+    if (port < 0 || port > 0xFFFF)
+        return Fail(Failure::ValueOutOfRange, QString::number(port));
+    return Put(Bytes({ESC, 0x31, Low(a), Low(b), Low(c), Low(d), Low(port >> 8), Low(port)}));
 }
 
 bool SettingBatch::AddSettingFixLineSpacing(int a, int b, int, int) { return Put(Bytes({ESC, 0x31, Low(a), Low(b)})); }

@@ -65,7 +65,7 @@ public:
     bool AddSettingBlackMark(int n, int reserved = 0, int modelType = 0);              // 1B 22
     bool AddSettingAutoPowerOff(int n, int reserved = 0, int modelType = 0);           // 1B 26
     bool AddSettingPaperSensitivity(int n, int reserved = 0, int modelType = 0);       // 1B 28
-    bool AddSettingKeepAlive(int n, int reserved = 0, int modelType = 0);              // 1B 29
+    bool AddSettingKeepAlive(int n, int reserved = 0, int modelType = 0);              // 1B 29; n 0-255
     bool AddSettingReprintAfterPaperOut(int n, int reserved = 0, int modelType = 0);   // 1B 2A
     bool AddSettingCrCommand(int n, int reserved = 0, int modelType = 0);              // 1B 2B
     bool AddSettingAutoFeedParamA(int n, int reserved = 0, int modelType = 0);         // 1B 2D
@@ -123,7 +123,7 @@ public:
     bool AddSettingChineseMode(int n, int reserved = 0, int modelType = 0);      // 1C 26 (n = 0) or 1C 2E
 
     // --- Items with 16-bit values ---
-    bool AddSettingSelfTestSpeed(int n, int reserved = 0, int modelType = 0);                    // 1B 75 hi lo
+    bool AddSettingSelfTestSpeed(int n, int reserved = 0, int modelType = 0);                    // 1B 75 hi lo; n 0-65535
     bool AddSettingLabelGap(const QString& text, int reserved = 0, int modelType = 0);          // 1B 68 00 hi lo
     bool AddSettingLabelPaperWidth(const QString& text, int reserved = 0, int modelType = 0);   // 1B 68 01 hi lo
     bool AddSettingLabelPaperHeight(const QString& text, int reserved = 0, int modelType = 0);  // 1B 68 02 hi lo
@@ -171,7 +171,7 @@ public:
                                  int reserved = 0, int modelType = 0); // 1B 51 L text
     bool AddSettingNetworkParamsCr(int protocol, int mode, int ip1, int ip2, int ip3, int ip4, int port,
                                    int reserved = 0, int modelType = 0); // 1B 51 L+1 text 0D
-    bool AddSettingCloudServer(int a, int b, int c, int d, int port, int reserved = 0, int modelType = 0); // 1B 31
+    bool AddSettingCloudServer(int a, int b, int c, int d, int port, int reserved = 0, int modelType = 0); // 1B 31; port 0-65535
     bool AddSettingFixLineSpacing(int a, int b, int reserved = 0, int modelType = 0);                     // 1B 31 a b
     bool AddSettingDeviceId(uint32_t id, int reserved = 0, int modelType = 0);                            // 1B 30
     bool AddSettingWifiIpMode(int mode, const QString& text, int reserved = 0, int modelType = 0);        // 1B 42

@@ -4,6 +4,7 @@
 #include <atomic>
 
 class CommonUtils;
+class QObject;
 class SettingBatch;
 
 // What the production loop (automation/) uses of a model page. The loop runs on its own thread and
@@ -19,6 +20,24 @@ public:
         std::atomic<int> dayFailure{0};
     };
 
+    // The panel and the page controls a run reads, taken once on the GUI thread when it starts.
+    struct Inputs {
+        bool usb = false, net = false, com = false, lpt = false; // kind boxes 1290, 1291, 1292, 1293
+        bool printTest = false, clearCounters = false, selfTest = false; // item boxes 1305, 1294, 1295
+        QString count;                 // the count text (m_strCount)
+        QString ip;                    // the target address 1217 as "%d.%d.%d.%d"
+        bool ipBlank = true;           // 1217 has no field filled
+        QString pcBaud, pcDataBits;    // texts of the selected items of 1001 and 1003
+        int pcParity = 0, pcFlow = 0;  // indexes of 1002 and 1004
+    };
+
+    // How the settings step found the page's batch.
+    enum class Settings {
+        Ready,       // built: send it
+        Refused,     // the input checks refused it; their text has been shown and closed
+        BuildFailed, // an item did not fit or the page's build failed: nothing to send
+    };
+
     virtual ~IAutomationPage() = default;
 
     // The page's port object; the loop opens and closes it itself.
@@ -28,6 +47,18 @@ public:
     // input checks (ValidateSettingInputs) and its BuildSettings. False when nothing may be sent:
     // `message` then says why (the checks' messages, or why the build failed).
     virtual bool PrepareSettingBatch(SettingBatch& batch, QString& message) = 0;
+    // The same for the production loop: a refusal of the checks is shown in the page's box, as
+    // the page's Set shows it, and the call returns once the operator has closed it.
+    virtual Settings PrepareAutomationSettings(SettingBatch& batch, QString& message) = 0;
+
+    // The object that owns the ports the loop opens (the page).
+    virtual QObject* AutomationOwner() = 0;
+    virtual Inputs ReadAutomationInputs() = 0;
+
+    // The page's network cores: they read or write the printer's web page and return their result
+    // text (strings 183-186); they show no result box.
+    virtual QString GetNetParams() = 0;
+    virtual QString SetNetParams() = 0;
 
     // The automation Enter flag, set by the page when the operator releases the Enter key.
     virtual int EnterPressed() const = 0;
@@ -41,4 +72,8 @@ public:
     virtual void AddAutomationLine(const QString& line, bool onlyWhenNew) = 0;
     virtual void ClearAutomationList() = 0;
     virtual void SetAutomationProgress(int position) = 0;
+    virtual void SelectLastAutomationLine() = 0;
+    // 1321 "成功%d台" / 1322 "失败%d台".
+    virtual void ShowSuccessCount(int count) = 0;
+    virtual void ShowFailureCount(int count) = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/RunStop.h"
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -64,10 +66,13 @@ int64_t Clock::RemainingMs(TimePoint deadline)
     return static_cast<int64_t>(realMs / Scale());
 }
 
-void Clock::SleepMs(int64_t ms)
+bool Clock::SleepMs(int64_t ms)
 {
+    if (const RunStop* stop = CurrentRunStop())
+        return stop->Sleep(ms);
     if (ms > 0)
         std::this_thread::sleep_for(Scaled(ms));
+    return true;
 }
 
 QDateTime WallClock::Now()

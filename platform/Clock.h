@@ -24,7 +24,9 @@ public:
     static int64_t ElapsedMs(TimePoint since);
     // Program milliseconds left until `deadline` (0 when passed).
     static int64_t RemainingMs(TimePoint deadline);
-    static void SleepMs(int64_t ms);
+    // Sleeps `ms` program milliseconds. On a thread with a run stop (RunStop.h) the sleep ends
+    // early once the stop is requested; false then (also when it was requested before).
+    static bool SleepMs(int64_t ms);
 };
 
 // The wall clock: time stamps, file names, the factory date. Tests can set it.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Clock.h"
+#include "platform/RunStop.h"
 
 #include <QString>
 
@@ -50,14 +51,21 @@ inline bool Before(Clock::TimePoint deadline, int64_t& waitMs)
 // Drives the one transfer `easy` of `multi` to its end. The transfer is given up after `totalMs`
 // program milliseconds in all (0: no such limit). Between steps `watch` is asked whether to go
 // on: it returns a failure text to give up (the transfer is then abandoned) or an empty text,
-// and may shorten the wait (real ms, 50 at most) before the next step. Returns the failure text,
-// empty when the transfer ended by itself; `outcome` then holds libcurl's result.
+// and may shorten the wait (real ms, 50 at most) before the next step. The run stop of the calling
+// thread gives the transfer up too, at once. Returns the failure text, empty when the transfer
+// ended by itself; `outcome` then holds libcurl's result.
 inline QString Drive(CURLM* multi, CURL* easy, CURLcode& outcome, int64_t totalMs,
                      const std::function<QString(int64_t& waitMs)>& watch)
 {
     outcome = CURLE_OK;
     const auto deadline = Clock::DeadlineAfter(totalMs);
+    const RunStop* stop = CurrentRunStop();
+    // The stop's eventfd wakes the poll below; without one the stop is seen at the next step.
+    curl_waitfd stopFd{stop ? stop->Signal().Fd() : -1, CURL_WAIT_POLLIN, 0};
+    const unsigned int extraFds = stopFd.fd >= 0 ? 1 : 0;
     for (;;) {
+        if (stop && stop->Requested())
+            return QStringLiteral("stopped");
         int running = 0;
         const CURLMcode mc = curl_multi_perform(multi, &running);
         if (mc != CURLM_OK)
@@ -77,7 +85,7 @@ inline QString Drive(CURLM* multi, CURL* easy, CURLcode& outcome, int64_t totalM
         if (!failure.isEmpty())
             return failure;
         // libcurl shortens the wait for its own timers (the connect time-out among them).
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        curl_multi_poll(multi, extraFds ? &stopFd : nullptr, extraFds, static_cast<int>(waitMs), nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Event.h"
 
 #include "platform/Clock.h"
+#include "platform/RunStop.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -50,6 +51,8 @@ bool Event::Wait(int64_t ms)
 
 int Event::WaitAny(std::initializer_list<Event*> events, int64_t ms)
 {
+    RunStop* stop = CurrentRunStop();
+    const RunStop::Wake wake(stop, EventMutex(), EventCondition());
     std::unique_lock<std::mutex> lock(EventMutex());
     const auto deadline = Clock::DeadlineAfter(ms < 0 ? 0 : ms);
     for (;;) {
@@ -62,6 +65,8 @@ int Event::WaitAny(std::initializer_list<Event*> events, int64_t ms)
             }
             ++index;
         }
+        if (stop && stop->Requested())
+            return -1;
         if (ms < 0) {
             EventCondition().wait(lock);
         } else if (EventCondition().wait_until(lock, deadline) == std::cv_status::timeout) {

@@ -17,10 +17,11 @@ public:
     bool IsSet() const;
 
     // Waits up to `ms` program milliseconds (negative: no limit). True when signalled;
-    // an automatic-reset event is reset by the wait that sees it.
+    // an automatic-reset event is reset by the wait that sees it. On a thread with a run stop
+    // (RunStop.h) the wait also ends, unsignalled, once the stop is requested.
     bool Wait(int64_t ms = -1);
 
-    // Index of the first signalled event, or -1 after `ms` program milliseconds.
+    // Index of the first signalled event, or -1 after `ms` program milliseconds (or at the run stop).
     static int WaitAny(std::initializer_list<Event*> events, int64_t ms = -1);
 
 private:

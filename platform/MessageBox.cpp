@@ -3,6 +3,7 @@
 #include "platform/GuiThread.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@ namespace {
 std::mutex g_handlerMutex;
 MessageBoxHandler g_boxHandler;
 FileDialogHandler g_fileHandler;
+DialogHandler g_dialogHandler;
 
 MessageBoxHandler BoxHandler()
 {
@@ -26,6 +28,12 @@ FileDialogHandler FileHandler()
 {
     std::lock_guard<std::mutex> lock(g_handlerMutex);
     return g_fileHandler;
+}
+
+DialogHandler ModalHandler()
+{
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    return g_dialogHandler;
 }
 
 int ShowRealBox(QWidget* parent, const MessageBoxRequest& r, int x, int y)
@@ -147,6 +155,19 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return AskFile(parent, FileDialogRequest{true, caption, directory, filter});
+}
+
+void SetDialogHandler(DialogHandler handler)
+{
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    g_dialogHandler = std::move(handler);
+}
+
+int ExecDialog(QDialog& dialog)
+{
+    if (const DialogHandler handler = ModalHandler())
+        return handler(dialog);
+    return dialog.exec();
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // Every modal box of the program goes through here, so tests can intercept all of them.
@@ -60,5 +61,14 @@ void SetFileDialogHandler(FileDialogHandler handler);
 // The chosen file's path, or an empty text when the operator cancels.
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+
+// The program's own modal dialogs (a viewer, a form) run through here. A handler replaces the modal
+// loop (tests): it gets the dialog, ready to be shown, may show and drive it, and returns the
+// result the loop would have. Pass an empty function to restore the real loop.
+using DialogHandler = std::function<int(QDialog&)>;
+void SetDialogHandler(DialogHandler handler);
+
+// Runs `dialog` modally (on the GUI thread, where it was made) and returns its QDialog result.
+int ExecDialog(QDialog& dialog);
 
 } // namespace platform

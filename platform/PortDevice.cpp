@@ -1,5 +1,6 @@
 #include "platform/PortDevice.h"
 
+#include "platform/RunStop.h"
 #include "platform/StopSignal.h"
 
 #include <poll.h>
@@ -22,33 +23,41 @@ constexpr int kMaxDiscardReads = 256;
 
 WaitResult WaitFd(int fd, short events, Clock::TimePoint deadline, const StopSignal* stop, short* revents)
 {
-    const int stopFd = stop ? stop->Fd() : -1;
+    // The run stop of this thread (none on the I/O threads, none inside a write) ends the wait too.
+    const RunStop* run = CurrentRunStop();
+    const StopSignal* stops[2] = {stop, run ? &run->Signal() : nullptr};
+    auto stopped = [&] { return (stops[0] && stops[0]->IsSet()) || (stops[1] && stops[1]->IsSet()); };
+    bool slicing = false; // a stop without an eventfd is looked at in slices
+    for (const StopSignal* s : stops)
+        slicing = slicing || (s && s->Fd() < 0);
     for (;;) {
-        if (stop && stop->IsSet())
+        if (stopped())
             return WaitResult::Stopped;
         const auto now = Clock::Now();
         auto left = deadline - now;
         if (left < decltype(left)::zero())
             left = decltype(left)::zero();
-        if (stop && stopFd < 0)
+        if (slicing)
             left = std::min<decltype(left)>(left, kStopSlice);
 
-        pollfd fds[2];
+        pollfd fds[3];
         int n = 0;
         if (fd >= 0)
             fds[n++] = pollfd{fd, events, 0};
-        if (stopFd >= 0)
-            fds[n++] = pollfd{stopFd, POLLIN, 0};
+        for (const StopSignal* s : stops) {
+            if (s && s->Fd() >= 0)
+                fds[n++] = pollfd{s->Fd(), POLLIN, 0};
+        }
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        const bool unlimited = deadline == Clock::TimePoint::max() && !(stop && stopFd < 0);
+        const bool unlimited = deadline == Clock::TimePoint::max() && !slicing;
         const int r = ::ppoll(fds, n, unlimited ? nullptr : &ts, nullptr);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             return WaitResult::Error;
         }
-        if (stop && stop->IsSet())
+        if (stopped())
             return WaitResult::Stopped;
         if (r > 0 && fd >= 0 && fds[0].revents) {
             if (revents)
@@ -75,6 +84,8 @@ PortDevice::~PortDevice()
 
 IoResult PortDevice::Write(const void* data, int len, int64_t timeoutMs, const StopSignal* stop) const
 {
+    // A run's Stop does not cut a write half way: only the port's own stop (its close) does.
+    const RunStopShield whole;
     IoResult result;
     const auto deadline = Clock::DeadlineAfter(timeoutMs);
     const auto* p = static_cast<const unsigned char*>(data);

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/PortDevice.h"
+#include "platform/RunStop.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -46,12 +47,10 @@ void StopSignal::Reset()
 
 bool StopSignal::Sleep(const StopSignal* stop, int64_t ms)
 {
+    if (!stop)
+        return Clock::SleepMs(ms); // the run stop of this thread, if any, still ends it
     if (ms <= 0)
-        return !(stop && stop->IsSet());
-    if (!stop) {
-        Clock::SleepMs(ms);
-        return true;
-    }
+        return !stop->IsSet() && !RunStopRequested();
     const auto deadline = Clock::DeadlineAfter(ms);
     return WaitFd(-1, 0, deadline, stop) != WaitResult::Stopped;
 }

@@ -18,8 +18,8 @@ public:
     // Readable while the signal is set; -1 when no eventfd could be made (waits then poll the flag).
     int Fd() const { return m_fd; }
 
-    // Sleeps `ms` program milliseconds (scaled clock); false when the signal ended the sleep.
-    // A null signal sleeps the whole time.
+    // Sleeps `ms` program milliseconds (scaled clock); false when the signal (or the run stop of
+    // this thread, see RunStop.h) ended the sleep. A null signal sleeps until the time or the run stop.
     static bool Sleep(const StopSignal* stop, int64_t ms);
 
 private:

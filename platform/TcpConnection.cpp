@@ -1,5 +1,6 @@
 #include "platform/TcpConnection.h"
 
+#include "platform/RunStop.h"
 #include "platform/StopSignal.h"
 
 #include <arpa/inet.h>
@@ -77,6 +78,8 @@ std::unique_ptr<TcpConnection> TcpConnection::Connect(const QString& ip, int por
 
 IoResult TcpConnection::Send(const void* data, int len, int64_t timeoutMs, const StopSignal* stop) const
 {
+    // A run's Stop does not cut a send half way: only the connection's own stop (its close) does.
+    const RunStopShield whole;
     IoResult result;
     const auto deadline = Clock::DeadlineAfter(timeoutMs);
     const auto* p = static_cast<const unsigned char*>(data);

@@ -68,6 +68,17 @@ constexpr int SetNetParamsFailed = 185;
 constexpr int SetNetParamsSuccess = 186;
 constexpr int MacFormatError = 260;
 
+// Checks of the cloud-print (3G), WiFi and access-point settings and of the self-test speed
+// (Chinese only).
+constexpr int HeartbeatOutOfRange = 252;
+constexpr int CloudServerFailed = 253;
+constexpr int DeviceIdDigits = 261;
+constexpr int WifiPortEmpty = 262;
+constexpr int WifiIpNotSet = 263;
+constexpr int ApNameLength = 264;
+constexpr int ApPasswordLength = 265;
+constexpr int SelfTestSpeedEmpty = 273;
+
 // Self-update.
 constexpr int RestartAfterUpdate = 195;
 constexpr int ProgramFileName = 196; // "Kestrix V%.2f.exe"
@@ -123,5 +134,13 @@ constexpr int SendSuccess = 9018;
 constexpr int ComCreateFileFailed = 9019;
 constexpr int ComGetStateFailed = 9020;
 constexpr int LptBaseNotDefault = 9021;
+
+// Production automation.
+constexpr int AutomationRunning = 9055; // a page operation refused while the run owns the port
+
+// Fixed texts of the POS pages with WiFi and cloud print, the same in both languages.
+constexpr int BtPinOneToFour = 9030;
+constexpr int ApNameCharacters = 9031;
+constexpr int CloudIpNotSet = 9032;
 
 } // namespace sid

@@ -49,6 +49,7 @@ CModelPage::CModelPage(const frame::PageTable& table, QWidget* parent)
 
 CModelPage::~CModelPage()
 {
+    StopAutomation();
     JoinWorker();
 }
 

@@ -4,6 +4,7 @@
 #include "core/IModelPage.h"
 #include "pages/frame/PageTable.h"
 #include "pages/frame/PageState.h"
+#include "platform/RunStop.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -12,6 +13,10 @@
 #include <QWidget>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <functional>
+#include <memory>
 #include <map>
 #include <thread>
 #include <vector>
@@ -26,6 +31,9 @@ class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class SettingBatch;
+namespace platform {
+class Event;
+}
 
 // The model-page frame: what every settings page of every family shares. A page class derives
 // from it, declares its controls and defaults in a PageTable and writes, in plain C++, its input
@@ -134,7 +142,8 @@ public:
     // collected messages only while the bypass flag is clear), with `needChoice` the refusal of a
     // Set that has nothing to send, then BuildSettings. False, with the text for the operator in
     // `message`, when the batch is not to be sent.
-    bool BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice);
+    // `refused` (when given) tells a refusal of the input checks from a failed build.
+    bool BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice, bool* refused = nullptr);
     virtual InputCheck ValidateSettingInputs(const PageState& s) const = 0;
     // Appends 1B 09, the page's items in its wire order and 1B 15 to `batch`. False, with `message`
     // (or the batch's failureText()) saying why, when an item does not fit or a check of the page's
@@ -180,6 +189,8 @@ public:
     static int WidthTypeForPaper(const QString& item);
     virtual void OnPrintSelfTest();
     virtual void OnClearPaperDistance();
+    // Resets the printer's feed and cutter counters: 224 when the printer took it, else 226.
+    void OnClearMaintenanceCounters();
     virtual void OnBrowseSendFile();
     virtual void OnSendFile();
     static int SendFileWorker(CModelPage* page);
@@ -189,11 +200,11 @@ public:
     // automation calls it from its own thread), and the button's handler that shows the text.
     // Reads the printer's web page into the MAC edits and the address controls: string 184, or 183
     // when the printer gave no page.
-    QString GetNetParams();
+    QString GetNetParams() override;
     void OnGetNetParams();
     // Fills the MAC edits as the MAC mode asks and posts the settings: string 186, or 185 when the
     // printer did not take them; an empty text when the MAC was refused (its box has been shown).
-    QString SetNetParams();
+    QString SetNetParams() override;
     void OnSetNetParams();
 
     // --- Change marking and defaults ---
@@ -206,6 +217,15 @@ public:
     void OnSelchangeEnableEdit(int id);
     void OnChangeSettingEdit(int id);
     void OnSelchangeMacMode();
+    // The model combo (On::Model): the frame's part loads the model defaults again while Default
+    // Settings is checked; a page that changes lists or visibility with the model extends it.
+    virtual void OnSelchangeModel();
+    // The switch of an enable group (On::EnableGroup): enables the group's controls as the switch
+    // stands and marks the switch against its model default.
+    void OnSelchangeEnableGroup(int switchId);
+    // Enables the controls of `group` as its switch stands; an operator change to index 0 also
+    // empties their edits when the group says so.
+    void ApplyEnableGroup(const frame::EnableGroup& group, bool operatorChange);
     // Marks an operator change of a setting by its role, as the frame's setting handlers mark
     // theirs: after the page's own handler of a setting (On::Page).
     void MarkSetting(const frame::ControlRow& c);
@@ -216,6 +236,8 @@ public:
     // Settings checked; with `fillSwitchedOff` the default texts also go into the edits whose
     // switch is on "不设置".
     void SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff);
+    // The Bluetooth PIN that Default Settings writes: the installation's, else the page's.
+    QString DefaultBtPin() const;
     // Draws the controls on the changed list in red and the others in their own colours.
     void OnCtlColor();
     virtual void OnDefaultSettings();
@@ -231,10 +253,29 @@ public:
     // --- Automation panel ---
     void ResetAutomationPanel();
     void OnCheckLptPort();
+    // Start: a new stop and a new run thread of the page's form (Start is built only on a page
+    // whose table names a form). Stop: asks the run to stop; its end sequence unlocks the panel.
+    void OnStartAutomation();
+    void OnStopAutomation();
+    // "当日累计": the whole day log in the viewer (modal); usable while a run goes on.
+    void OnDailyTotal();
+    QString m_strDayLogText; // the text the viewer last showed
+    // Stops the run and waits for its thread to end (nothing when none runs). Used before the
+    // page or the main window goes; the run's calls to the page then do nothing.
+    void StopAutomation();
+    bool IsAutomationRunning() const { return m_bAutomationRunning.load(); }
+    // While a run is active the page's own port operations are refused with a box; true when refused.
+    bool RefusedDuringRun();
 
     // --- IAutomationPage ---
     CommonUtils& AutomationPort() override { return m_port; }
     bool PrepareSettingBatch(SettingBatch& batch, QString& message) override;
+    Settings PrepareAutomationSettings(SettingBatch& batch, QString& message) override;
+    QObject* AutomationOwner() override { return this; }
+    Inputs ReadAutomationInputs() override;
+    void SelectLastAutomationLine() override;
+    void ShowSuccessCount(int count) override;
+    void ShowFailureCount(int count) override;
     int EnterPressed() const override { return m_bEnterPressed.load(); }
     void ClearEnterPressed() override { m_bEnterPressed = 0; }
     Counts& AutomationCounts() override { return m_counts; }
@@ -287,6 +328,12 @@ public:
     std::atomic<int> m_bEnterPressed{0};
     Counts m_counts;
     QByteArray m_jobBatch; // the bytes the worker sends (prepared on the GUI thread)
+    // Job mode of the automation (the bitmap download it runs per printer): StartWorker runs the
+    // worker without the wait box and returns at once; the worker puts its result text into the
+    // automation list, sets m_hAutomationJobDone (the automation's, per run) and clears the busy
+    // flag. OnSetSettings and OnDownloadBitmap, the operator's, clear the flag first.
+    std::atomic<bool> m_bAutomationJob{false};
+    platform::Event* m_hAutomationJobDone = nullptr;
     // Bitmap panel
     std::map<int, QString> m_bitmapPaths; // slot 0-7 -> the bitmap chosen for it
     QString m_strBitmapPath;              // the bitmap browsed or shown for the current slot
@@ -335,6 +382,8 @@ private:
     bool TestCountGiven();
     // The signal-line check of the recipe on an open COM or LPT port; false when the test ends.
     bool RunSignalLineCheck(const frame::PrintTestRecipe& recipe);
+    // Opens the selected port, sends the counter reset `reset` appends and shows 224 or 226.
+    void SendCounterReset(bool (SettingBatch::*reset)(int, int));
     QWidget* Remove(std::vector<QWidget*>& list, QWidget* w);
     void JoinWorker();
     // Runs `threadProc` on the page's worker thread behind the modal wait box, then shows the
@@ -344,14 +393,27 @@ private:
     void BeginWorkerJob();
     void EndWorkerJob();
     void ReportJobResult();
+    // The end of a job in the automation's mode: its result line, the busy flag, the event.
+    void ReportAutomationJobResult();
 
     const frame::PageTable& m_table;
     std::map<int, Entry> m_controls;
     std::map<int, int> m_timers; // timer id -> Qt timer id
     std::vector<QWidget*> m_redCtrls;
     std::thread m_worker;
+    // The production run: its stop, its thread, and whether it still runs. While closing, the
+    // run's calls to the page's widgets do nothing (the page is going).
+    std::unique_ptr<platform::RunStop> m_hStopEvent;
+    std::thread m_pAutomationThread;
+    std::atomic<bool> m_bAutomationRunning{false};
+    std::atomic<bool> m_bAutomationClosing{false};
+    // Runs `fn` on the GUI thread for the run thread, unless the page is closing.
+    bool RunForAutomation(const std::function<void()>& fn);
+    std::mutex m_runEndLock;
+    std::condition_variable m_runEnd;
     bool m_bCreated = false;
     bool m_bAdopted = false; // the main window has made the page its child
     QDate m_adoptionDate;    // the wall-clock day of that moment
     bool m_bEnterKeyDown = false; // the page saw the Enter key's press
+    bool m_bReloadingForModel = false; // OnSelchangeModel is reloading the model defaults
 };

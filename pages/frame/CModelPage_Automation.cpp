@@ -1,9 +1,18 @@
-// The automation panel's widgets: reset, lock and unlock, the parallel-port box, and the panel
-// operations the production loop calls from its own thread.
+// The automation panel: Start and Stop with the run the page owns, the panel's widgets (reset, lock
+// and unlock, the parallel-port box) and the page operations the production loop calls from its
+// own thread.
 #include "pages/frame/CModelPage.h"
 
+#include "automation/CAutomationRun.h"
 #include "pages/frame/CIpAddressCtrl.h"
+#include "pages/frame/CPageCombo.h"
 #include "platform/GuiThread.h"
+#include "platform/RunStop.h"
+#include "platform/StringTable.h"
+#include "res/StringIds.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -44,7 +53,7 @@ void CModelPage::OnCheckLptPort()
 
 void CModelPage::EnableAutomationUi(bool running)
 {
-    platform::RunOnGuiThread([this, running] {
+    RunForAutomation([this, running] {
         EnsureCreated(); // the panel's controls, whether or not the page was shown
         const frame::FrameIds& ids = Ids();
         EnableControl(ids.autoStart, !running);
@@ -63,7 +72,7 @@ void CModelPage::EnableAutomationUi(bool running)
 
 void CModelPage::AddAutomationLine(const QString& line, bool onlyWhenNew)
 {
-    platform::RunOnGuiThread([this, &line, onlyWhenNew] {
+    RunForAutomation([this, &line, onlyWhenNew] {
         EnsureCreated();
         QListWidget* list = ListCtrl(Ids().autoList);
         if (!list)
@@ -76,7 +85,7 @@ void CModelPage::AddAutomationLine(const QString& line, bool onlyWhenNew)
 
 void CModelPage::ClearAutomationList()
 {
-    platform::RunOnGuiThread([this] {
+    RunForAutomation([this] {
         EnsureCreated();
         if (QListWidget* list = ListCtrl(Ids().autoList))
             list->clear();
@@ -85,9 +94,130 @@ void CModelPage::ClearAutomationList()
 
 void CModelPage::SetAutomationProgress(int position)
 {
-    platform::RunOnGuiThread([this, position] {
+    RunForAutomation([this, position] {
         EnsureCreated();
         if (QProgressBar* bar = ProgressCtrl(Ids().autoProgress))
             bar->setValue(position);
     });
+}
+
+void CModelPage::SelectLastAutomationLine()
+{
+    RunForAutomation([this] {
+        EnsureCreated();
+        if (QListWidget* list = ListCtrl(Ids().autoList); list && list->count() > 0)
+            list->setCurrentRow(list->count() - 1);
+    });
+}
+
+void CModelPage::ShowSuccessCount(int count)
+{
+    RunForAutomation([this, count] { SetWindowText(Ids().autoSuccessText, QStringLiteral("成功%1台").arg(count)); });
+}
+
+void CModelPage::ShowFailureCount(int count)
+{
+    RunForAutomation([this, count] { SetWindowText(Ids().autoFailureText, QStringLiteral("失败%1台").arg(count)); });
+}
+
+IAutomationPage::Inputs CModelPage::ReadAutomationInputs()
+{
+    Inputs in;
+    RunForAutomation([this, &in] {
+        EnsureCreated();
+        const frame::FrameIds& ids = Ids();
+        const auto kind = [&](size_t i) { return i < ids.autoKinds.size() && IsChecked(ids.autoKinds[i]); };
+        const auto item = [&](size_t i) { return i < ids.autoItems.size() && IsChecked(ids.autoItems[i]); };
+        in.usb = kind(0);
+        in.com = kind(1);
+        in.net = kind(2);
+        in.lpt = IsChecked(ids.autoLpt);
+        in.printTest = item(0);
+        in.clearCounters = item(1);
+        in.selfTest = item(2);
+        in.count = m_strTestCount;
+        if (const CIpAddressCtrl* ip = IpCtrl(ids.targetIp)) {
+            in.ip = CommonUtils::GetIpAddressText(*ip);
+            in.ipBlank = ip->IsBlank();
+        }
+        if (const CPageCombo* baud = ComboCtrl(ids.pcBaud))
+            in.pcBaud = baud->currentText();
+        if (const CPageCombo* bits = ComboCtrl(ids.pcDataBits))
+            in.pcDataBits = bits->currentText();
+        in.pcParity = std::max(0, IndexOf(ids.pcParity));
+        in.pcFlow = std::max(0, IndexOf(ids.pcFlow));
+    });
+    return in;
+}
+
+bool CModelPage::RunForAutomation(const std::function<void()>& fn)
+{
+    return platform::RunOnGuiThread([this, &fn] {
+        if (!m_bAutomationClosing.load())
+            fn();
+    });
+}
+
+void CModelPage::OnStartAutomation()
+{
+    if (!m_table.automationForm || m_bAutomationRunning.load())
+        return;
+    if (m_pAutomationThread.joinable())
+        m_pAutomationThread.join(); // the last run has passed its end sequence
+    ClearAutomationList();
+    AddAutomationLine(QStringLiteral("*********开始自动化调试********"), false);
+    UpdateData(true);
+    EnableAutomationUi(true);
+
+    m_hStopEvent = std::make_unique<platform::RunStop>();
+    m_bAutomationRunning = true;
+    try {
+        m_pAutomationThread = std::thread([this, stop = m_hStopEvent.get(), form = m_table.automationForm] {
+            automation::CAutomationRun run(*this, form(), *stop);
+            run.StartAutomation();
+            {
+                std::lock_guard<std::mutex> lock(m_runEndLock);
+                m_bAutomationRunning = false;
+            }
+            m_runEnd.notify_all();
+        });
+    } catch (const std::system_error&) {
+        // No thread: nothing else would give the panel back.
+        m_bAutomationRunning = false;
+        AddAutomationLine(QStringLiteral("********结束自动化调试********"), false);
+        EnableAutomationUi(false);
+    }
+}
+
+void CModelPage::OnStopAutomation()
+{
+    if (m_hStopEvent)
+        m_hStopEvent->Request();
+}
+
+void CModelPage::StopAutomation()
+{
+    if (!m_pAutomationThread.joinable())
+        return;
+    m_bAutomationClosing = true;
+    if (m_hStopEvent)
+        m_hStopEvent->Request();
+    // The run may be waiting for a call on this (the GUI) thread: run those calls, which now do
+    // nothing, until the run has ended.
+    while (m_bAutomationRunning.load()) {
+        if (platform::IsGuiThread())
+            QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        std::unique_lock<std::mutex> lock(m_runEndLock);
+        m_runEnd.wait_for(lock, std::chrono::milliseconds(2), [this] { return !m_bAutomationRunning.load(); });
+    }
+    m_pAutomationThread.join();
+    m_bAutomationClosing = false;
+}
+
+bool CModelPage::RefusedDuringRun()
+{
+    if (!m_bAutomationRunning.load())
+        return false;
+    ShowPageMessage(platform::LoadStringId(sid::AutomationRunning));
+    return true;
 }

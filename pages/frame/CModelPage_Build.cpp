@@ -1,6 +1,7 @@
 // The page's window from its tables: widgets, labels, accessibility, layout and handlers.
 #include "pages/frame/CModelPage.h"
 
+#include "core/CKestrixApp.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
 #include "platform/Clock.h"
@@ -172,7 +173,10 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
                 grid->addLayout(line, row, 0, 1, 2);
             }
             line->addWidget(widget, c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Static ? 0 : 1);
-            if (c.flags & frame::Hidden) {
+            // The production edition can only be switched on, never off: what it shows at the
+            // page's building stays right for the run.
+            const bool productionHidden = (c.flags & frame::ProductionOnly) && !theApp.m_bProductionEdition.load();
+            if ((c.flags & frame::Hidden) || productionHidden) {
                 widget->hide();
                 if (label)
                     label->hide();
@@ -347,6 +351,12 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::SendFile: OnSendFile(); break;
     case On::GetNetParams: OnGetNetParams(); break;
     case On::SetNetParams: OnSetNetParams(); break;
+    case On::ClearCounters: OnClearMaintenanceCounters(); break;
+    case On::Model: OnSelchangeModel(); break;
+    case On::EnableGroup: OnSelchangeEnableGroup(c.id); break;
+    case On::StartAutomation: OnStartAutomation(); break;
+    case On::StopAutomation: OnStopAutomation(); break;
+    case On::DailyTotal: OnDailyTotal(); break;
     case On::Page:
         OnPageCommand(c.id);
         MarkSetting(c);

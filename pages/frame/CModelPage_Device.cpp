@@ -112,6 +112,8 @@ bool CModelPage::BuildBitmapDownload(const QString& path, int slot, QByteArray& 
 
 void CModelPage::OnDownloadBitmap()
 {
+    // The operator's download runs behind the wait box and reports in a box.
+    m_bAutomationJob = false;
     // The bitmap chosen for the slot the download goes to, whatever was browsed last.
     const int slot = IndexOf(Ids().bitmapSlot);
     const auto it = m_bitmapPaths.find(slot);
@@ -224,6 +226,8 @@ bool CModelPage::RunSignalLineCheck(const frame::PrintTestRecipe& recipe)
 
 void CModelPage::RunInterfaceTest(bool reportUsbFailure, int pauseMs)
 {
+    if (RefusedDuringRun())
+        return;
     // Each leg on its own: one that does not open is reported (or not) and the next one follows.
     const auto leg = [this](bool opened, void (CommonUtils::*print)(int, int, int), bool report) {
         if (opened)
@@ -269,11 +273,23 @@ void CModelPage::OnPrintSelfTest()
 
 void CModelPage::OnClearPaperDistance()
 {
+    // The paper-feed counter alone.
+    SendCounterReset(&SettingBatch::AddResetFeedCounter);
+}
+
+void CModelPage::OnClearMaintenanceCounters()
+{
+    // The feed and the cutter counters.
+    SendCounterReset(&SettingBatch::AddResetMaintenanceCounters);
+}
+
+void CModelPage::SendCounterReset(bool (SettingBatch::*reset)(int, int))
+{
     if (!OpenSelectedPort())
         return;
-    // The paper-feed counter alone, without the batch envelope, answered like a Set.
+    // Without the batch envelope, answered like a Set.
     SettingBatch batch(SettingBatch::kSettingCapacity);
-    batch.AddResetFeedCounter();
+    (batch.*reset)(0, 0);
     const bool ok = m_port.SendSettingBatch(batch.bytes(), &m_strMessage, true);
     m_strMessage = platform::LoadStringId(ok ? sid::CounterCleared : sid::CounterClearFailed);
     ShowPageMessage(m_strMessage);

@@ -153,6 +153,39 @@ void CModelPage::OnSelchangeMacMode()
     MarkSettingChanged(GetDlgItem(ids.macMode), DefaultIndex(ids.macMode), true);
 }
 
+void CModelPage::OnSelchangeModel()
+{
+    // The model defaults depend on the model. A page's InitOrDefault that runs this handler for
+    // its lists is already inside the reload: it is not started again from there.
+    if (m_bReloadingForModel || !IsChecked(Ids().defaultSettings))
+        return;
+    m_bReloadingForModel = true;
+    OnDefaultSettings();
+    m_bReloadingForModel = false;
+}
+
+void CModelPage::OnSelchangeEnableGroup(int switchId)
+{
+    for (const frame::EnableGroup& group : m_table.enableGroups)
+        if (group.switchId == switchId)
+            ApplyEnableGroup(group, true);
+    MarkSettingChanged(GetDlgItem(switchId), DefaultIndex(switchId), true);
+}
+
+void CModelPage::ApplyEnableGroup(const frame::EnableGroup& group, bool operatorChange)
+{
+    const int index = IndexOf(group.switchId);
+    const bool on = group.onlyAtIndex2 ? index == 2 : index > 0;
+    // Only the operator's switch back to index 0 empties the edits; loading the defaults keeps the
+    // texts it has just put there.
+    const bool empty = operatorChange && group.emptyEditsAtZero && index == 0;
+    for (int id : group.controls) {
+        EnableControl(id, on);
+        if (empty && EditCtrl(id))
+            SetWindowText(id, QString());
+    }
+}
+
 bool CModelPage::IsBluetoothControl(int id) const
 {
     const frame::FrameIds& ids = Ids();
@@ -166,6 +199,11 @@ bool CModelPage::IsBluetoothControl(int id) const
 void CModelPage::OnSelchangeBtSwitch()
 {
     SwitchBtBlock(1, true);
+}
+
+QString CModelPage::DefaultBtPin() const
+{
+    return platform::SettingValue(QString::fromLatin1(kBtPinSetting), frame::Text(m_table.btPin)).toString();
 }
 
 void CModelPage::SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff)
@@ -189,8 +227,7 @@ void CModelPage::SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff)
     m_defaults[ids.btNameSwitch] = c ? nameSwitchWith : 0;
     m_defaults[ids.btPinSwitch] = c ? 1 : 0;
     m_defaults[ids.btClassSwitch] = 0;
-    const QString pin = platform::SettingValue(QString::fromLatin1(kBtPinSetting), frame::Text(m_table.btPin)).toString();
-    m_defaultTexts[ids.btPin] = c ? pin : QString();
+    m_defaultTexts[ids.btPin] = c ? DefaultBtPin() : QString();
     m_defaultTexts[ids.btClass] = c ? frame::Text(m_table.btClass) : QString();
     m_defaultTexts[ids.btName] = c ? frame::Text(m_table.btName) : QString();
     for (int id : switches)
@@ -311,4 +348,7 @@ void CModelPage::ApplySettingDefaults(bool withDefaults)
     for (const auto& [id, entry] : m_controls)
         if (entry.row->on == On::EnableEdit && !IsBluetoothControl(id))
             EnableControl(entry.row->pair, IndexOf(id) != 0);
+    for (const frame::EnableGroup& group : m_table.enableGroups)
+        if (group.reapplyOnDefaults)
+            ApplyEnableGroup(group, false);
 }

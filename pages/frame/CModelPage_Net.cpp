@@ -25,7 +25,7 @@ QString CModelPage::GetNetParams()
     const frame::FrameIds& ids = Ids();
     MacEdits edits{};
     QString address;
-    platform::RunOnGuiThread([&] {
+    RunForAutomation([&] {
         for (size_t i = 0; i < edits.size() && i < ids.macEdits.size(); ++i) {
             edits[i] = EditCtrl(ids.macEdits[i]);
             if (edits[i])
@@ -48,7 +48,7 @@ QString CModelPage::GetNetParams()
         CommonUtils::GetHtmlFieldValue(page, QStringLiteral("name=\"SubnetMask\">")),
         CommonUtils::GetHtmlFieldValue(page, QStringLiteral("name=\"Gateway\">")),
     };
-    platform::RunOnGuiThread([&] {
+    RunForAutomation([&] {
         if (std::find(edits.begin(), edits.end(), nullptr) == edits.end())
             CommonUtils::FillMacEdits(mac, edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]);
         for (size_t i = 0; i < ids.netAddresses.size() && i < std::size(values); ++i)
@@ -70,7 +70,7 @@ QString CModelPage::SetNetParams()
     bool refused = false;
     QString body;
     QString url;
-    platform::RunOnGuiThread([&] {
+    RunForAutomation([&] {
         MacEdits edits{};
         for (size_t i = 0; i < edits.size() && i < ids.macEdits.size(); ++i)
             edits[i] = EditCtrl(ids.macEdits[i]);

@@ -164,6 +164,9 @@ bool CModelPage::OpenTargetNetPort(CommonUtils& port)
 
 bool CModelPage::OpenSelectedPort(CommonUtils& port)
 {
+    // The one gate of the page's own port operations: the run owns the port while it lasts.
+    if (RefusedDuringRun())
+        return false;
     const PortEntry* entry = SelectedPortEntry();
     m_strText = platform::LoadStringId(sid::NoPorts);
     if (!entry || entry->kind != PORT_NONE) {

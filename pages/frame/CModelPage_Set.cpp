@@ -4,6 +4,7 @@
 #include "comm/SettingBatch.h"
 #include "core/CKestrixApp.h"
 #include "platform/Clock.h"
+#include "platform/Event.h"
 #include "platform/GuiThread.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
@@ -17,6 +18,8 @@ constexpr int kJobSettings = 1;
 
 void CModelPage::OnSetSettings()
 {
+    // The operator's Set runs behind the wait box and reports in a box, whatever the automation did.
+    m_bAutomationJob = false;
     // The whole batch before the port: a batch that cannot be built opens and sends nothing.
     SettingBatch batch(SettingBatch::kSettingCapacity);
     if (!BuildBatchFromControls(batch, m_strMessage, true)) {
@@ -40,13 +43,32 @@ bool CModelPage::PrepareSettingBatch(SettingBatch& batch, QString& message)
     return ok;
 }
 
-bool CModelPage::BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice)
+IAutomationPage::Settings CModelPage::PrepareAutomationSettings(SettingBatch& batch, QString& message)
+{
+    Settings result = Settings::BuildFailed;
+    RunForAutomation([&] {
+        EnsureCreated();
+        bool refused = false;
+        if (BuildBatchFromControls(batch, message, false, &refused)) {
+            result = Settings::Ready;
+        } else if (refused) {
+            // As the page's Set shows it; the run goes on once the operator has closed the box.
+            ShowPageMessage(message);
+            result = Settings::Refused;
+        }
+    });
+    return result;
+}
+
+bool CModelPage::BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice, bool* refused)
 {
     const PageState s = TakeSnapshot();
 
     // The input checks: collected messages stop the Set only while the bypass flag is clear.
     const InputCheck check = ValidateSettingInputs(s);
     message = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);
+    if (refused)
+        *refused = !message.isEmpty();
     if (!message.isEmpty())
         return false;
 
@@ -74,6 +96,13 @@ bool CModelPage::BuildBatchFromControls(SettingBatch& batch, QString& message, b
 void CModelPage::StartWorker(int kind)
 {
     m_nJobKind = kind;
+    if (m_bAutomationJob.load()) {
+        // The automation's loop waits for m_hAutomationJobDone: no wait box, and the worker reports.
+        JoinWorker();
+        m_pWaitDlg = nullptr;
+        m_worker = std::thread(&CModelPage::WorkerThreadProc, this);
+        return;
+    }
     RunBehindWaitBox(&CModelPage::WorkerThreadProc);
 }
 
@@ -97,7 +126,11 @@ void CModelPage::RunBehindWaitBox(int (*threadProc)(CModelPage*))
 
 int CModelPage::WorkerThreadProc(CModelPage* page)
 {
+    // The mode the job was started in, whatever the flag becomes meanwhile.
+    const bool automation = page->m_bAutomationJob.load();
     page->SettingsWorker();
+    if (automation)
+        page->ReportAutomationJobResult();
     return 0;
 }
 
@@ -151,6 +184,16 @@ void CModelPage::ReportJobResult()
     if (!m_strMessage.isEmpty())
         ShowPageMessage(m_strMessage);
     theApp.m_bBusy = 0;
+}
+
+void CModelPage::ReportAutomationJobResult()
+{
+    // The line is in the list and the busy flag clear before the automation's loop goes on.
+    if (!m_strMessage.isEmpty())
+        AddAutomationLine(m_strMessage, false);
+    theApp.m_bBusy = 0;
+    if (m_hAutomationJobDone)
+        m_hAutomationJobDone->Set();
 }
 
 void CModelPage::JoinWorker()

@@ -115,6 +115,7 @@ std::vector<GroupRow> AutomationPanel(const AutomationPanelOptions& o)
                    {kinds, items}};
     if (o.countEdit != 0)
         debug.rows.push_back({Edit(o.countEdit, "次数:").With(Digits)});
+    debug.rows.insert(debug.rows.end(), o.moreRows.begin(), o.moreRows.end());
     GroupRow status{0, "自动化状态", nullptr, Bottom, {{List(1282)}}, {}};
     GroupRow footer{0, nullptr, nullptr, Footer, {{Progress(1260).Named("自动化调试")}}, {}};
     return {debug, status, footer};
@@ -149,6 +150,19 @@ std::vector<GroupRow> WithoutControls(std::vector<GroupRow> groups, const std::v
             kept.push_back(std::move(group));
     }
     return kept;
+}
+
+std::vector<GroupRow> WithControlChanged(std::vector<GroupRow> groups, int id,
+                                         const std::function<void(ControlRow&)>& change)
+{
+    for (GroupRow& group : groups) {
+        for (std::vector<ControlRow>& row : group.rows)
+            for (ControlRow& control : row)
+                if (control.id == id)
+                    change(control);
+        group.inner = WithControlChanged(std::move(group.inner), id, change);
+    }
+    return groups;
 }
 
 FrameIds AutomationIds(const AutomationPanelOptions& o, FrameIds ids)
@@ -194,6 +208,13 @@ std::vector<GroupRow> WithEnglish(std::vector<GroupRow> groups, const std::vecto
     for (GroupRow& g : groups)
         PutEnglish(g, labels, captions);
     return groups;
+}
+
+AutomationPanelOptions WithRunButtons(AutomationPanelOptions options)
+{
+    options.start = Button(options.start.id, "开始", On::StartAutomation);
+    options.stop = Button(options.stop.id, "结束", On::StopAutomation);
+    return options;
 }
 
 } // namespace frame

@@ -1,6 +1,7 @@
 #pragma once
 #include "pages/frame/PageTable.h"
 
+#include <functional>
 #include <vector>
 
 // The control tables of the frame's panels as the reference page has them (template 286), with
@@ -41,14 +42,18 @@ struct AutomationPanelOptions {
     // then the items the loop runs when ticked.
     ControlRow settingsItem = Check(1296, "设置").With(Disabled);
     std::vector<ControlRow> items{Check(1305, "打印测试"), Check(1294, "清走纸切刀"), Check(1295, "打印自检")};
-    // Start, Stop and Day Total: not built until the automation is.
+    // Start and Stop: built on a page that runs a form (WithRunButtons). Day Total shows the day log.
     ControlRow start = Button(2123, "开始").With(NotBuilt);
     ControlRow stop = Button(2118, "结束").With(NotBuilt);
-    ControlRow dailyTotal = Button(2116, "当日累计").With(NotBuilt);
+    ControlRow dailyTotal = Button(2116, "当日累计", On::DailyTotal);
     // A "次数:" count edit in the panel, for a page whose print-test row has none (0: the panel has
     // none; a POS page's count edit is in its print-test row). One count edit per page.
     int countEdit = 0;
+    // Rows of the page's own under the counters (widgets the frame gives no behaviour).
+    std::vector<std::vector<ControlRow>> moreRows{};
 };
+// The panel of a page that runs a production form: Start and Stop built, with their handlers.
+AutomationPanelOptions WithRunButtons(AutomationPanelOptions options);
 // "自动化调试" (buttons, counters, kind and item boxes) and "自动化状态" in the bottom row,
 // progress bar 1260 in the footer.
 std::vector<GroupRow> AutomationPanel(const AutomationPanelOptions& options = {});
@@ -71,6 +76,10 @@ std::vector<GroupRow> WithAutomationPanel(std::vector<GroupRow> groups, const Au
 // `groups` without the controls `ids`, and without the groups that are left with no control: a
 // page that has a family's panels less some of their controls.
 std::vector<GroupRow> WithoutControls(std::vector<GroupRow> groups, const std::vector<int>& ids);
+// `groups` with `change` made to the control `id` wherever it stands: a page whose panels are
+// another page's with some controls made otherwise (items, flags, handler) states only that.
+std::vector<GroupRow> WithControlChanged(std::vector<GroupRow> groups, int id,
+                                         const std::function<void(ControlRow&)>& change);
 // `ids` with the ids of the panel of `options`: its buttons, kind and item boxes, the kinds
 // InitOrDefault ticks and the panel's count edit when it has one. A page with a panel of other ids
 // states them once, in its options, and takes its FrameIds from here.

@@ -8,6 +8,10 @@
 // groups, and the constants of the page. The frame (CModelPage) builds the widgets, the layout and
 // the default and marking logic from it; what is not data (the wire order of the batch, the input
 // checks, defaults that depend on the system) is plain C++ in the page.
+namespace automation {
+struct AutomationForm;
+}
+
 namespace frame {
 
 enum class Kind {
@@ -49,7 +53,13 @@ enum class On {
     SendFile,        // OnSendFile
     GetNetParams,    // OnGetNetParams
     SetNetParams,    // OnSetNetParams
+    ClearCounters,   // OnClearMaintenanceCounters
+    Model,           // OnSelchangeModel (the page's model combo)
+    EnableGroup,     // OnSelchangeEnableGroup (the switch of one of PageTable::enableGroups)
     Page,            // the page's own handler: CModelPage::OnPageCommand(id), then the setting's marking
+    StartAutomation, // OnStartAutomation
+    StopAutomation,  // OnStopAutomation
+    DailyTotal,      // OnDailyTotal
 };
 
 // What a control is to the model defaults and the change marking, whatever its handler (On) is.
@@ -76,6 +86,7 @@ enum Flag : unsigned {
     Centered = 1u << 4,        // an edit whose text is centred
     DefaultExchange = 1u << 5, // UpdateData(TRUE) makes the combo's current index its model default
     Digits = 1u << 6,          // an edit that takes only the digits 0-9 (counts, numbers)
+    ProductionOnly = 1u << 7,  // shown only in the production edition (as it is when the page is built)
 };
 
 struct ControlRow {
@@ -258,7 +269,21 @@ struct PrintTestRecipe {
     bool drawer = false; // drawer kick after the pages (TestPages)
 };
 
+// A switch combo and the controls it enables (On::EnableGroup on the switch's row): an operator
+// change enables them past index 0 (or only at index 2), with emptyEditsAtZero empties their edits
+// at index 0, and marks the switch against its model default. InitOrDefault applies the group again
+// to the defaults it loads when reapplyOnDefaults says so.
+struct EnableGroup {
+    int switchId = 0;
+    std::vector<int> controls;
+    bool onlyAtIndex2 = false;
+    bool emptyEditsAtZero = false;
+    bool reapplyOnDefaults = true;
+};
+
 struct PageTable {
+    // The page's production-loop form (null: Start and Stop are not built).
+    const automation::AutomationForm& (*automationForm)() = nullptr;
     int templateId = 0;
     int modelType = 0;                   // last argument of the batch appenders
     unsigned ports = PortsAll;
@@ -275,6 +300,7 @@ struct PageTable {
     FrameIds ids{};
     PrintTestRecipe printTest{};
     std::vector<GroupRow> groups{};
+    std::vector<EnableGroup> enableGroups{};
 };
 
 // The text of a table literal (UTF-8).

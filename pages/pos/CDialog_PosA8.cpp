@@ -1,5 +1,7 @@
 #include "pages/pos/CDialog_PosA8.h"
 
+#include "automation/AutomationForm.h"
+
 #include "comm/SettingBatch.h"
 #include "core/CKestrixApp.h"
 #include "pages/frame/FrameItems.h"
@@ -66,6 +68,35 @@ ControlRow CDialog_PosA8::PosSetting(int id)
     }
 }
 
+GroupRow CDialog_PosA8::BluetoothGroup(int place, const std::array<int, 3>& switches, const std::array<int, 3>& edits)
+{
+    const std::vector<const char*> switchEn = Items(kSwitchItemsEn);
+    return {0,
+            nullptr,
+            nullptr,
+            place,
+            {
+                // The block's defaults come from the Bluetooth switch (OnSelchangeBtSwitch).
+                {Combo(1042, "蓝牙设置:", {"开启", "关闭"}, On::BtSwitch).En(nullptr, {"on", "off"})},
+                {Setting(1041, "蓝牙密码使能:", {"不设置", "否", "是"}, 0, 0)
+                     .En(nullptr, {"not set", "no", "yes"})
+                     .With(DefaultExchange)},
+                {Switch(switches[0], "蓝牙名称:", edits[0], 0, 0).En(nullptr, switchEn).With(DefaultExchange),
+                 TextSetting(edits[0], switches[0])},
+                {Switch(switches[1], "蓝牙密码:", edits[1], 0, 0).En(nullptr, switchEn).With(DefaultExchange),
+                 TextSetting(edits[1], switches[1])},
+                {Switch(switches[2], "蓝牙设备类型:", edits[2], 0, 0).En(nullptr, switchEn).With(DefaultExchange),
+                 TextSetting(edits[2], switches[2])},
+            },
+            {}};
+}
+
+void CDialog_PosA8::LimitMacEdits()
+{
+    for (int id : Ids().macEdits)
+        LimitText(id, 2); // two hexadecimal digits per octet
+}
+
 PageTable CDialog_PosA8::PosTable(int templateId, const Variant& v)
 {
     const std::vector<const char*> switchEn = Items(kSwitchItemsEn);
@@ -113,28 +144,11 @@ PageTable CDialog_PosA8::PosTable(int templateId, const Variant& v)
              {Switch(v.dateSwitch, "出厂日期:", 1275, 1, 1).En(nullptr, switchEn), Date(1275)},
          },
          {}},
-        {0,
-         nullptr,
-         nullptr,
-         2,
-         {
-             // The block's defaults come from the Bluetooth switch (OnSelchangeBtSwitch).
-             {Combo(1042, "蓝牙设置:", {"开启", "关闭"}, On::BtSwitch).En(nullptr, {"on", "off"})},
-             {Setting(1041, "蓝牙密码使能:", {"不设置", "否", "是"}, 0, 0)
-                  .En(nullptr, {"not set", "no", "yes"})
-                  .With(DefaultExchange)},
-             {Switch(v.btNameSwitch, "蓝牙名称:", 1029, 0, 0).En(nullptr, switchEn).With(DefaultExchange),
-              TextSetting(1029, v.btNameSwitch)},
-             {Switch(v.btPinSwitch, "蓝牙密码:", 1035, 0, 0).En(nullptr, switchEn).With(DefaultExchange),
-              TextSetting(1035, v.btPinSwitch)},
-             {Switch(v.btClassSwitch, "蓝牙设备类型:", 1038, 0, 0).En(nullptr, switchEn).With(DefaultExchange),
-              TextSetting(1038, v.btClassSwitch)},
-         },
-         {}},
+        BluetoothGroup(2, {v.btNameSwitch, v.btPinSwitch, v.btClassSwitch}, {1029, 1035, 1038}),
         {0, nullptr, nullptr, 2, {{Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::SetSettings)}}, {}},
         DeviceButtonsGroup(1),
         BitmapGroup(2),
-    }, v.automation);
+    }, v.automationForm ? WithRunButtons(v.automation) : v.automation);
 
     FrameIds ids;
     ids.btNameSwitch = v.btNameSwitch;
@@ -142,6 +156,7 @@ PageTable CDialog_PosA8::PosTable(int templateId, const Variant& v)
     ids.btClassSwitch = v.btClassSwitch;
 
     return {
+        .automationForm = v.automationForm,
         .templateId = templateId,
         .modelType = 1,
         .ports = PortsAll,
@@ -154,7 +169,7 @@ PageTable CDialog_PosA8::PosTable(int templateId, const Variant& v)
     };
 }
 
-const PageTable CDialog_PosA8::kTable = PosTable(IDD, {});
+const PageTable CDialog_PosA8::kTable = PosTable(IDD, {.automationForm = &automation::ReferenceForm});
 
 CDialog_PosA8::CDialog_PosA8()
     : CDialog_PosA8(kTable)

@@ -2,6 +2,7 @@
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/FrameTables.h"
 
+#include <array>
 #include <vector>
 
 // The settings page of the 58 mm receipt printer POSA8 (template 286, Chinese only): the reference
@@ -40,6 +41,9 @@ public:
         int dateSwitch = 1045;
         int btNameSwitch = 1046, btPinSwitch = 1047, btClassSwitch = 1048;
         frame::AutomationPanelOptions automation{};
+        // The production form the page runs (null: Start and Stop not built). POSA8 names the
+        // reference form in its own table.
+        const automation::AutomationForm& (*automationForm)() = nullptr;
     };
     // The table of the POS page of template `templateId`: this page's controls, defaults and
     // panels as `variant` has them. Callable during static initialisation (a page's kTable).
@@ -49,6 +53,9 @@ public:
     // 1019 (no default) and 1036.
     static frame::GroupRow PrinterSerialGroup(int place);
     static frame::ControlRow PosSetting(int id);
+    // The Bluetooth block: on/off 1042, PIN use 1041, and the name, PIN and class switches with the
+    // edits they enable.
+    static frame::GroupRow BluetoothGroup(int place, const std::array<int, 3>& switches, const std::array<int, 3>& edits);
 
 protected:
     explicit CDialog_PosA8(const frame::PageTable& table);
@@ -59,6 +66,8 @@ protected:
     static void CheckManufacturerAndModel(const PageState& s, InputCheck& check);
     // The printer serial number `editId` 1-32 bytes while its switch 1045 is on "设置" (string 216).
     static void CheckSerialNumber(const PageState& s, int editId, InputCheck& check);
+    // The six MAC edits take two characters each.
+    void LimitMacEdits();
     // Language by the system locale; no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
 };

@@ -10,7 +10,6 @@ using namespace frame;
 
 namespace {
 
-constexpr int kMacOctetChars = 2;
 constexpr int kCodePageCombo = 1015;
 constexpr int kPrintCodePageButton = 1210;
 
@@ -245,8 +244,7 @@ bool CDialog_PosG1::BuildSettings(const PageState& s, SettingBatch& b, QString&)
 void CDialog_PosG1::InitOrDefault(int init)
 {
     CDialog_PosA8::InitOrDefault(init);
-    for (int id : Ids().macEdits)
-        LimitText(id, kMacOctetChars);
+    LimitMacEdits();
 }
 
 void CDialog_PosG1::OnPrintSelfTest()

@@ -502,6 +502,51 @@ TEST(SettingBatch, ValuesTheItemCannotCarryFailTheBuild)
     EXPECT_EQ(b.failureText(true), QString::fromUtf8("设置值9超出范围！"));
 }
 
+TEST(SettingBatch, NumbersTooWideForTheirFieldAreRefusedNotCut)
+{
+    // The edges still go out whole.
+    ExpectItems({
+        {"keep-alive 0", [](SettingBatch& b) { return b.AddSettingKeepAlive(0); }, "1B 29 00"},
+        {"keep-alive 255", [](SettingBatch& b) { return b.AddSettingKeepAlive(255); }, "1B 29 FF"},
+        {"self-test speed 65535", [](SettingBatch& b) { return b.AddSettingSelfTestSpeed(65535); }, "1B 75 FF FF"},
+        {"cloud port 0", [](SettingBatch& b) { return b.AddSettingCloudServer(10, 0, 0, 2, 0); },
+         "1B 31 0A 00 00 02 00 00"},
+        {"cloud port 65535", [](SettingBatch& b) { return b.AddSettingCloudServer(10, 0, 0, 2, 65535); },
+         "1B 31 0A 00 00 02 FF FF"},
+    });
+
+    const struct {
+        const char* what;
+        Append append;
+        const char* detail; // the value the operator is told about
+    } cases[] = {
+        {"keep-alive 256", [](SettingBatch& b) { return b.AddSettingKeepAlive(256); }, "256"},
+        {"keep-alive 300", [](SettingBatch& b) { return b.AddSettingKeepAlive(300, 0, 6); }, "300"},
+        {"keep-alive -1", [](SettingBatch& b) { return b.AddSettingKeepAlive(-1); }, "-1"},
+        {"self-test speed 65536", [](SettingBatch& b) { return b.AddSettingSelfTestSpeed(65536); }, "65536"},
+        {"self-test speed 70000", [](SettingBatch& b) { return b.AddSettingSelfTestSpeed(70000, 0, 6); }, "70000"},
+        {"self-test speed -1", [](SettingBatch& b) { return b.AddSettingSelfTestSpeed(-1); }, "-1"},
+        {"cloud port 65536", [](SettingBatch& b) { return b.AddSettingCloudServer(10, 0, 0, 2, 65536); }, "65536"},
+        {"cloud port -1", [](SettingBatch& b) { return b.AddSettingCloudServer(10, 0, 0, 2, -1); }, "-1"},
+    };
+    // The batch knows nothing of the bypass flag: the refusal holds either way.
+    const int savedFlag = theApp.m_bSkipValidation.load();
+    for (int flag : {0, 1}) {
+        theApp.m_bSkipValidation = flag;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (flag ? ", bypass on" : ", bypass off"));
+            SettingBatch b;
+            ASSERT_TRUE(b.Raw({0x1B, 0x09}));
+            EXPECT_FALSE(c.append(b));
+            EXPECT_EQ(b.failure(), SettingBatch::Failure::ValueOutOfRange);
+            EXPECT_EQ(b.failureText(true), QString::fromUtf8("设置值%1超出范围！").arg(c.detail));
+            EXPECT_EQ(Hex(b.bytes()), "1B 09"); // nothing of the item, and nothing after it
+            EXPECT_FALSE(b.Raw({0x1B, 0x15}));
+        }
+    }
+    theApp.m_bSkipValidation = savedFlag;
+}
+
 TEST(SettingBatch, FirstFailureIsKept)
 {
     SettingBatch b;

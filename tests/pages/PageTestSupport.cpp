@@ -196,6 +196,17 @@ std::optional<QByteArray> Build(const CModelPage& page, const PageState& s, QStr
     return batch.bytes();
 }
 
+void ExpectItems(const CModelPage& page, const std::vector<ItemRow>& rows)
+{
+    for (const ItemRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString why;
+        const std::optional<QByteArray> bytes = Build(page, row.snapshot, &why);
+        ASSERT_TRUE(bytes) << why.toStdString();
+        EXPECT_EQ(Hex(*bytes), Hex(Envelope(QByteArray::fromHex(row.items))));
+    }
+}
+
 QString FixturePath(const QString& name)
 {
     return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../fixtures/pages/") + name);
@@ -229,6 +240,23 @@ void PlugComFileAndUsb(testsupport::DeviceFixture& tree)
     EXPECT_TRUE(target.open(QIODevice::WriteOnly));
     EXPECT_TRUE(tree.AddDosDevice("com3", target.fileName()));
     tree.AddUsbPrinter(0, 0x0483, 0x5720);
+}
+
+QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, int lcid, int entry)
+{
+    const Locale locale(true, lcid);
+    ForgetPorts();
+    testsupport::DeviceFixture tree;
+    PlugComFileAndUsb(tree);
+
+    const std::unique_ptr<CModelPage> page = make();
+    page->Create();
+    EXPECT_EQ(page->ComboCtrl(1000)->count(), 3); // COM3, USB1, NET
+    Choose(*page, 1000, entry);
+    Click(*page, 1181);
+    const PageState s = page->TakeSnapshot();
+    EXPECT_EQ(s.portKind, entry == 0 ? PORT_COM : PORT_USB);
+    return Build(*page, s).value_or(QByteArray());
 }
 
 void ExpectReceived(const testsupport::FakePrinter& printer, const QByteArray& expected)

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -149,6 +150,14 @@ PageState Snapshot(int portKind, std::initializer_list<std::pair<int, int>> inde
 QByteArray Envelope(const QByteArray& items);
 // The bytes BuildSettings makes of a snapshot, or nothing when it fails (with `why` saying why).
 std::optional<QByteArray> Build(const CModelPage& page, const PageState& s, QString* why = nullptr);
+// One setting as a table row: a snapshot and the items its batch holds between 1B 09 and 1B 15.
+struct ItemRow {
+    const char* name;
+    PageState snapshot;
+    const char* items; // hex
+};
+// Builds each row's batch and compares it with the row's items in the envelope.
+void ExpectItems(const CModelPage& page, const std::vector<ItemRow>& rows);
 
 // Golden transcripts: hex text under tests/fixtures/pages/, '#' starts a comment.
 QString FixturePath(const QString& name);
@@ -159,6 +168,16 @@ std::string Hex(const QByteArray& bytes);
 // COM3 (a plain file, no printer behind it) and one USB printer (vendor 0483, product 5720)
 // without a printer behind it: a page offering every kind lists COM3, USB1, NET.
 void PlugComFileAndUsb(testsupport::DeviceFixture& tree);
+
+// The batch a page builds with Default Settings checked on port entry `entry` of a fake device tree
+// with COM3 and USB1 (PlugComFileAndUsb: entries COM3, USB1, NET) under system locale `lcid`; empty
+// when the build fails. `make` constructs the page.
+QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, int lcid, int entry);
+template <typename Page>
+QByteArray DefaultSettingsBatch(int lcid, int entry)
+{
+    return DefaultSettingsBatch([] { return std::unique_ptr<CModelPage>(new Page); }, lcid, entry);
+}
 
 // Exactly `expected` reaches the fake printer, and nothing more within a second (scaled).
 void ExpectReceived(const testsupport::FakePrinter& printer, const QByteArray& expected);

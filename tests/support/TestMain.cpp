@@ -1,6 +1,8 @@
 #include "platform/DeviceTree.h"
 #include "platform/MessageBox.h"
 
+#include "tests/support/UnexpectedDialogs.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,5 +20,6 @@ int main(int argc, char** argv)
         ADD_FAILURE() << "unexpected message box: " << r.caption.toStdString() << ": " << r.text.toStdString();
         return platform::IDCANCEL;
     });
+    testsupport::FailUnexpectedDialogs();
     return RUN_ALL_TESTS();
 }

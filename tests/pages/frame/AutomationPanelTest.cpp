@@ -30,7 +30,7 @@ AutomationPanelOptions LabelPanel()
         .settingsItem = Check(1305, "设置").With(Disabled),
         .items = {Check(1306, "打印测试"), Check(1302, "清走纸距离"), Check(1303, "打印自检")},
         .start = Button(2124, "开始").With(NotBuilt),
-        .dailyTotal = Button(2117, "当日累计").With(NotBuilt),
+        .dailyTotal = Button(2117, "当日累计", On::DailyTotal),
         .countEdit = 1076,
     };
 }

@@ -136,11 +136,7 @@ TEST_F(PosA1VPage, DefaultSettingsGiveTheGoldenBatches)
 TEST_F(PosA1VPage, EachSettingGoesOutAsItsItem)
 {
     CDialog_PosA1V page; // the batch needs no window
-    const struct {
-        const char* name;
-        PageState snapshot;
-        const char* items; // between 1B 09 and 1B 15
-    } cases[] = {
+    ExpectItems(page, {
         {"nothing chosen", Snapshot(PORT_COM, {}), ""},
         // 115200, even parity, 7 data bits, XON/XOFF, print "?".
         {"serial on COM", Snapshot(PORT_COM, {{1005, 8}, {1006, 2}, {1007, 0}, {1008, 0}, {1009, 1}}), "1B2387"},
@@ -166,13 +162,7 @@ TEST_F(PosA1VPage, EachSettingGoesOutAsItsItem)
         // POSA8's CR handling, buzzer and black mark are no settings of this page.
         {"no CR, buzzer or black mark", Snapshot(PORT_USB, {{1016, 2}, {1018, 2}, {1019, 1}}), ""},
         {"edits without their switch", Snapshot(PORT_USB, {}, {{1027, "X"}, {1029, "Z"}, {1035, "P"}}), ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<QByteArray> bytes = Build(page, c.snapshot);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(Hex(*bytes), Hex(Envelope(QByteArray::fromHex(c.items))));
-    }
+    });
 
     // The code page goes out only while its combo is enabled (language "英文").
     PageState codePage = Snapshot(PORT_USB, {{1010, 1}, {1015, 5}});

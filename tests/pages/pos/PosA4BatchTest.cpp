@@ -54,11 +54,7 @@ TEST_F(PosA4Batch, DefaultSettingsGiveTheGoldenBatches)
 TEST_F(PosA4Batch, EachSettingGoesOutAsItsItem)
 {
     CDialog_PosA4 page; // the batch needs no window
-    const struct {
-        const char* name;
-        PageState snapshot;
-        const char* items; // between 1B 09 and 1B 15
-    } cases[] = {
+    ExpectItems(page, {
         {"nothing chosen", Snapshot(PORT_USB, {}), ""},
         {"language English", Snapshot(PORT_USB, {{1010, 1}}), "1B1600"},
         {"language Traditional Chinese", Snapshot(PORT_NET, {{1010, 3}}), "1B1602"},
@@ -88,13 +84,7 @@ TEST_F(PosA4Batch, EachSettingGoesOutAsItsItem)
          Snapshot(PORT_USB, {{1005, 4}, {1006, 1}, {1041, 2}, {1047, 1}, {1048, 1}},
                   {{1035, "5807"}, {1038, "602469"}}),
          ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<QByteArray> bytes = Build(page, c.snapshot);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(Hex(*bytes), Hex(Envelope(QByteArray::fromHex(c.items))));
-    }
+    });
 
     // The code page goes out only while its combo is enabled (language "英文").
     PageState codePage = Snapshot(PORT_USB, {{1010, 1}, {1015, 5}});

@@ -57,11 +57,7 @@ TEST_F(PosA8Batch, DefaultSettingsGiveTheGoldenBatches)
 TEST_F(PosA8Batch, EachSettingGoesOutAsItsItem)
 {
     CDialog_PosA8 page; // the batch needs no window
-    const struct {
-        const char* name;
-        PageState snapshot;
-        const char* items; // between 1B 09 and 1B 15
-    } cases[] = {
+    ExpectItems(page, {
         {"nothing chosen", Snapshot(PORT_COM, {}), ""},
         // 115200, even parity, 7 data bits, XON/XOFF, print "?".
         {"serial on COM", Snapshot(PORT_COM, {{1005, 8}, {1006, 2}, {1007, 0}, {1008, 0}, {1009, 1}}), "1B2387"},
@@ -86,13 +82,7 @@ TEST_F(PosA8Batch, EachSettingGoesOutAsItsItem)
         {"edits without their switch", Snapshot(PORT_USB, {}, {{1027, "X"}, {1028, "Y"}, {1029, "Z"}}), ""},
         // The date picker holds no date: year and month read as 0.
         {"factory date without a date", Snapshot(PORT_USB, {{1045, 1}}), "1B3C03303030"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<QByteArray> bytes = Build(page, c.snapshot);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(Hex(*bytes), Hex(Envelope(QByteArray::fromHex(c.items))));
-    }
+    });
 
     // The code page goes out only while its combo is enabled (language "英文").
     PageState codePage = Snapshot(PORT_USB, {{1010, 1}, {1015, 5}});

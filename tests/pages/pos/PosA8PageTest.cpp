@@ -269,11 +269,12 @@ TEST_F(PosA8Page, InitialStateFollowsTheDefaultsWithoutDefaultSettings)
     EXPECT_TRUE(page->LabelOf(1018)->isHidden());
     EXPECT_TRUE(page->m_chosenCtrls.empty());
     EXPECT_TRUE(page->m_changedCtrls.empty());
-    // The device buttons work from the start; the download waits for a bitmap, the network
-    // buttons for the NET entry; the automation's operations are not there yet.
-    for (int id : {1208, 1203, 1202, 1209, 1210, 1031, 1033})
+    // The device buttons and the day total work from the start; the download waits for a bitmap,
+    // the network buttons for the NET entry; Start is there (the page runs the reference form),
+    // Stop only during a run.
+    for (int id : {1208, 1203, 1202, 1209, 1210, 1031, 1033, 2116, 2123})
         EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
-    for (int id : {1032, 1229, 1230, 2123, 2118, 2116})
+    for (int id : {1032, 1229, 1230, 2118})
         EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
     Choose(*page, 1000, 2); // NET
     EXPECT_TRUE(page->GetDlgItem(1229)->isEnabled());

@@ -4,7 +4,6 @@
 #include "pages/pos/CDialog_PosG1.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
-#include "tests/support/DeviceFixture.h"
 
 using namespace pagetest;
 
@@ -12,49 +11,27 @@ namespace {
 
 class PosG1Batch : public PageTest {};
 
-// The page's batch with Default Settings checked, on COM3 or USB1 of a fake device tree.
-QByteArray DefaultBatch(int lcid, int entry)
-{
-    const Locale locale(true, lcid);
-    ForgetPorts();
-    testsupport::DeviceFixture tree;
-    PlugComFileAndUsb(tree);
-
-    CDialog_PosG1 page;
-    page.Create();
-    EXPECT_EQ(page.ComboCtrl(1000)->count(), 3); // COM3, USB1, NET
-    Choose(page, 1000, entry);
-    Click(page, 1181);
-    const PageState s = page.TakeSnapshot();
-    EXPECT_EQ(s.portKind, entry == 0 ? PORT_COM : PORT_USB);
-    return Build(page, s).value_or(QByteArray());
-}
-
 } // namespace
 
 // The model defaults as the operator gets them (Default Settings on the page), built into the
 // batch and compared with the golden transcripts.
 TEST_F(PosG1Batch, DefaultSettingsGiveTheGoldenBatches)
 {
-    EXPECT_EQ(Hex(DefaultBatch(2052, 0)), Hex(ReadFixture("posg1_default_com_2052.hex")));
-    EXPECT_EQ(Hex(DefaultBatch(2052, 1)), Hex(ReadFixture("posg1_default_usb_2052.hex")));
+    EXPECT_EQ(Hex(DefaultSettingsBatch<CDialog_PosG1>(2052, 0)), Hex(ReadFixture("posg1_default_com_2052.hex")));
+    EXPECT_EQ(Hex(DefaultSettingsBatch<CDialog_PosG1>(2052, 1)), Hex(ReadFixture("posg1_default_usb_2052.hex")));
 
     // On an English system the language is "英文", which enables the code page: CP437 goes out
     // after the instruction set.
     QByteArray english = ReadFixture("posg1_default_com_2052.hex");
     english.replace(QByteArray::fromHex("1B1601"), QByteArray::fromHex("1B1600"));
     english.replace(QByteArray::fromHex("1B18001B2B00"), QByteArray::fromHex("1B18001B74001B2B00"));
-    EXPECT_EQ(Hex(DefaultBatch(1033, 0)), Hex(english));
+    EXPECT_EQ(Hex(DefaultSettingsBatch<CDialog_PosG1>(1033, 0)), Hex(english));
 }
 
 TEST_F(PosG1Batch, EachSettingGoesOutAsItsItem)
 {
     CDialog_PosG1 page; // the batch needs no window
-    const struct {
-        const char* name;
-        PageState snapshot;
-        const char* items; // between 1B 09 and 1B 15
-    } cases[] = {
+    ExpectItems(page, {
         {"nothing chosen", Snapshot(PORT_COM, {}), ""},
         {"serial on COM", Snapshot(PORT_COM, {{1005, 8}, {1006, 2}, {1007, 0}, {1008, 0}, {1009, 1}}), "1B2387"},
         {"serial not on NET", Snapshot(PORT_NET, {{1005, 4}}), ""},
@@ -75,13 +52,7 @@ TEST_F(PosG1Batch, EachSettingGoesOutAsItsItem)
         {"serial number", Snapshot(PORT_USB, {{1045, 1}}, {{1263, "SN0001"}}), "1B1D06534E30303031"},
         {"edits without their switch", Snapshot(PORT_USB, {}, {{1027, "X"}, {1028, "Y"}, {1263, "Z"}}), ""},
         {"factory date without a date", Snapshot(PORT_USB, {{1046, 1}}), "1B3C03303030"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<QByteArray> bytes = Build(page, c.snapshot);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(Hex(*bytes), Hex(Envelope(QByteArray::fromHex(c.items))));
-    }
+    });
 
     // The code page goes out only while its combo is enabled.
     PageState codePage = Snapshot(PORT_USB, {{1015, 5}});

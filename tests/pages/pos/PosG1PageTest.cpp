@@ -3,7 +3,10 @@
 #include "tests/pages/PageTestSupport.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
+#include "pages/pos/CDialog_POSE4.h"
+#include "pages/pos/CDialog_PosF3.h"
 #include "pages/pos/CDialog_PosG1.h"
+#include "pages/pos/CDialog_ZB36.h"
 #include "tests/parsers/BmpBytes.h"
 #include "tests/support/DeviceFixture.h"
 
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 using namespace pagetest;
 using testsupport::DeviceFixture;
@@ -188,15 +192,24 @@ TEST_F(PosG1Page, DropDownListsHaveThePagesWidths)
 TEST_F(PosG1Page, EnterReleaseSetsTheFlagWithoutABox)
 {
     // The application swallows Enter presses before any window sees them; the page's tracker,
-    // installed later, still sees them.
+    // installed later, still sees them. POSG1 and the POSE4 pages set the flag without the box.
     const SwallowEnterPresses swallow;
-    auto page = PageWithComAndUsb();
-    BoxRecorder boxes;
-    QWidget* edit = page->GetDlgItem(1076);
-    QTest::keyPress(edit, Qt::Key_Return);
-    QTest::keyRelease(edit, Qt::Key_Return);
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(page->EnterPressed(), 1);
+    std::vector<std::unique_ptr<CModelPage>> pages;
+    pages.push_back(std::make_unique<CDialog_PosG1>());
+    pages.push_back(std::make_unique<CDialog_POSE4>());
+    pages.push_back(std::make_unique<CDialog_ZB36>());
+    pages.push_back(std::make_unique<CDialog_PosF3>());
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page->Table().templateId);
+        page->Create();
+        BoxRecorder boxes;
+        QWidget* edit = page->GetDlgItem(1076);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyPress(edit, Qt::Key_Return);
+        QTest::keyRelease(edit, Qt::Key_Return);
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(page->EnterPressed(), 1);
+    }
 }
 
 TEST_F(PosG1Page, EnglishUiShowsEveryControlWithTheEnglishTemplatesLabels)

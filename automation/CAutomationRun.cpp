@@ -1,0 +1,430 @@
+// The production loop of the automation panel and its steps.
+#include "automation/CAutomationRun.h"
+
+#include "comm/CommonUtils.h"
+#include "comm/SettingBatch.h"
+#include "core/CDayLog.h"
+#include "parsers/DecimalText.h"
+#include "platform/Clock.h"
+#include "platform/DebugTrace.h"
+#include "platform/Gbk.h"
+#include "platform/RunStop.h"
+#include "platform/StringTable.h"
+#include "res/StringIds.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace automation {
+namespace {
+
+const QByteArray kPaperStatusRequest("\x10\x04\x04", 3);
+constexpr char kPaperOut = 0x72;
+const QByteArray kProcessIdRequest("\x1D\x28\x48\x06\x00\x30\x30\x32\x33\x34\x35", 11);
+const QByteArray kProcessIdAnswer("\x37\x22\x32\x33\x34\x35\x00", 7);
+const QByteArray kCut("\x1D\x56\x42\x00", 4);
+
+const QString kNewPrinter = QStringLiteral("======新的一台打印机！======");
+const QString kStartLine = QStringLiteral("*********开始自动化调试********");
+const QString kEndLine = QStringLiteral("********结束自动化调试********");
+
+// "NET", "USB", "COM" or "LPT" for the failure code of a kind's test.
+const char* KindName(int failure)
+{
+    switch (failure) {
+    case CAutomationRun::kNetFailed: return "NET";
+    case CAutomationRun::kComFailed: return "COM";
+    case CAutomationRun::kLptFailed: return "LPT";
+    default: return "USB";
+    }
+}
+
+int Decimal(const QString& text)
+{
+    return parsers::LeadingDecimal(text.toStdString());
+}
+
+} // namespace
+
+CAutomationRun::CAutomationRun(IAutomationPage& page, const AutomationForm& form, platform::RunStop& stop)
+    : m_page(page), m_port(page.AutomationPort()), m_form(form), m_stop(stop)
+{
+}
+
+bool CAutomationRun::Stopped() const
+{
+    return m_stop.Requested();
+}
+
+void CAutomationRun::AddClockLine(const char* caption)
+{
+    const QTime t = platform::WallClock::Now().time();
+    Add(QStringLiteral("%1: %2:%3:%4 ").arg(QString::fromUtf8(caption)).arg(t.hour()).arg(t.minute()).arg(t.second()));
+}
+
+bool CAutomationRun::WriteOnly(const QString& text, QString* reply)
+{
+    const std::optional<QByteArray> bytes = platform::ToGbk(text);
+    if (!bytes)
+        return false;
+    return m_port.SendData(*bytes, REPLY_WRITE_ONLY, 0, reply, 0, 0, 0);
+}
+
+int CAutomationRun::StartAutomation()
+{
+    platform::ScopedRunStop scope(m_stop);
+    DebugTrace("*****StartAutomation*****\r\n");
+    Add(QStringLiteral("初始化数据中......\r\n"));
+    // The kind boxes are read once; the panel keeps them locked while the run lasts.
+    m_in = m_page.ReadAutomationInputs();
+    m_settingsPending = true;
+    m_testsArmed = false;
+    m_takeStartTime = true;
+    m_startTime = 0;
+    Add(kNewPrinter);
+    Progress(10);
+    DebugTrace("*****step 1 listAllPort *****\r\n");
+
+    while (!Stopped()) {
+        if (RunPass() == Pass::End)
+            break;
+        DebugTrace("*****step 1 listAllPort *****\r\n");
+    }
+
+    DebugTrace("*****StartAutomation END *****\r\n");
+    m_port.ClosePort();
+    Add(kEndLine);
+    Progress(0);
+    m_page.SelectLastAutomationLine();
+    m_page.EnableAutomationUi(false);
+    return 0;
+}
+
+CAutomationRun::Pass CAutomationRun::RunPass()
+{
+    const bool usb = m_in.usb, net = m_in.net, com = m_in.com, lpt = m_in.lpt;
+    if (!usb && !net && !com && !lpt) {
+        Add(QStringLiteral("请选择通信口！"));
+        return Pass::End;
+    }
+    if (m_in.count.isEmpty()) {
+        Add(QStringLiteral("次数不能为空！"));
+        return Pass::End;
+    }
+    if (net && m_in.ipBlank) {
+        Add(QStringLiteral("IP地址为空！"));
+        return Pass::End;
+    }
+    m_page.ClearEnterPressed();
+
+    // Step 1: the printer on every ticked kind.
+    if (!AutoDetectPorts(usb, net, com, lpt)) {
+        platform::Clock::SleepMs(m_form.missingPauseMs);
+        return Pass::Next;
+    }
+    if (m_takeStartTime) {
+        m_startTime = platform::WallClock::Now().toSecsSinceEpoch();
+        AddClockLine("开始时间");
+        m_takeStartTime = false;
+    }
+    m_strMissingKinds.clear();
+    if (m_settingsPending)
+        Progress(20);
+    if (Stopped())
+        return Pass::End;
+    DebugTrace("*****step 2 Paperout & SetCommand *****\r\n");
+
+    // Step 2: open, paper, settings.
+    if (!AutoOpenPort(usb, net, com, lpt)) {
+        AddIfNew(QStringLiteral("检查缺纸,开端口失败!"));
+        return Pass::Next;
+    }
+    if (m_form.paperCheck && m_port.m_portType != PORT_LPT && PaperOut()) {
+        AddIfNew(QStringLiteral("缺纸"));
+        return Pass::Next;
+    }
+    // A stop cuts the waits of a step short, so what the step found then says nothing about the
+    // printer: it is neither acted on nor counted.
+    if (Stopped())
+        return Pass::End;
+    if (m_settingsPending) {
+        Progress(30);
+        SettingBatch batch(SettingBatch::kSettingCapacity);
+        QString why;
+        const IAutomationPage::Settings prep = m_page.PrepareAutomationSettings(batch, why);
+        // A refusal of the checks ends the pass with the settings still pending: no printer is
+        // tested, or counted as passed, before its settings were sent.
+        if (prep == IAutomationPage::Settings::Refused)
+            return Pass::Next;
+        m_preparedBatch = prep == IAutomationPage::Settings::Ready ? batch.bytes() : QByteArray();
+        const int set = SetCommands();
+        if (Stopped())
+            return Pass::End;
+        switch (set) {
+        case kSetFailed: {
+            IAutomationPage::Counts& counts = m_page.AutomationCounts();
+            m_page.ShowFailureCount(++counts.runFailure);
+            ++counts.dayFailure;
+            AddIfNew(QStringLiteral("设置失败，重试"));
+            return Pass::Next;
+        }
+        case kSetOpenFailed:
+            AddIfNew(QStringLiteral("设置开端口失败!"));
+            return Pass::Next;
+        default:
+            Progress(40);
+            Add(QStringLiteral("设置成功！"));
+            m_settingsPending = false;
+            break;
+        }
+    }
+    if (Stopped())
+        return Pass::End;
+    DebugTrace("*****step 3 listAllPort & Paperout *****\r\n");
+
+    // Step 3: one pause per printer, then detect, open and check the paper once more.
+    if (!m_testsArmed) {
+        platform::Clock::SleepMs(m_form.armPauseMs);
+        m_testsArmed = true;
+        return Pass::Next;
+    }
+    Progress(50);
+    if (Stopped())
+        return Pass::End;
+    DebugTrace("*****step 4 PrintTest & ClearWalkPaperAndCutterNum & PrintTestSelf *****\r\n");
+
+    // Step 4: the tests on every ticked kind.
+    const int result = PrintTests(usb, net, com, lpt);
+    if (Stopped())
+        return Pass::End;
+    IAutomationPage::Counts& counts = m_page.AutomationCounts();
+    if (result == kOk) {
+        m_page.ShowSuccessCount(++counts.runSuccess);
+        ++counts.daySuccess;
+        Add(QStringLiteral("完成一台打印机调试"));
+        Add(QStringLiteral("等待更换新设备......"));
+    } else {
+        const QString text = QStringLiteral("%1口调试失败").arg(QLatin1String(KindName(result)));
+        Add(text);
+        theDayLog.WriteLog(text);
+        ++counts.dayFailure;
+        m_page.ShowFailureCount(++counts.runFailure);
+        Add(QStringLiteral("等待检查处理该设备......"));
+    }
+    Progress(100);
+    AddClockLine("结束时间");
+    Add(QStringLiteral("耗时: %1 秒").arg(platform::WallClock::Now().toSecsSinceEpoch() - m_startTime));
+    m_takeStartTime = true;
+    theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.daySuccess.load()).arg(counts.dayFailure.load()));
+    DebugTrace("*****step 5 WaitPowerOff *****\r\n");
+
+    // Step 5: after a pass the printer is removed; after a failure it is there again.
+    for (;;) {
+        if (Stopped())
+            return Pass::End;
+        platform::Clock::SleepMs(m_form.removalPollMs);
+        if (Stopped())
+            return Pass::End;
+        const bool present = AutoDetectPorts(usb, net, com, lpt);
+        if ((result == kOk && !present) || (result != kOk && present) || (lpt && m_page.EnterPressed() == 1))
+            break;
+    }
+    StartNewPrinter();
+    return Pass::Next;
+}
+
+void CAutomationRun::StartNewPrinter()
+{
+    m_page.ClearAutomationList();
+    Add(kStartLine);
+    Add(kNewPrinter);
+    Progress(10);
+    m_page.SelectLastAutomationLine();
+    m_strMissingKinds.clear();
+    m_settingsPending = true;
+    m_testsArmed = false;
+}
+
+bool CAutomationRun::AutoDetectPorts(bool usb, bool net, bool com, bool lpt)
+{
+    m_nComCount = 0;
+    m_nLptCount = 0;
+    m_nNetCount = 0;
+    m_usbPaths.clear();
+    m_comNames.clear();
+
+    QStringList list;
+    m_port.ListAllPort(list, true, com, lpt, usb, net, 1);
+    for (const QString& entry : list) {
+        if (entry.indexOf(QLatin1String("usb"), 1) > 0 && entry.size() > 6)
+            m_usbPaths[0] = entry;
+        if (entry.startsWith(QLatin1String("COM")))
+            m_comNames[m_nComCount++] = entry;
+        if (entry.startsWith(QLatin1String("LPT")))
+            ++m_nLptCount;
+        if (entry.startsWith(QLatin1String("NET"))) {
+            // The probe's connection stays open: it is the port the steps then use.
+            m_strPortName = m_in.ip;
+            if (m_port.OpenNetPort(m_page.AutomationOwner(), m_strPortName, kTcpPort))
+                ++m_nNetCount;
+        }
+    }
+
+    const QString previous = m_strMissingKinds;
+    m_strMissingKinds.clear();
+    if (usb && m_usbPaths.empty() && m_in.usb)
+        m_strMissingKinds += QStringLiteral("USB口  ");
+    if (com && m_comNames.empty() && m_in.com)
+        m_strMissingKinds += QStringLiteral("COM口  ");
+    if (lpt && m_nLptCount == 0 && m_in.lpt)
+        m_strMissingKinds += QStringLiteral("LPT口  ");
+    if (net && m_nNetCount == 0 && m_in.net)
+        m_strMissingKinds += QStringLiteral("NET口  ");
+    if (m_strMissingKinds.isEmpty())
+        return true;
+    if (m_strMissingKinds != previous) {
+        Add(QStringLiteral("未检测到:"));
+        Add(m_strMissingKinds);
+    }
+    return false;
+}
+
+bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
+{
+    QObject* owner = m_page.AutomationOwner();
+    if (net) {
+        m_strPortName = QStringLiteral("NET");
+        return true;
+    }
+    if (usb) {
+        m_strPortName = m_usbPaths[0];
+        return m_port.OpenUsbPort(owner, m_strPortName, false);
+    }
+    if (com) {
+        m_strPortName = m_comNames[0];
+        return m_port.OpenComPort(owner, Decimal(m_strPortName.mid(3)), static_cast<uint32_t>(Decimal(m_in.pcBaud)),
+                                  m_in.pcParity, Decimal(m_in.pcDataBits), m_in.pcFlow);
+    }
+    if (lpt) {
+        m_strPortName = QStringLiteral("LPT1");
+        return m_port.OpenLptPort(owner, m_strPortName, false);
+    }
+    m_strPortName = platform::LoadStringId(sid::OpenPortFailed);
+    return false;
+}
+
+bool CAutomationRun::PaperOut()
+{
+    m_port.SendData(kPaperStatusRequest, REPLY_DEFAULT, 0, &m_strMessage, 0, 1, 0);
+    return m_port.m_bytesRead == 1 && !m_port.m_recvBuf.isEmpty() && m_port.m_recvBuf.at(0) == kPaperOut;
+}
+
+int CAutomationRun::SetCommands()
+{
+    if (!AutoOpenPort(m_in.usb, m_in.net, m_in.com, m_in.lpt))
+        return kSetOpenFailed;
+    if (m_in.net && m_form.netParams) {
+        m_strPortName = m_page.GetNetParams();
+        m_strPortName = m_page.SetNetParams();
+    }
+    if (m_preparedBatch.isEmpty()) {
+        // The page could not build its batch: nothing is sent.
+        m_port.ClosePort();
+        return kSetFailed;
+    }
+    const bool sent = m_port.SendData(m_preparedBatch, REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);
+    m_preparedBatch.clear();
+    if (!sent) {
+        m_port.ClosePort();
+        return kSetFailed;
+    }
+    if (m_in.lpt)
+        platform::Clock::SleepMs(m_form.lptSettingsPauseMs);
+    WriteOnly(m_form.settingsBanner, &m_strPortName);
+    m_port.ClosePort();
+    return kOk;
+}
+
+int CAutomationRun::PrintTests(bool usb, bool net, bool com, bool lpt)
+{
+    Add(QStringLiteral("开始自动化项......"));
+    // The first kind (the counts, the counter reset, the self-test) is the one tested last.
+    const int first = lpt ? PORT_LPT : com ? PORT_COM : usb ? PORT_USB : PORT_NET;
+    struct KindTest {
+        bool ticked;
+        int portType;
+        int failure;
+        int progressAfter;
+    };
+    const KindTest tests[] = {
+        {net, PORT_NET, kNetFailed, 60},
+        {usb, PORT_USB, kUsbFailed, 70},
+        {com, PORT_COM, kComFailed, 80},
+        {lpt, PORT_LPT, kLptFailed, 90},
+    };
+    for (const KindTest& t : tests) {
+        if (t.ticked) {
+            const char* name = KindName(t.failure);
+            DebugTrace("*****PrintTests  %s*****\r\n", name);
+            Add(QStringLiteral("                开始%1口调试").arg(QLatin1String(name)));
+            if (!AutoPrintTestOnPort(t.portType == PORT_USB, t.portType == PORT_NET, t.portType == PORT_COM,
+                                     t.portType == PORT_LPT, first == t.portType))
+                return t.failure;
+        }
+        Progress(t.progressAfter);
+    }
+    return kOk;
+}
+
+bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt, bool first)
+{
+    if (!AutoDetectPorts(usb, net, com, lpt) || !AutoOpenPort(usb, net, com, lpt))
+        return false;
+    const char* kind = usb ? "USB" : net ? "NET" : com ? "COM" : "LPT";
+    bool result = WriteOnly(m_form.kindBanner.arg(QLatin1String(kind)), &m_strPortName);
+    const int count = Decimal(m_in.count);
+    if (m_in.printTest) {
+        Add(QStringLiteral("打印测试"));
+        m_port.PrintWidthTest(m_form.widthType, m_form.glyphLines, m_form.letterLines);
+        m_port.PrintTestPages(1, 1, 1, first ? count : 1);
+        if (m_form.processIdCheck && !lpt && m_port.m_portType != PORT_NET && !ProcessIdCheck())
+            return false; // the next open closes the port
+        WriteOnly(m_form.successBanner, &m_strPortName);
+        result = m_port.SendData(kCut, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+    }
+    if (first) {
+        ClearWalkPaperAndCutterNum();
+        PrintTestSelf();
+        platform::Clock::SleepMs(static_cast<int64_t>(count) * m_form.perPageMs);
+    }
+    m_port.ClosePort();
+    platform::Clock::SleepMs(m_form.afterPortTestMs);
+    return result;
+}
+
+bool CAutomationRun::ProcessIdCheck()
+{
+    // A printer that does not answer passes: the request only paces the test.
+    m_port.SendData(kProcessIdRequest, REPLY_LONG_WRITE, 0, &m_strMessage, 0, 1, 0);
+    return !(m_port.m_bytesRead == 7 && m_port.m_recvBuf.left(7) != kProcessIdAnswer);
+}
+
+void CAutomationRun::ClearWalkPaperAndCutterNum()
+{
+    if (!m_in.clearCounters)
+        return;
+    Add(QStringLiteral("清切刀走纸"));
+    SettingBatch batch(SettingBatch::kSettingCapacity);
+    batch.AddResetMaintenanceCounters();
+    m_port.SendData(batch.bytes(), REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);
+}
+
+void CAutomationRun::PrintTestSelf()
+{
+    if (!m_in.selfTest)
+        return;
+    Add(QStringLiteral("打印自检页"));
+    m_port.PrintSelfTest();
+}
+
+} // namespace automation

@@ -1,0 +1,91 @@
+#pragma once
+#include "automation/AutomationForm.h"
+#include "core/IAutomationPage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+
+class CommonUtils;
+namespace platform {
+class RunStop;
+}
+
+namespace automation {
+
+// One production run of a page: detect the printer on the ticked kinds, open it, check the paper,
+// send the page's settings once, print the tests on every ticked kind, count it, log it, wait for
+// the next printer, until `stop` is requested. The page starts StartAutomation on a thread of its
+// own and owns both that thread and the stop; every wait of the run ends early on the stop.
+class CAutomationRun {
+public:
+    // Result codes of the steps.
+    enum : int {
+        kOk = 101,
+        kSetOpenFailed = 102,
+        kSetFailed = 104,
+        kUsbFailed = 105,
+        kNetFailed = 106,
+        kComFailed = 107,
+        kLptFailed = 108,
+    };
+    static constexpr uint16_t kTcpPort = 9100;
+
+    CAutomationRun(IAutomationPage& page, const AutomationForm& form, platform::RunStop& stop);
+
+    // The thread's body: the start, the passes and the end sequence. Returns 0.
+    int StartAutomation();
+
+    // The steps (public so that a form's hook can reuse them).
+    bool AutoDetectPorts(bool usb, bool net, bool com, bool lpt);
+    bool AutoOpenPort(bool usb, bool net, bool com, bool lpt);
+    bool PaperOut();
+    int SetCommands();
+    int PrintTests(bool usb, bool net, bool com, bool lpt);
+    bool AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt, bool first);
+    bool ProcessIdCheck();
+    void ClearWalkPaperAndCutterNum();
+    void PrintTestSelf();
+
+    const QString& PortName() const { return m_strPortName; }
+    const QString& MissingKinds() const { return m_strMissingKinds; }
+
+private:
+    enum class Pass { Next, End };
+    Pass RunPass();
+    bool Stopped() const;
+    void Add(const QString& line) { m_page.AddAutomationLine(line, false); }
+    void AddIfNew(const QString& line) { m_page.AddAutomationLine(line, true); }
+    void Progress(int position) { m_page.SetAutomationProgress(position); }
+    void AddClockLine(const char* caption);
+    void StartNewPrinter();
+    // Writes `text` (GBK) with reply type 23, the reply into `reply`.
+    bool WriteOnly(const QString& text, QString* reply);
+
+    IAutomationPage& m_page;
+    CommonUtils& m_port;
+    const AutomationForm& m_form;
+    platform::RunStop& m_stop;
+    IAutomationPage::Inputs m_in;
+
+    // Detection.
+    std::map<int, QString> m_usbPaths;
+    std::map<int, QString> m_comNames;
+    int m_nComCount = 0;
+    int m_nLptCount = 0;
+    int m_nNetCount = 0;
+    QString m_strMissingKinds;
+    QString m_strPortName;
+    QString m_strMessage;
+    QByteArray m_preparedBatch; // the page's batch for this pass's settings step (empty: none built)
+
+    // One printer.
+    bool m_settingsPending = true;
+    bool m_testsArmed = false;
+    bool m_takeStartTime = true;
+    int64_t m_startTime = 0;
+};
+
+} // namespace automation

@@ -1,0 +1,453 @@
+// The production run of the reference form on POSA8, driven from the panel as the operator does:
+// fake printers as a USB entry on a pty and at 127.0.0.N:9100 with the printer's web server on the
+// same address; the list lines, the progress, the counters, the day log and the bytes per port.
+#include "tests/pages/PageTestSupport.h"
+
+#include "comm/SettingBatch.h"
+#include "core/CDayLog.h"
+#include "pages/frame/CIpAddressCtrl.h"
+#include "pages/pos/CDialog_PosA8.h"
+#include "platform/Gbk.h"
+#include "tests/support/DayLogCapture.h"
+#include "tests/support/DeviceFixture.h"
+#include "tests/support/FakePrinter.h"
+#include "tests/support/FakePrinterWebServer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace pagetest;
+using testsupport::DayLogCapture;
+using testsupport::DeviceFixture;
+using testsupport::FakePrinter;
+using testsupport::FakePrinterWebServer;
+
+namespace {
+
+constexpr int kStart = 2123, kStop = 2118, kUsb = 1290, kNet = 1291, kList = 1282, kProgress = 1260;
+const QByteArray kPaperRequest("\x10\x04\x04", 3);
+const QByteArray kProcessIdRequest("\x1D\x28\x48\x06\x00\x30\x30\x32\x33\x34\x35", 11);
+
+QByteArray Gbk(const char* utf8)
+{
+    return platform::ToGbk(QString::fromUtf8(utf8)).value_or(QByteArray());
+}
+
+// The day log's counter lines.
+QList<QByteArray> CounterLines(const DayLogCapture& log)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& e : log.RawEntries())
+        if (e.startsWith(Gbk("*成功:")))
+            out << e;
+    return out;
+}
+
+class PosA8AutomationTimed : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ASSERT_TRUE(log.IsOpen());
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PageTest::TearDown();
+    }
+
+    void MakePage()
+    {
+        page = std::make_unique<CDialog_PosA8>();
+        page->Create();
+        QObject::connect(page->ProgressCtrl(kProgress), &QProgressBar::valueChanged,
+                         [this](int v) { progress.append(v); });
+        endAt.reset();
+        QListWidget* list = page->ListCtrl(kList);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [this, list] {
+            if (list->count() > 0 && list->item(list->count() - 1)->text() == QStringLiteral("********结束自动化调试********"))
+                endAt = platform::Clock::Now();
+        });
+    }
+    // A USB printer on a pty, listed as /dev/usb/lp0.
+    void PlugUsb() { tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty()); }
+    // The network printer at `ip`:9100 with its web server on port 80.
+    bool PlugNet(const char* ip)
+    {
+        if (net.ListenTcp(ip, 9100) != 9100 || !web.Start(ip, 80))
+            return false;
+        page->IpCtrl(1217)->SetText(ip);
+        return true;
+    }
+
+    QStringList Lines() const
+    {
+        QStringList out;
+        const QListWidget* list = page->ListCtrl(kList);
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    bool Running() const { return page->IsAutomationRunning(); }
+    // Runs the GUI thread's events until `done` (real time; the run is on scaled time). The run's
+    // calls are served as they come, so no GUI-side pause adds to the times a test measures.
+    static bool WaitFor(const std::function<bool()>& done, int realMs = 20000)
+    {
+        QTimer tick;
+        tick.start(1);
+        QElapsedTimer real;
+        real.start();
+        while (!done()) {
+            if (real.elapsed() > realMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+    bool WaitForLine(const QString& line, int realMs = 20000)
+    {
+        const bool seen = WaitFor([&] { return Lines().contains(line); }, realMs);
+        if (!seen)
+            ADD_FAILURE() << "no line " << line.toStdString() << " in:\n" << Lines().join("\n").toStdString();
+        return seen;
+    }
+    void StopAndWait()
+    {
+        if (!Running())
+            return;
+        Click(*page, kStop);
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }));
+    }
+    QString Text(int id) const { return page->StaticCtrl(id)->text(); }
+    // The end line came within 100 ms of program time after the Stop at `stopAt`, give or take the
+    // 50 ms of real time that a loaded machine may take to switch threads (at this scale 100 program
+    // ms are 5 real ms; the waits themselves are held to 100 ms at full scale by the platform tests).
+    void ExpectEndedWithin100Ms(platform::Clock::TimePoint stopAt) const
+    {
+        ASSERT_TRUE(endAt.has_value());
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::nanoseconds>(*endAt - stopAt),
+                  platform::Clock::Scaled(100) + std::chrono::milliseconds(50));
+    }
+
+    const Locale locale{true, 2052};
+    const ScaledTime time;
+    DeviceFixture tree;
+    DayLogCapture log;
+    FakePrinter usb;
+    FakePrinter net;
+    FakePrinterWebServer web;
+    std::unique_ptr<CDialog_PosA8> page;
+    QList<int> progress;
+    std::optional<platform::Clock::TimePoint> endAt; // when the end line was added
+};
+
+const QString kBegin = QStringLiteral("*********开始自动化调试********");
+const QString kInit = QStringLiteral("初始化数据中......\r\n");
+const QString kNewPrinter = QStringLiteral("======新的一台打印机！======");
+const QString kEnd = QStringLiteral("********结束自动化调试********");
+
+} // namespace
+
+TEST_F(PosA8AutomationTimed, PreconditionsEndTheRunAtOnceAndGiveThePanelBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDialog_PosA8&)> arrange;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"no kind ticked", [](CDialog_PosA8&) {}, QStringLiteral("请选择通信口！")},
+        {"empty count",
+         [](CDialog_PosA8& p) {
+             p.SetCheck(kUsb, true);
+             Type(p, 1039, "");
+         },
+         QStringLiteral("次数不能为空！")},
+        {"NET with a blank address",
+         [](CDialog_PosA8& p) {
+             p.SetCheck(kNet, true);
+             p.IpCtrl(1217)->ClearAddress();
+         },
+         QStringLiteral("IP地址为空！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePage();
+        c.arrange(*page);
+        Click(*page, kStart);
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }));
+        EXPECT_EQ(Lines(), QStringList({kBegin, kInit, kNewPrinter, c.refusal, kEnd}));
+        EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+        EXPECT_FALSE(page->ButtonCtrl(kStop)->isEnabled());
+        EXPECT_TRUE(page->ButtonCtrl(1181)->isEnabled());
+        EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+        EXPECT_EQ(page->ProgressCtrl(kProgress)->value(), 0);
+        page.reset();
+    }
+}
+
+TEST_F(PosA8AutomationTimed, UsbPrinterPassesWithItsTranscriptCountsAndDayLog)
+{
+    PlugUsb();
+    MakePage();
+    page->SetCheck(kUsb, true);
+    page->AutomationCounts().daySuccess = 7; // as restored from the day log
+    page->AutomationCounts().dayFailure = 2;
+    Click(*page, kStart);
+    ASSERT_TRUE(page->ButtonCtrl(kStop)->isEnabled());
+    ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......")));
+    ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
+
+    const QStringList lines = Lines();
+    const QStringList expectedHead = {kBegin, kInit, kNewPrinter};
+    EXPECT_EQ(lines.mid(0, 3), expectedHead);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("开始时间: 10:0")));
+    const QStringList expectedMiddle = {
+        QStringLiteral("设置成功！"),
+        QStringLiteral("开始自动化项......"),
+        QStringLiteral("                开始USB口调试"),
+        QStringLiteral("打印测试"),
+        QStringLiteral("清切刀走纸"),
+        QStringLiteral("打印自检页"),
+        QStringLiteral("完成一台打印机调试"),
+        QStringLiteral("等待更换新设备......"),
+    };
+    EXPECT_EQ(lines.mid(4, expectedMiddle.size()), expectedMiddle);
+    EXPECT_TRUE(lines[12].startsWith(QStringLiteral("结束时间: ")));
+    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(Text(1322), QStringLiteral("失败0台"));
+    EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 8);
+    EXPECT_EQ(progress, QList<int>({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Gbk("*成功:8,失败:2\n")}));
+
+    // What the printer got, in order: the paper check, the batch, the banner; the paper check of
+    // the armed pass and of the testing pass; the USB test with its 20 pages, the process ID, the
+    // success banner and cut, the counter reset and the self-test.
+    EXPECT_EQ(Hex(usb.Received()), Hex(ReadFixture("../automation/posa8_usb_pass.hex")));
+
+    // Unplugging ends the removal wait; the next printer starts on a clean list.
+    tree.Remove("usb/lp0");
+    ASSERT_TRUE(WaitFor([&] { return Lines().size() >= 1 && Lines().first() == kBegin && !Lines().contains(QStringLiteral("设置成功！")); }));
+    ASSERT_TRUE(WaitForLine(QStringLiteral("USB口  ")));
+    EXPECT_EQ(Lines().mid(0, 4), QStringList({kBegin, kNewPrinter, QStringLiteral("未检测到:"), QStringLiteral("USB口  ")}));
+    StopAndWait();
+    EXPECT_EQ(Lines().last(), kEnd);
+}
+
+TEST_F(PosA8AutomationTimed, UsbAndNetPrinterPassesNetFirstWithTheWebPageBeforeTheBatch)
+{
+    PlugUsb();
+    MakePage();
+    if (!PlugNet("127.0.0.181"))
+        GTEST_SKIP() << "no port 80 on 127.0.0.181: " << web.Error();
+    page->SetCheck(kUsb, true);
+    page->SetCheck(kNet, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......"), 30000));
+    StopAndWait();
+
+    const QStringList lines = Lines();
+    EXPECT_LT(lines.indexOf(QStringLiteral("                开始NET口调试")),
+              lines.indexOf(QStringLiteral("                开始USB口调试")));
+    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(progress.mid(0, 10), QList<int>({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+
+    // One GET and one POST on the printer's web server, before the batch.
+    ASSERT_EQ(web.Requests().size(), 2u);
+    EXPECT_EQ(web.Requests()[0].method, "GET");
+    EXPECT_EQ(web.Requests()[1].method, "POST");
+    const auto fields = FakePrinterWebServer::FormFields(web.Requests()[1].body);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields[0].second.substr(0, 8), "02-5A-C3");
+
+    // NET: one page, no counter reset, no process-ID request; the batch went over the network.
+    const QByteArray netBytes = net.Received();
+    EXPECT_EQ(netBytes.count(Gbk("Print Test OK...打印测试通过")), 1);
+    EXPECT_FALSE(netBytes.contains(kProcessIdRequest));
+    EXPECT_FALSE(netBytes.contains(QByteArray("\x1D\x67\x30\x00\x14\x00", 6)));
+    EXPECT_TRUE(netBytes.contains(Gbk("-----------设置成功！----------\n\n\n\n\n\n")));
+    // USB: the count of pages, the counter reset, the self-test, no batch.
+    const QByteArray usbBytes = usb.Received();
+    EXPECT_EQ(usbBytes.count(Gbk("Print Test OK...打印测试通过")), 20);
+    EXPECT_TRUE(usbBytes.contains(QByteArray("\x1D\x67\x30\x00\x14\x00\x1D\x67\x30\x00\x32\x00", 12)));
+    EXPECT_TRUE(usbBytes.contains(QByteArray("\x1D\x28\x41\x02\x00\x00\x02", 7)));
+    EXPECT_FALSE(usbBytes.contains(Gbk("设置成功！")));
+}
+
+TEST_F(PosA8AutomationTimed, UsbPresentAndNetMissingIsListedOnceOverManyPolls)
+{
+    PlugUsb();
+    MakePage();
+    page->IpCtrl(1217)->SetText("127.0.0.182"); // nothing listens there
+    page->SetCheck(kUsb, true);
+    page->SetCheck(kNet, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("NET口  ")));
+    // Several further detections (3 s connection wait and 500 ms each, scaled).
+    QTest::qWait(800);
+    StopAndWait();
+    EXPECT_EQ(Lines().count(QStringLiteral("NET口  ")), 1);
+    EXPECT_EQ(Lines().count(QStringLiteral("未检测到:")), 1);
+    EXPECT_TRUE(usb.Received().isEmpty());
+}
+
+TEST_F(PosA8AutomationTimed, PaperOutIsListedOnceAndNothingIsSent)
+{
+    PlugUsb();
+    usb.ReplyTo(kPaperRequest, QByteArray("\x72", 1));
+    MakePage();
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("缺纸")));
+    // Several passes, each with its paper check (the GUI thread serves the run meanwhile).
+    ASSERT_TRUE(WaitFor([&] { return usb.Received().size() >= 3 * 3; }));
+    StopAndWait();
+    EXPECT_EQ(Lines().count(QStringLiteral("缺纸")), 1);
+    QByteArray onlyChecks;
+    for (int i = 0; i < usb.Received().size() / 3; ++i)
+        onlyChecks += kPaperRequest;
+    EXPECT_EQ(Hex(usb.Received()), Hex(onlyChecks));
+    EXPECT_EQ(Text(1322), QStringLiteral("失败0台"));
+}
+
+TEST_F(PosA8AutomationTimed, BatchRefusedTwiceCountsTwoFailuresThenTheTestsRun)
+{
+    PlugUsb();
+    // The batch ends with 1B 15: answered "ERROR" twice, then accepted (silence).
+    usb.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error, .reply = {}, .delayMs = 0, .minBytes = 1, .once = true});
+    usb.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error, .reply = {}, .delayMs = 0, .minBytes = 1, .once = true});
+    MakePage();
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("完成一台打印机调试"), 30000));
+    StopAndWait();
+    EXPECT_EQ(Text(1322), QStringLiteral("失败2台"));
+    EXPECT_EQ(Lines().count(QStringLiteral("设置失败，重试")), 1);
+    EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 2);
+    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Gbk("*成功:1,失败:2\n")}));
+}
+
+TEST_F(PosA8AutomationTimed, WrongProcessIdFailsTheUsbTestAndTheSamePrinterRunsAgain)
+{
+    PlugUsb();
+    usb.AddRule({.match = kProcessIdRequest, .action = FakePrinter::Rule::Reply,
+                 .reply = QByteArray("\x37\x22\x32\x33\x34\x36\x00", 7), .once = true});
+    MakePage();
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("等待检查处理该设备......"), 30000));
+    EXPECT_TRUE(log.Entries().contains(QStringLiteral("USB口调试失败")));
+    // Still connected: the same printer starts again, this time it passes.
+    ASSERT_TRUE(WaitForLine(QStringLiteral("完成一台打印机调试"), 30000));
+    StopAndWait();
+    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
+    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+}
+
+TEST_F(PosA8AutomationTimed, ValidationRefusalNeverReachesThePrintTests)
+{
+    PlugUsb();
+    MakePage();
+    theApp.m_bSkipValidation = 0;
+    Choose(*page, 1043, 1);  // the manufacturer switch on "设置"
+    Type(*page, 1027, "");   // and no manufacturer
+    page->SetCheck(kUsb, true);
+    BoxRecorder boxes;
+    int shown = 0;
+    boxes.onBox = [&](const BoxRecorder::Box&) { ++shown; };
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitFor([&] { return shown >= 3; }));
+    StopAndWait();
+    theApp.m_bSkipValidation = 1;
+    EXPECT_FALSE(Lines().contains(QStringLiteral("开始自动化项......")));
+    EXPECT_FALSE(Lines().contains(QStringLiteral("设置成功！")));
+    EXPECT_FALSE(usb.Received().contains(QByteArray("\x1B\x09", 2)));
+    EXPECT_EQ(Text(1321), QStringLiteral("成功0台"));
+}
+
+TEST_F(PosA8AutomationTimed, StopInTheDetectionSleepEndsWithin100Ms)
+{
+    MakePage();
+    page->SetCheck(kUsb, true); // no USB printer: detection sleeps 500 ms per pass
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("USB口  ")));
+    const auto stopAt = platform::Clock::Now();
+    Click(*page, kStop);
+    ASSERT_TRUE(WaitFor([&] { return !Running(); }));
+    ExpectEndedWithin100Ms(stopAt);
+    EXPECT_EQ(Lines().last(), kEnd);
+    EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+}
+
+TEST_F(PosA8AutomationTimed, StopInThePausesAndTheRemovalPollEndsWithin100Ms)
+{
+    struct Case {
+        const char* name;
+        QString reachedLine; // the line after which the run waits where the stop is tested
+        bool afterCounterLine;
+    };
+    const Case cases[] = {
+        {"2000 ms gate", QStringLiteral("设置成功！"), false},
+        {"removal poll", QStringLiteral("等待更换新设备......"), true},
+        {"count x 500 ms pause", QStringLiteral("打印自检页"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer;
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
+        MakePage();
+        page->SetCheck(kUsb, true);
+        Click(*page, kStart);
+        ASSERT_TRUE(WaitForLine(c.reachedLine, 30000));
+        if (c.afterCounterLine) {
+            ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
+        }
+        const auto stopAt = platform::Clock::Now();
+        Click(*page, kStop);
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }));
+        ExpectEndedWithin100Ms(stopAt);
+        EXPECT_EQ(Lines().last(), kEnd);
+        EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+        page.reset();
+        tree.Remove("usb/lp0");
+    }
+}
+
+TEST_F(PosA8AutomationTimed, DestroyingThePageDuringARunReturnsAtOnce)
+{
+    PlugUsb();
+    MakePage();
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("设置成功！"), 30000));
+    QElapsedTimer real;
+    real.start();
+    page.reset();
+    EXPECT_LT(real.elapsed(), 1000);
+}
+
+TEST_F(PosA8AutomationTimed, SetDuringARunIsRefusedAndSendsNothing)
+{
+    FakePrinter printer;
+    ASSERT_TRUE(tree.AddDosDevice("com3", printer.OpenPty()));
+    MakePage();
+    ASSERT_EQ(page->ComboCtrl(1000)->currentText(), "COM3");
+    Choose(*page, 1011, 1); // something to send
+    page->SetCheck(kUsb, true); // waits for a USB printer
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("USB口  ")));
+    BoxRecorder boxes;
+    Click(*page, 1030);
+    EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("自动化调试运行中，请先结束！")}));
+    StopAndWait();
+    EXPECT_TRUE(printer.Received().isEmpty());
+}
