@@ -242,20 +242,22 @@ void PlugComFileAndUsb(testsupport::DeviceFixture& tree)
     tree.AddUsbPrinter(0, 0x0483, 0x5720);
 }
 
-QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, int lcid, int entry)
+QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, const DefaultsRun& run)
 {
-    const Locale locale(true, lcid);
+    const Locale locale(true, run.lcid);
     ForgetPorts();
     testsupport::DeviceFixture tree;
     PlugComFileAndUsb(tree);
 
     const std::unique_ptr<CModelPage> page = make();
     page->Create();
-    EXPECT_EQ(page->ComboCtrl(1000)->count(), 3); // COM3, USB1, NET
-    Choose(*page, 1000, entry);
+    EXPECT_EQ(page->ComboCtrl(1000)->count(), run.entries);
+    Choose(*page, 1000, run.entry);
     Click(*page, 1181);
+    if (run.after)
+        run.after(*page);
     const PageState s = page->TakeSnapshot();
-    EXPECT_EQ(s.portKind, entry == 0 ? PORT_COM : PORT_USB);
+    EXPECT_EQ(s.portKind, run.portKind);
     return Build(*page, s).value_or(QByteArray());
 }
 

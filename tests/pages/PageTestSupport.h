@@ -169,14 +169,30 @@ std::string Hex(const QByteArray& bytes);
 // without a printer behind it: a page offering every kind lists COM3, USB1, NET.
 void PlugComFileAndUsb(testsupport::DeviceFixture& tree);
 
-// The batch a page builds with Default Settings checked on port entry `entry` of a fake device tree
-// with COM3 and USB1 (PlugComFileAndUsb: entries COM3, USB1, NET) under system locale `lcid`; empty
-// when the build fails. `make` constructs the page.
-QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, int lcid, int entry);
+// How DefaultSettingsBatch drives the page: the system locale, the port entry chosen, how many
+// entries the page lists and the kind of the chosen one, and what the operator does after ticking
+// Default Settings.
+struct DefaultsRun {
+    int lcid = 2052;
+    int entry = 0;
+    int entries = 3;
+    int portKind = PORT_COM;
+    std::function<void(CModelPage&)> after{};
+};
+// The batch a page builds with Default Settings checked on a fake device tree with COM3 and USB1
+// (PlugComFileAndUsb: a page offering every kind lists COM3, USB1, NET); empty when the build
+// fails. `make` constructs the page.
+QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, const DefaultsRun& run);
+template <typename Page>
+QByteArray DefaultSettingsBatch(const DefaultsRun& run)
+{
+    return DefaultSettingsBatch([] { return std::unique_ptr<CModelPage>(new Page); }, run);
+}
+// Entry 0 COM3, entry 1 USB1 of a page offering every kind.
 template <typename Page>
 QByteArray DefaultSettingsBatch(int lcid, int entry)
 {
-    return DefaultSettingsBatch([] { return std::unique_ptr<CModelPage>(new Page); }, lcid, entry);
+    return DefaultSettingsBatch<Page>({.lcid = lcid, .entry = entry, .portKind = entry == 0 ? PORT_COM : PORT_USB});
 }
 
 // Exactly `expected` reaches the fake printer, and nothing more within a second (scaled).

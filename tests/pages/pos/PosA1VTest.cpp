@@ -106,30 +106,21 @@ protected:
 // switched on or not), built into the batch and compared with the golden transcripts.
 TEST_F(PosA1VPage, DefaultSettingsGiveTheGoldenBatches)
 {
+    const auto bluetoothOn = [](CModelPage& page) { Choose(page, 1042, 0); };
     const struct {
         const char* name;
-        int entry;
-        bool bluetooth;
+        DefaultsRun run; // entries COM3, USB1
         const char* fixture;
     } cases[] = {
-        {"COM", kCom, false, "posa1v_default_com_2052.hex"},
-        {"USB", kUsb, false, "posa1v_default_usb_2052.hex"},
+        {"COM", {.entry = kCom, .entries = 2, .portKind = PORT_COM}, "posa1v_default_com_2052.hex"},
+        {"USB", {.entry = kUsb, .entries = 2, .portKind = PORT_USB}, "posa1v_default_usb_2052.hex"},
         // The PIN enable and the PIN, no name: its switch stays "不设置" even with Default Settings.
-        {"USB, Bluetooth on", kUsb, true, "posa1v_default_bluetooth_usb_2052.hex"},
+        {"USB, Bluetooth on", {.entry = kUsb, .entries = 2, .portKind = PORT_USB, .after = bluetoothOn},
+         "posa1v_default_bluetooth_usb_2052.hex"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto page = PageWithComAndUsb();
-        Choose(*page, 1000, c.entry);
-        Click(*page, 1181);
-        if (c.bluetooth)
-            Choose(*page, 1042, 0);
-
-        const PageState s = page->TakeSnapshot();
-        EXPECT_EQ(s.portKind, c.entry == kCom ? PORT_COM : PORT_USB);
-        const std::optional<QByteArray> bytes = Build(*page, s);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(Hex(*bytes), Hex(ReadFixture(c.fixture)));
+        EXPECT_EQ(Hex(DefaultSettingsBatch<CDialog_PosA1V>(c.run)), Hex(ReadFixture(c.fixture)));
     }
 }
 

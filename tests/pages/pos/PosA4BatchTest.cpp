@@ -21,33 +21,19 @@ TEST_F(PosA4Batch, DefaultSettingsGiveTheGoldenBatches)
 {
     const struct {
         const char* name;
-        int lcid;
-        int entry; // 0 USB1, 1 NET
+        DefaultsRun run; // entries USB1, NET
         const char* fixture;
     } cases[] = {
-        {"USB, zh_CN", 2052, 0, "posa4_default_2052.hex"},
-        {"NET, zh_CN", 2052, 1, "posa4_default_2052.hex"},
-        {"USB, en_US: the code page too", 1033, 0, "posa4_default_1033.hex"},
-        {"NET, en_US: the code page too", 1033, 1, "posa4_default_1033.hex"},
+        {"USB, zh_CN", {.lcid = 2052, .entry = 0, .entries = 2, .portKind = PORT_USB}, "posa4_default_2052.hex"},
+        {"NET, zh_CN", {.lcid = 2052, .entry = 1, .entries = 2, .portKind = PORT_NET}, "posa4_default_2052.hex"},
+        {"USB, en_US: the code page too", {.lcid = 1033, .entry = 0, .entries = 2, .portKind = PORT_USB},
+         "posa4_default_1033.hex"},
+        {"NET, en_US: the code page too", {.lcid = 1033, .entry = 1, .entries = 2, .portKind = PORT_NET},
+         "posa4_default_1033.hex"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Locale locale(true, c.lcid);
-        ForgetPorts();
-        testsupport::DeviceFixture tree;
-        tree.AddUsbPrinter(0, 0x0483, 0x5720);
-
-        CDialog_PosA4 page;
-        page.Create();
-        ASSERT_EQ(page.ComboCtrl(1000)->count(), 2); // USB1, NET
-        Choose(page, 1000, c.entry);
-        Click(page, 1181);
-
-        const PageState s = page.TakeSnapshot();
-        EXPECT_EQ(s.portKind, c.entry == 0 ? PORT_USB : PORT_NET);
-        const std::optional<QByteArray> bytes = Build(page, s);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(Hex(*bytes), Hex(ReadFixture(c.fixture)));
+        EXPECT_EQ(Hex(DefaultSettingsBatch<CDialog_PosA4>(c.run)), Hex(ReadFixture(c.fixture)));
     }
 }
 

@@ -19,38 +19,21 @@ class PosA8Batch : public PageTest {};
 // batch and compared with the golden transcripts.
 TEST_F(PosA8Batch, DefaultSettingsGiveTheGoldenBatches)
 {
+    const auto bluetoothOn = [](CModelPage& page) { Choose(page, 1042, 0); };
     const struct {
         const char* name;
-        int lcid;
-        int entry; // 0 COM3, 1 USB1
-        bool bluetooth;
+        DefaultsRun run; // entries COM3, USB1, NET
         const char* fixture;
     } cases[] = {
-        {"COM, zh_CN", 2052, 0, false, "posa8_default_com_2052.hex"},
-        {"USB, zh_CN", 2052, 1, false, "posa8_default_usb_2052.hex"},
-        {"COM, en_US", 1033, 0, false, "posa8_default_com_1033.hex"},
-        {"USB, zh_CN, Bluetooth on", 2052, 1, true, "posa8_default_bluetooth_usb_2052.hex"},
+        {"COM, zh_CN", {.lcid = 2052, .entry = 0, .portKind = PORT_COM}, "posa8_default_com_2052.hex"},
+        {"USB, zh_CN", {.lcid = 2052, .entry = 1, .portKind = PORT_USB}, "posa8_default_usb_2052.hex"},
+        {"COM, en_US", {.lcid = 1033, .entry = 0, .portKind = PORT_COM}, "posa8_default_com_1033.hex"},
+        {"USB, zh_CN, Bluetooth on", {.lcid = 2052, .entry = 1, .portKind = PORT_USB, .after = bluetoothOn},
+         "posa8_default_bluetooth_usb_2052.hex"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Locale locale(true, c.lcid);
-        ForgetPorts();
-        testsupport::DeviceFixture tree;
-        PlugComFileAndUsb(tree);
-
-        CDialog_PosA8 page;
-        page.Create();
-        ASSERT_EQ(page.ComboCtrl(1000)->count(), 3); // COM3, USB1, NET
-        Choose(page, 1000, c.entry);
-        Click(page, 1181);
-        if (c.bluetooth)
-            Choose(page, 1042, 0);
-
-        const PageState s = page.TakeSnapshot();
-        EXPECT_EQ(s.portKind, c.entry == 0 ? PORT_COM : PORT_USB);
-        const std::optional<QByteArray> bytes = Build(page, s);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(Hex(*bytes), Hex(ReadFixture(c.fixture)));
+        EXPECT_EQ(Hex(DefaultSettingsBatch<CDialog_PosA8>(c.run)), Hex(ReadFixture(c.fixture)));
     }
 }
 
