@@ -191,6 +191,10 @@ public:
     virtual void OnClearPaperDistance();
     // Resets the printer's feed and cutter counters: 224 when the printer took it, else 226.
     void OnClearMaintenanceCounters();
+    // A fixed command on the selected port, on the GUI thread: open, send (reply type 0, error text
+    // 192), close; then the string `okStringId` or `failStringId` in the page's box (0: no box).
+    // True when the printer took it.
+    bool SendFixedCommand(const QByteArray& bytes, int okStringId = 0, int failStringId = 0);
     virtual void OnBrowseSendFile();
     virtual void OnSendFile();
     static int SendFileWorker(CModelPage* page);
@@ -220,6 +224,8 @@ public:
     // The model combo (On::Model): the frame's part loads the model defaults again while Default
     // Settings is checked; a page that changes lists or visibility with the model extends it.
     virtual void OnSelchangeModel();
+    // The picture of the model selected in `comboId` on the main window (nothing without one).
+    void UpdateModelPicture(int comboId);
     // The switch of an enable group (On::EnableGroup): enables the group's controls as the switch
     // stands and marks the switch against its model default.
     void OnSelchangeEnableGroup(int switchId);

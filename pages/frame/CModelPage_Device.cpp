@@ -283,6 +283,21 @@ void CModelPage::OnClearMaintenanceCounters()
     SendCounterReset(&SettingBatch::AddResetMaintenanceCounters);
 }
 
+bool CModelPage::SendFixedCommand(const QByteArray& bytes, int okStringId, int failStringId)
+{
+    if (!OpenSelectedPort())
+        return false;
+    // Bare bytes, no batch envelope; a reply of up to 100 bytes is read 1000 ms after the write.
+    const bool ok = m_port.SendData(bytes, REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);
+    m_port.ClosePort();
+    const int text = ok ? okStringId : failStringId;
+    if (text != 0) {
+        m_strMessage = platform::LoadStringId(text);
+        ShowPageMessage(m_strMessage);
+    }
+    return ok;
+}
+
 void CModelPage::SendCounterReset(bool (SettingBatch::*reset)(int, int))
 {
     if (!OpenSelectedPort())

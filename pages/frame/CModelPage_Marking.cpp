@@ -1,6 +1,8 @@
 // Change marking and defaults: the chosen and changed lists, the red colouring, Default Settings,
 // the Bluetooth switch and InitOrDefault.
 #include "pages/frame/CModelPage.h"
+#include "core/CKestrixApp.h"
+#include "core/IMainWindowServices.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
@@ -153,6 +155,13 @@ void CModelPage::OnSelchangeMacMode()
     MarkSettingChanged(GetDlgItem(ids.macMode), DefaultIndex(ids.macMode), true);
 }
 
+void CModelPage::UpdateModelPicture(int comboId)
+{
+    const CPageCombo* combo = ComboCtrl(comboId);
+    if (combo && theApp.m_pMainWnd)
+        theApp.m_pMainWnd->ShowModelPicture(combo->currentText());
+}
+
 void CModelPage::OnSelchangeModel()
 {
     // The model defaults depend on the model. A page's InitOrDefault that runs this handler for
@@ -276,10 +285,10 @@ void CModelPage::InitOrDefault(int init)
         SetIndex(ids.portCombo, 0);
         if (CIpAddressCtrl* ip = IpCtrl(ids.targetIp))
             ip->SetText(m_port.m_defaultIp);
-        SetIndex(ids.pcBaud, 3);     // "9600"
-        SetIndex(ids.pcParity, 0);   // "NONE"
-        SetIndex(ids.pcDataBits, 1); // "8"
-        SetIndex(ids.pcFlow, 2);     // "RTS/CTS"
+        SetIndex(ids.pcBaud, m_table.pcSerialPreset[0]);
+        SetIndex(ids.pcParity, m_table.pcSerialPreset[1]);
+        SetIndex(ids.pcDataBits, m_table.pcSerialPreset[2]);
+        SetIndex(ids.pcFlow, m_table.pcSerialPreset[3]);
         SetIndex(ids.bitmapSlot, 0);
         EnableControl(ids.downloadButton, false);
         if (GetDlgItem(ids.btSwitch)) {

@@ -297,6 +297,11 @@ struct PageTable {
     int bitmapMaxWidth = 384;            // widest bitmap the page downloads (pixels; 1365 rows at most)
     // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).
     std::array<const char*, 3> macPrefix{"02", "5A", "C3"};
+    // The PC side's serial parameters (1001-1004: item indexes) that the first InitOrDefault selects.
+    std::array<int, 4> pcSerialPreset{3, 0, 1, 2}; // "9600", "NONE", "8", "RTS/CTS"
+    // The first InitOrDefault also puts the printer's serial items 1005-1008 on "Not Set", "NONE",
+    // "8", "RTS/CTS", whatever the port (1009 keeps its default).
+    bool firstRunSerialPreset = false;
     FrameIds ids{};
     PrintTestRecipe printTest{};
     std::vector<GroupRow> groups{};
