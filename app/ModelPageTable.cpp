@@ -5,8 +5,14 @@
 #include "pages/pos/CDialog_PosA1V.h"
 #include "pages/pos/CDialog_PosA4.h"
 #include "pages/pos/CDialog_PosA8.h"
+#include "pages/pos/CDialog_PosB5.h"
+#include "pages/pos/CDialog_PosC1.h"
 #include "pages/pos/CDialog_PosF3.h"
 #include "pages/pos/CDialog_PosG1.h"
+#include "pages/pos/CDialog_PosG4.h"
+#include "pages/pos/CDialog_PosQ6.h"
+#include "pages/pos/CDialog_PosQ7.h"
+#include "pages/pos/CDialog_PosQ9.h"
 #include "pages/pos/CDialog_ZB14.h"
 #include "pages/pos/CDialog_ZB36.h"
 #include "platform/StringTable.h"
@@ -33,14 +39,14 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_Special", 176, nullptr},
         {"CDialog_PosA1V", 156, MakePage<CDialog_PosA1V>},
         {"CDialog_PosA4", 199, MakePage<CDialog_PosA4>},
-        {"CDialog_PosB5", 150, nullptr},
-        {"CDialog_PosQ6", 196, nullptr},
+        {"CDialog_PosB5", 150, MakePage<CDialog_PosB5>},
+        {"CDialog_PosQ6", 196, MakePage<CDialog_PosQ6>},
         {"CDialog_PosG1", 184, MakePage<CDialog_PosG1>},
-        {"CDialog_PosG4", 254, nullptr},
+        {"CDialog_PosG4", 254, MakePage<CDialog_PosG4>},
         {"CDialog_PosA1IV", 153, MakePage<CDialog_PosA1IV>},
         {"CDialog_PosA8", 286, MakePage<CDialog_PosA8>},
         {"CDialog_PosA63G", 265, nullptr},
-        {"CDialog_PosC1", 162, nullptr}, // the listed one
+        {"CDialog_PosC1", 162, MakePage<CDialog_PosC1>}, // the listed one
         {"CDialog_PosC1", 162, nullptr}, // a second object, never listed
         {"CDialog_PortableH08", 256, nullptr},
         {"CDialog_PortableH26", 280, nullptr},
@@ -56,7 +62,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableH61", 283, nullptr},
         {"CDialog_TestSet", 206, nullptr},
         {"CDialog_WiFi", 198, nullptr},
-        {"CDialog_PosQ7", 259, nullptr},
+        {"CDialog_PosQ7", 259, MakePage<CDialog_PosQ7>},
         {"CDialog_J46", 263, nullptr},
         {"CDialog_J46F", 276, nullptr},
         {"CDialog_PosF3", 275, MakePage<CDialog_PosF3>},
@@ -66,7 +72,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_HotTransferG25", 264, nullptr},
         {"CDialog_HotTransferG25BT", 273, nullptr},
         {"CDialog_HotTransferG25W", 270, nullptr},
-        {"CDialog_PosQ9", 232, nullptr},
+        {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
         {"CDialog_PortableF31", 157, nullptr},
         {"CDialog_PortableF70", 168, nullptr},
         {"CDialog_PortableF12", 169, nullptr},

@@ -156,7 +156,9 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         // tested, or counted as passed, before its settings were sent.
         if (prep == IAutomationPage::Settings::Refused)
             return Pass::Next;
-        m_preparedBatch = prep == IAutomationPage::Settings::Ready ? batch.bytes() : QByteArray();
+        m_preparedBatch.reset();
+        if (prep == IAutomationPage::Settings::Ready)
+            m_preparedBatch = std::move(batch);
         const int set = SetCommands();
         if (Stopped())
             return Pass::End;
@@ -327,13 +329,14 @@ int CAutomationRun::SetCommands()
         m_strPortName = m_page.GetNetParams();
         m_strPortName = m_page.SetNetParams();
     }
-    if (m_preparedBatch.isEmpty()) {
+    if (!m_preparedBatch) {
         // The page could not build its batch: nothing is sent.
         m_port.ClosePort();
         return kSetFailed;
     }
-    const bool sent = m_port.SendData(m_preparedBatch, REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);
-    m_preparedBatch.clear();
+    // Its pause included; the run's stop ends the pause with nothing written.
+    const bool sent = m_port.SendSettingBatch(*m_preparedBatch, platform::CurrentRunStop(), &m_strMessage, true);
+    m_preparedBatch.reset();
     if (!sent) {
         m_port.ClosePort();
         return kSetFailed;

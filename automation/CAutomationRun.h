@@ -1,5 +1,6 @@
 #pragma once
 #include "automation/AutomationForm.h"
+#include "comm/SettingBatch.h"
 #include "core/IAutomationPage.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 class CommonUtils;
 namespace platform {
@@ -79,7 +81,7 @@ private:
     QString m_strMissingKinds;
     QString m_strPortName;
     QString m_strMessage;
-    QByteArray m_preparedBatch; // the page's batch for this pass's settings step (empty: none built)
+    std::optional<SettingBatch> m_preparedBatch; // the page's batch for this pass's settings step (none: not built)
 
     // One printer.
     bool m_settingsPending = true;

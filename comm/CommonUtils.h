@@ -19,6 +19,7 @@ class ParallelLines;
 class PortDevice;
 class TcpConnection;
 class StopSignal;
+class RunStop;
 } // namespace platform
 class SettingBatch;
 
@@ -64,6 +65,12 @@ public:
     bool OpenLptPort(QObject* owner, const QString& name, bool sync = false);
     bool OpenNetPort(QObject* owner, const QString& ip, int port);
     void ClosePort();
+    // Ends the pending write or read at once, from any thread, even a write that the run stop leaves
+    // whole: the sender's SendData returns at once (false for a write; a read ends as one that got
+    // no answer), and later sends fail at once until the port is opened again. The port stays
+    // open: the thread that uses it closes it, and only that thread. For the owner of a run or a
+    // job that is going away, once their stop is requested.
+    void AbortPendingIo();
     int StartIoThread();
 
     // --- Port listing (CommonUtils_List.cpp) ---
@@ -84,6 +91,11 @@ public:
     bool CheckReply(int replyType, int reserved1 = 0, int reserved2 = 0, int reserved3 = 0);
     // Sends a built batch as a Set (exitSetup) or a bitmap download.
     bool SendSettingBatch(const QByteArray& batch, QString* message, bool exitSetup);
+    // The one send of a built batch on the open port: the batch's pause (SettingBatch::pauseMs) on
+    // the scaled clock, then the write as above. A requested `stop` (or the calling thread's run
+    // stop) ends the pause at once: nothing is written and the send fails.
+    bool SendSettingBatch(const SettingBatch& batch, const platform::RunStop* stop, QString* message,
+                          bool exitSetup = true);
 
     // --- Parallel-port signal-line tests (CommonUtils_Lpt.cpp) ---
     bool CheckLptSignalLines(QString& message, const QString& baseAddress);
@@ -247,7 +259,7 @@ signals:
 public:
     // --- Data (names and meaning as the pages and command functions use them) ---
     std::unique_ptr<platform::PortDevice> m_hPort;   // serial, parallel or USB device; null when none
-    std::unique_ptr<platform::StopSignal> m_hStopEvent; // ends the I/O thread; null when no port is open
+    std::unique_ptr<platform::StopSignal> m_hStopEvent; // ends the I/O thread; null when closed; changed under m_ioLock
     std::unique_ptr<platform::TcpConnection> m_socket; // the TCP connection; null when none
     QByteArray m_recvBuf;                 // receive buffer: 1000 zeroed bytes, longer when a longer reply is expected
     std::atomic<int> m_portType{PORT_NONE};

@@ -95,9 +95,10 @@ bool CommonUtils::OpenNetPort(QObject* owner, const QString& ip, int port)
 
 int CommonUtils::StartIoThread()
 {
-    m_hStopEvent = std::make_unique<platform::StopSignal>();
     {
+        // Under the lock: AbortPendingIo may look at the signal from another thread.
         std::lock_guard<std::mutex> lock(m_ioLock);
+        m_hStopEvent = std::make_unique<platform::StopSignal>();
         m_readEvent = false;
         m_writeEvent = false;
         m_ioStopped = false;
@@ -109,18 +110,25 @@ int CommonUtils::StartIoThread()
     return 1;
 }
 
-void CommonUtils::StopIoThread()
+void CommonUtils::AbortPendingIo()
 {
-    m_threadRunning = 0;
-    if (m_hStopEvent)
-        m_hStopEvent->Set();
     {
         std::lock_guard<std::mutex> lock(m_ioLock);
+        // The I/O thread's device waits (a write included) watch this signal; the sender's wait
+        // watches m_ioStopped. Nothing is closed here, so no descriptor can go twice.
+        if (m_hStopEvent)
+            m_hStopEvent->Set();
         m_ioStopped = true;
         m_readEvent = false;
         m_writeEvent = false;
     }
     m_ioCond.notify_all();
+}
+
+void CommonUtils::StopIoThread()
+{
+    m_threadRunning = 0;
+    AbortPendingIo();
     // Every wait of the thread watches the stop signal, so this returns promptly.
     if (m_pThread.joinable())
         m_pThread.join();
@@ -131,7 +139,10 @@ void CommonUtils::ClosePort()
     if (m_portType == PORT_NONE)
         return;
     StopIoThread();
-    m_hStopEvent.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_ioLock);
+        m_hStopEvent.reset();
+    }
     m_hPort.reset();
     m_socket.reset();
     m_usbCanRead = 0;

@@ -1,6 +1,7 @@
 // Sending, judging the reply, and the I/O thread that performs the reads and writes.
 #include "comm/CommonUtils.h"
 
+#include "comm/SettingBatch.h"
 #include "platform/Clock.h"
 #include "platform/PortDevice.h"
 #include "platform/RunStop.h"
@@ -168,6 +169,22 @@ bool CommonUtils::SendSettingBatch(const QByteArray& batch, QString* message, bo
 {
     return exitSetup ? SendData(batch, REPLY_DEFAULT, sid::ExitSetupFailed, message, 0, 100, 1000)
                      : SendData(batch, REPLY_DEFAULT, sid::BitmapDownloadFailed, message, 0, 100, 200);
+}
+
+bool CommonUtils::SendSettingBatch(const SettingBatch& batch, const platform::RunStop* stop, QString* message,
+                                   bool exitSetup)
+{
+    // The batch's pause travels with it and is waited here, with the port open: a build never sleeps.
+    const int pause = batch.pauseMs();
+    bool waited = !(stop && stop->Requested());
+    if (waited && pause > 0)
+        waited = stop ? stop->Sleep(pause) : platform::Clock::SleepMs(pause);
+    if (!waited) {
+        if (message)
+            *message = platform::LoadStringId(exitSetup ? sid::ExitSetupFailed : sid::BitmapDownloadFailed);
+        return false;
+    }
+    return SendSettingBatch(batch.bytes(), message, exitSetup);
 }
 
 CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs,

@@ -119,6 +119,14 @@ bool SettingBatch::Raw(const QByteArray& bytes)
     return Put(bytes);
 }
 
+bool SettingBatch::AddPause(int ms)
+{
+    if (!ok())
+        return false;
+    m_pauseMs += std::max(0, ms);
+    return true;
+}
+
 bool SettingBatch::Byte(uint8_t code, int n)
 {
     return Put(Bytes({ESC, code, Low(n)}));
@@ -386,8 +394,10 @@ bool SettingBatch::AddSettingMarkOffset(int n, int, int) { return GsParenF(2, n)
 
 bool SettingBatch::AddSettingGsParenF(float mm, int a, int)
 {
+    // The offset goes out as a 16-bit count of printer units: one that count cannot hold is refused,
+    // never cut to its low 16 bits.
     const double n = static_cast<double>(mm) * 5.68;
-    if (!FitsInt(n))
+    if (!std::isfinite(n) || n < 0.0 || std::trunc(n) > 65535.0)
         return Fail(Failure::ValueOutOfRange, QString::number(mm));
     return GsParenF(a, static_cast<long long>(std::trunc(n)));
 }

@@ -46,6 +46,11 @@ public:
     // The last Bluetooth AT text formatted for model type 12 (the port object's reply text held it).
     const QString& lastAtText() const { return m_reply; }
 
+    // A wait before the batch is written (program milliseconds), added to the pauses asked before;
+    // it writes nothing. The send waits it once the port is open (CommonUtils::SendSettingBatch).
+    bool AddPause(int ms);
+    int pauseMs() const { return m_pauseMs; }
+
     // Fixed bytes the page writes itself: the envelope 1B 09 / 1B 15 and items of its own.
     bool Raw(std::initializer_list<uint8_t> bytes);
     bool Raw(const QByteArray& bytes);
@@ -135,7 +140,8 @@ public:
     bool AddSettingCutPosition(const QString& textMm, int reserved = 0, int modelType = 0);     // a = 2, mm x 8
     bool AddSettingCutPositionOffset(const QString& textMm, int reserved = 0, int modelType = 0); // mm x 8 + 264
     bool AddSettingMarkOffset(int n, int reserved = 0, int modelType = 0);                      // a = 2, dots
-    bool AddSettingGsParenF(float mm, int a, int reserved = 0);                                 // mm x 5.68
+    // mm x 5.68 as a 16-bit count; a count outside 0-65535 fails the build (ValueOutOfRange).
+    bool AddSettingGsParenF(float mm, int a, int reserved = 0);
 
     // --- Text items: 1B code L text (L = GBK length, at most 255) ---
     bool AddSettingManufacturer(const QString& text, int reserved = 0, int modelType = 0);  // 1B 1B
@@ -212,6 +218,7 @@ private:
 
     QByteArray m_batch;
     int m_capacity;
+    int m_pauseMs = 0;
     Failure m_failure = Failure::None;
     QString m_failureDetail;
     int m_failureLimit = kMaxTextBytes; // the byte limit a too-long text broke

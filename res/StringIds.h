@@ -27,6 +27,8 @@ constexpr int BitmapFileFilter = 181;
 // Length checks of the settings page's texts.
 constexpr int ManufacturerLength = 135;
 constexpr int PrinterTypeLength = 136;
+constexpr int StartOffsetRange = 167;  // 0-299 mm
+constexpr int CutterOffsetRange = 168; // 0-299 mm
 constexpr int BtNameLength = 171;
 constexpr int BtPasswordLength = 176;
 constexpr int BtDeviceTypeLength = 190;
@@ -134,6 +136,9 @@ constexpr int SendSuccess = 9018;
 constexpr int ComCreateFileFailed = 9019;
 constexpr int ComGetStateFailed = 9020;
 constexpr int LptBaseNotDefault = 9021;
+
+// The serial-number panel of the POS pages (Chinese only).
+constexpr int SerialNumberEmpty = 9022;
 
 // Production automation.
 constexpr int AutomationRunning = 9055; // a page operation refused while the run owns the port

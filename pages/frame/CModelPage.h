@@ -1,5 +1,6 @@
 #pragma once
 #include "comm/CommonUtils.h"
+#include "comm/SettingBatch.h"
 #include "core/IAutomationPage.h"
 #include "core/IModelPage.h"
 #include "pages/frame/PageTable.h"
@@ -30,7 +31,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
-class SettingBatch;
 namespace platform {
 class Event;
 }
@@ -210,17 +210,25 @@ public:
     // printer did not take them; an empty text when the MAC was refused (its box has been shown).
     QString SetNetParams() override;
     void OnSetNetParams();
+    // The result text m_strText of the panel's buttons: in the page's box, or as a line in the
+    // automation list when the table says so.
+    void ReportNetResult();
 
     // --- Change marking and defaults ---
     void UpdateChangedControlList(QWidget* combo, bool track);
     void MarkSettingChanged(QWidget* control, int defaultIndex, bool track);
     void OnSelchangeBaudRate();
-    void OnSelchangeSerialParam(int id);
+    // A setting without a "Not Set" item: marked against its default without counting it; its head
+    // (`headId`, 0: the printer's baud combo) counts as chosen.
+    void OnSelchangeSerialParam(int id, int headId = 0);
     void OnSelchangeLanguage();
     void OnSelchangeSettingCombo(int id);
     void OnSelchangeEnableEdit(int id);
     void OnChangeSettingEdit(int id);
     void OnSelchangeMacMode();
+    // An operator change of MAC edit `id` (On::MacEditChange): with two characters in it the focus
+    // moves on to the next of FrameIds::macEdits, its text selected (frame::OnMacEditChange).
+    void OnMacEditChange(int id);
     // The model combo (On::Model): the frame's part loads the model defaults again while Default
     // Settings is checked; a page that changes lists or visibility with the model extends it.
     virtual void OnSelchangeModel();
@@ -333,7 +341,7 @@ public:
     QString m_strTestCount;
     std::atomic<int> m_bEnterPressed{0};
     Counts m_counts;
-    QByteArray m_jobBatch; // the bytes the worker sends (prepared on the GUI thread)
+    SettingBatch m_jobBatch; // the batch the worker sends, its pause included (prepared on the GUI thread)
     // Job mode of the automation (the bitmap download it runs per printer): StartWorker runs the
     // worker without the wait box and returns at once; the worker puts its result text into the
     // automation list, sets m_hAutomationJobDone (the automation's, per run) and clears the busy
@@ -407,6 +415,8 @@ private:
     std::map<int, int> m_timers; // timer id -> Qt timer id
     std::vector<QWidget*> m_redCtrls;
     std::thread m_worker;
+    // The worker's run stop: the page's destruction ends the worker's waits (a batch's pause).
+    platform::RunStop m_workerStop;
     // The production run: its stop, its thread, and whether it still runs. While closing, the
     // run's calls to the page's widgets do nothing (the page is going).
     std::unique_ptr<platform::RunStop> m_hStopEvent;

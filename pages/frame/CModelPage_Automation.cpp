@@ -202,6 +202,10 @@ void CModelPage::StopAutomation()
     m_bAutomationClosing = true;
     if (m_hStopEvent)
         m_hStopEvent->Request();
+    // A Stop leaves a write under way whole; the page going away does not wait for it (up to its
+    // time-out): the write on the run thread ends now, and the run closes its port as it ends.
+    if (m_bAutomationRunning.load())
+        m_port.AbortPendingIo();
     // The run may be waiting for a call on this (the GUI) thread: run those calls, which now do
     // nothing, until the run has ended.
     while (m_bAutomationRunning.load()) {

@@ -4,8 +4,10 @@
 #include "core/CKestrixApp.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
+#include "pages/frame/MacEdits.h"
 #include "platform/Clock.h"
 #include "platform/UiLanguage.h"
+#include "ui/CNumberEdit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -34,8 +36,8 @@ namespace {
 // Kinds whose table text is a label in front of the control rather than its own caption.
 bool HasSideLabel(Kind kind)
 {
-    return kind == Kind::Combo || kind == Kind::Edit || kind == Kind::IpAddress || kind == Kind::Date ||
-           kind == Kind::List || kind == Kind::Progress || kind == Kind::Picture;
+    return kind == Kind::Combo || kind == Kind::Edit || kind == Kind::NumberEdit || kind == Kind::IpAddress ||
+           kind == Kind::Date || kind == Kind::List || kind == Kind::Progress || kind == Kind::Picture;
 }
 
 QString LabelText(const ControlRow& c, bool english)
@@ -212,27 +214,18 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         widget = combo;
         break;
     }
-    case Kind::Edit: {
-        auto* edit = new QLineEdit(this);
+    case Kind::Edit:
+    case Kind::NumberEdit: {
+        QLineEdit* edit = c.kind == Kind::NumberEdit ? new CNumberEdit(this) : new QLineEdit(this);
         const QFontMetrics metrics(edit->font());
         if (c.flags & frame::Centered) {
-            edit->setAlignment(Qt::AlignCenter);
-            edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("WW")) + 12);
+            frame::CenterOctetText(edit);
         } else {
             // Room for sixteen characters, as long as the pages' default texts.
             edit->setMinimumWidth(metrics.averageCharWidth() * 16 + 16);
         }
-        if (c.flags & frame::UpperCase) {
-            // Upper case only: typed and programmatically set letters become upper case.
-            connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-                const QString upper = text.toUpper();
-                if (upper != text) {
-                    const int cursor = edit->cursorPosition();
-                    edit->setText(upper);
-                    edit->setCursorPosition(cursor);
-                }
-            });
-        }
+        if (c.flags & frame::UpperCase)
+            frame::KeepUpperCase(edit); // typed and programmatically set letters alike
         if (c.flags & frame::Digits) {
             // Only digits can be typed or pasted.
             static const QRegularExpression digits(QStringLiteral("[0-9]*"));
@@ -331,12 +324,14 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::PortType: OnSelchangePortType(); break;
     case On::BaudRate: OnSelchangeBaudRate(); break;
     case On::SerialParam: OnSelchangeSerialParam(c.id); break;
+    case On::SubSetting: OnSelchangeSerialParam(c.id, c.pair); break;
     case On::Language: OnSelchangeLanguage(); break;
     case On::SettingCombo: OnSelchangeSettingCombo(c.id); break;
     case On::EnableEdit: OnSelchangeEnableEdit(c.id); break;
     case On::SettingEdit: OnChangeSettingEdit(c.id); break;
     case On::BtSwitch: OnSelchangeBtSwitch(); break;
     case On::MacMode: OnSelchangeMacMode(); break;
+    case On::MacEditChange: OnMacEditChange(c.id); break;
     case On::DefaultSettings: OnDefaultSettings(); break;
     case On::SetSettings: OnSetSettings(); break;
     case On::CheckLptPort: OnCheckLptPort(); break;

@@ -128,7 +128,8 @@ void CModelPage::OnDownloadBitmap()
     }
     if (!OpenSelectedPort())
         return;
-    m_jobBatch = batch;
+    m_jobBatch = SettingBatch(static_cast<int>(batch.size()));
+    m_jobBatch.Raw(batch);
     StartWorker(0);
 }
 
@@ -199,6 +200,9 @@ void CModelPage::RunPrintTest(const frame::PrintTestRecipe& recipe)
         m_port.PrintTestOkPages(recipe.cut, 0, 0, count);
         break;
     }
+    if (!recipe.closing.empty())
+        m_port.SendData(recipe.closing.data(), static_cast<int>(recipe.closing.size()), REPLY_WRITE_ONLY, 0,
+                        &m_port.m_reply, 0, 0, 0);
     m_port.ClosePort();
 }
 

@@ -89,11 +89,11 @@ void CModelPage::OnSelchangeBaudRate()
     MarkSettingChanged(GetDlgItem(ids.printerBaud), DefaultIndex(ids.printerBaud), true);
 }
 
-void CModelPage::OnSelchangeSerialParam(int id)
+void CModelPage::OnSelchangeSerialParam(int id, int headId)
 {
     // The serial details have no "Not Set" item: a change of one counts its baud combo as chosen.
     MarkSettingChanged(GetDlgItem(id), DefaultIndex(id), false);
-    UpdateChangedControlList(GetDlgItem(Ids().printerBaud), true);
+    UpdateChangedControlList(GetDlgItem(headId != 0 ? headId : Ids().printerBaud), true);
 }
 
 void CModelPage::OnSelchangeLanguage()
@@ -299,6 +299,13 @@ void CModelPage::InitOrDefault(int init)
         SetIndex(ids.macMode, 0);
         for (int id : ids.macEdits)
             EnableControl(id, false);
+        if (m_table.firstRunSerialPreset && ids.printerSerial.size() >= 3) {
+            // "Not Set", "NONE", "8", "RTS/CTS" by their places in the frame's serial lists.
+            SetIndex(ids.printerBaud, 0);
+            SetIndex(ids.printerSerial[0], 0);
+            SetIndex(ids.printerSerial[1], 1);
+            SetIndex(ids.printerSerial[2], 1);
+        }
     }
     LoadTableDefaults(c);
     ModelDefaults(c);

@@ -2,6 +2,7 @@
 #include "pages/frame/CModelPage.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
+#include "pages/frame/MacEdits.h"
 #include "platform/GuiThread.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
@@ -60,7 +61,7 @@ QString CModelPage::GetNetParams()
 void CModelPage::OnGetNetParams()
 {
     m_strText = GetNetParams();
-    ShowPageMessage(m_strText);
+    ReportNetResult();
 }
 
 QString CModelPage::SetNetParams()
@@ -120,5 +121,21 @@ void CModelPage::OnSetNetParams()
 {
     m_strText = SetNetParams();
     if (!m_strText.isEmpty())
+        ReportNetResult();
+}
+
+void CModelPage::ReportNetResult()
+{
+    if (m_table.netResultsToList)
+        AddAutomationLine(m_strText, false);
+    else
         ShowPageMessage(m_strText);
+}
+
+void CModelPage::OnMacEditChange(int id)
+{
+    const std::vector<int>& order = Ids().macEdits;
+    const auto at = std::find(order.begin(), order.end(), id);
+    if (at != order.end() && at + 1 != order.end())
+        frame::OnMacEditChange(EditCtrl(id), EditCtrl(*(at + 1)));
 }

@@ -11,6 +11,9 @@
 #include "ui/CDialog_Wait.h"
 
 #include <QMetaObject>
+#include <QPointer>
+
+#include <utility>
 
 namespace {
 constexpr int kJobSettings = 1;
@@ -28,7 +31,7 @@ void CModelPage::OnSetSettings()
     }
     if (!OpenSelectedPort())
         return;
-    m_jobBatch = batch.bytes();
+    m_jobBatch = std::move(batch);
     StartWorker(kJobSettings);
 }
 
@@ -112,11 +115,17 @@ void CModelPage::RunBehindWaitBox(int (*threadProc)(CModelPage*))
     m_worker = std::thread(threadProc, this);
 
     // The worker's timer 2 ends this box; the queued call that sets it can only run inside the
-    // box's modal loop, after m_pWaitDlg is set.
+    // box's modal loop, after m_pWaitDlg is set. The page may be destroyed inside that loop: its
+    // destructor stops the worker and ends the box, and nothing of the page is touched after.
+    const QPointer<CModelPage> alive(this);
     {
         CDialog_Wait wait(nullptr);
         m_pWaitDlg = &wait;
         wait.exec();
+        if (!alive) {
+            theApp.m_bBusy = 0;
+            return;
+        }
         m_pWaitDlg = nullptr;
     }
     // The worker has closed the port and only waits its 100 ms before it ends.
@@ -163,18 +172,20 @@ void CModelPage::EndWorkerJob()
 
 void CModelPage::SettingsWorker()
 {
+    // The page's destruction ends every wait of the job (the batch's pause, the reply window).
+    const platform::ScopedRunStop stopWith(m_workerStop);
     BeginWorkerJob();
     m_strMessage.clear();
 
     QString reply;
     if (m_nJobKind == kJobSettings) {
-        const bool ok = m_port.SendSettingBatch(m_jobBatch, &reply, true);
+        const bool ok = m_port.SendSettingBatch(m_jobBatch, &m_workerStop, &reply, true);
         m_strMessage = platform::LoadStringId(ok ? sid::SetCompleted : sid::SetFailed);
     } else {
-        const bool ok = m_port.SendSettingBatch(m_jobBatch, &reply, false);
+        const bool ok = m_port.SendSettingBatch(m_jobBatch, &m_workerStop, &reply, false);
         m_strMessage = platform::LoadStringId(ok ? sid::BitmapDownloadSuccess : sid::BitmapDownloadFailed);
     }
-    m_jobBatch.clear();
+    m_jobBatch = SettingBatch(0);
     EndWorkerJob();
 }
 

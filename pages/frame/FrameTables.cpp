@@ -46,9 +46,15 @@ GroupRow NetParamsGroup(int place, const NetParamsOptions& o)
     if (o.macModeCombo != 0)
         rows.push_back(
             {Combo(o.macModeCombo, nullptr, {"自动MAC", "留前一项", "留前两项", "留前三项", "自定义"}, On::MacMode)});
-    rows.push_back({Edit(1050).With(octet), Static(1241, "-"), Edit(1051).With(octet), Static(1242, "-"),
-                    Edit(1052).With(octet), Static(1243, "-"), Edit(1054).With(octet), Static(1244, "-"),
-                    Edit(1055).With(octet), Static(1245, "-"), Edit(1056).With(octet)});
+    const On chain = o.macEditChain ? On::MacEditChange : On::None;
+    auto mac = [&](int id, On on) {
+        ControlRow edit = Edit(id).With(octet);
+        edit.on = on;
+        return edit;
+    };
+    rows.push_back({mac(1050, chain), Static(1241, "-"), mac(1051, chain), Static(1242, "-"), mac(1052, chain),
+                    Static(1243, "-"), mac(1054, chain), Static(1244, "-"), mac(1055, chain), Static(1245, "-"),
+                    mac(1056, On::None)});
     std::vector<ControlRow> buttons{
         Button(1229, o.getCaption ? o.getCaption : "获取网口参数", On::GetNetParams).En("Get Praram"),
         Button(1230, "设置", On::SetNetParams).En("Set"),

@@ -21,6 +21,7 @@ struct NetParamsOptions {
     int macModeCombo = 1017;          // the MAC-mode combo (0: none); the page's FrameIds::macMode names it too
     const char* getCaption = nullptr; // caption of the read button 1229 (null: "获取网口参数")
     bool randomMacButton = false;     // button 1231 "生成随机MAC" after 1230; its click goes to the page (On::Page)
+    bool macEditChain = false;        // the MAC edits but the last move the focus on (On::MacEditChange)
 };
 // 1240 "网口参数设置": 1218-1220, the MAC-mode combo, the six MAC edits, 1229 and 1230.
 GroupRow NetParamsGroup(int place, const NetParamsOptions& options = {});

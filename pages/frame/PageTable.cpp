@@ -56,6 +56,11 @@ ControlRow ControlRow::MaxLength(int chars) const
     return WithField(*this, &ControlRow::maxLength, chars);
 }
 
+ControlRow ControlRow::Number() const
+{
+    return WithField(*this, &ControlRow::kind, Kind::NumberEdit);
+}
+
 ControlRow ControlRow::Defaults(int with, int without) const
 {
     ControlRow c = *this;
@@ -89,6 +94,14 @@ ControlRow SerialSetting(int id, const char* label, std::vector<const char*> ite
                          On on)
 {
     return Setting(id, label, std::move(items), defWith, defWithout, on).As(Role::SerialSetting);
+}
+
+ControlRow SubSetting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
+                      int headId)
+{
+    ControlRow c = Setting(id, label, std::move(items), defWith, defWithout, On::SubSetting);
+    c.pair = headId;
+    return c;
 }
 
 ControlRow Switch(int id, const char* label, int pairedId, int defWith, int defWithout)

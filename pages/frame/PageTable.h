@@ -17,6 +17,7 @@ namespace frame {
 enum class Kind {
     Combo,     // drop-down list
     Edit,      // one-line edit
+    NumberEdit, // one-line edit for a decimal number (CNumberEdit)
     Check,     // auto check box
     Button,    // push button
     Static,    // a text
@@ -33,12 +34,14 @@ enum class On {
     PortType,        // OnSelchangePortType; its drop-down runs OnDropdownPortType
     BaudRate,        // OnSelchangeBaudRate
     SerialParam,     // OnSelchangeSerialParam (pair: the baud combo it counts as chosen)
+    SubSetting,      // OnSelchangeSerialParam with `pair`, the head combo, in the baud combo's place
     Language,        // OnSelchangeLanguage
     SettingCombo,    // OnSelchangeSettingCombo
     EnableEdit,      // OnSelchangeEnableEdit (pair: the edit or date picker it switches on)
     SettingEdit,     // OnChangeSettingEdit (pair: its switch combo)
     BtSwitch,        // OnSelchangeBtSwitch
     MacMode,         // OnSelchangeMacMode
+    MacEditChange,   // OnMacEditChange (a MAC edit of FrameIds::macEdits: the edits' focus chain)
     DefaultSettings, // OnDefaultSettings
     SetSettings,     // OnSetSettings
     CheckLptPort,    // OnCheckLptPort
@@ -116,6 +119,7 @@ struct ControlRow {
     ControlRow As(Role settingRole) const;
     ControlRow MaxLength(int chars) const;
     ControlRow Defaults(int with, int without) const; // defWith and defWithout
+    ControlRow Number() const;                        // an edit made a number edit (Kind::NumberEdit)
 };
 
 // --- Shorthands for the tables ---
@@ -127,6 +131,11 @@ ControlRow Setting(int id, const char* label, std::vector<const char*> items, in
 // or one of its details.
 ControlRow SerialSetting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
                           On on = On::SerialParam);
+// A setting combo without a "Not Set" item that belongs to the setting `headId` (On::SubSetting):
+// an operator change marks it against its default without counting it and counts the head as
+// chosen; its default is loaded on every InitOrDefault, whatever the port.
+ControlRow SubSetting(int id, const char* label, std::vector<const char*> items, int defWith, int defWithout,
+                      int headId);
 // A "不设置"/"设置" switch (Role::Setting) that enables the text edit or date picker `pairedId`.
 ControlRow Switch(int id, const char* label, int pairedId, int defWith, int defWithout);
 // The text of a text setting (Role::TextSetting) switched by `switchId` (0: none); its default text
@@ -267,6 +276,8 @@ struct PrintTestRecipe {
     bool cut = false;    // cut after each page
     bool feed = false;   // tail mark after the pages (TestPages)
     bool drawer = false; // drawer kick after the pages (TestPages)
+    // One write after the pages (reply type 23; none when empty): a page's own cut and drawer pulses.
+    std::vector<unsigned char> closing{};
 };
 
 // A switch combo and the controls it enables (On::EnableGroup on the switch's row): an operator
@@ -297,6 +308,9 @@ struct PageTable {
     int bitmapMaxWidth = 384;            // widest bitmap the page downloads (pixels; 1365 rows at most)
     // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).
     std::array<const char*, 3> macPrefix{"02", "5A", "C3"};
+    // The network panel's result texts (read and write) go as lines into the automation list
+    // instead of a box.
+    bool netResultsToList = false;
     // The PC side's serial parameters (1001-1004: item indexes) that the first InitOrDefault selects.
     std::array<int, 4> pcSerialPreset{3, 0, 1, 2}; // "9600", "NONE", "8", "RTS/CTS"
     // The first InitOrDefault also puts the printer's serial items 1005-1008 on "Not Set", "NONE",

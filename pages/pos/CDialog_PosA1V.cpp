@@ -81,12 +81,7 @@ bool CDialog_PosA1V::BuildSettings(const PageState& s, SettingBatch& b, QString&
 
 void CDialog_PosA1V::OnSelchangePortType()
 {
-    const FrameIds& ids = Ids();
-    const bool isCom = SelectedPortKind() == PORT_COM;
-    for (int id : {ids.pcBaud, ids.pcParity, ids.pcDataBits, ids.pcFlow, ids.printerBaud})
-        EnableControl(id, isCom);
-    for (int id : ids.printerSerial)
-        EnableControl(id, isCom && IndexOf(ids.printerBaud) != 0);
+    EnableSerialParamsForCom();
 }
 
 void CDialog_PosA1V::OnSelchangeBtSwitch()

@@ -68,7 +68,8 @@ ControlRow CDialog_PosA8::PosSetting(int id)
     }
 }
 
-GroupRow CDialog_PosA8::BluetoothGroup(int place, const std::array<int, 3>& switches, const std::array<int, 3>& edits)
+GroupRow CDialog_PosA8::BluetoothGroup(int place, const std::array<int, 3>& switches, const std::array<int, 3>& edits,
+                                       int onOff)
 {
     const std::vector<const char*> switchEn = Items(kSwitchItemsEn);
     return {0,
@@ -77,7 +78,7 @@ GroupRow CDialog_PosA8::BluetoothGroup(int place, const std::array<int, 3>& swit
             place,
             {
                 // The block's defaults come from the Bluetooth switch (OnSelchangeBtSwitch).
-                {Combo(1042, "蓝牙设置:", {"开启", "关闭"}, On::BtSwitch).En(nullptr, {"on", "off"})},
+                {Combo(onOff, "蓝牙设置:", {"开启", "关闭"}, On::BtSwitch).En(nullptr, {"on", "off"})},
                 {Setting(1041, "蓝牙密码使能:", {"不设置", "否", "是"}, 0, 0)
                      .En(nullptr, {"not set", "no", "yes"})
                      .With(DefaultExchange)},
@@ -89,6 +90,59 @@ GroupRow CDialog_PosA8::BluetoothGroup(int place, const std::array<int, 3>& swit
                  TextSetting(edits[2], switches[2])},
             },
             {}};
+}
+
+std::vector<GroupRow> CDialog_PosA8::WithPosEnglish(std::vector<GroupRow> groups)
+{
+    return WithEnglish(std::move(groups),
+                       {
+                           {1000, "Port Type:"},
+                           {1001, "Baud Rate:"},
+                           {1002, "Verify:"},
+                           {1003, "Data Bits:"},
+                           {1004, "Flow control:"},
+                           {1005, "Baud Rate:"},
+                           {1006, "Verify:"},
+                           {1007, "Data Bits:"},
+                           {1008, "Flow Control:"},
+                           {1009, "Error Hanldling:", {"Ignore", "Print\"?\""}},
+                           {1010, "Language:"},
+                           {1011, "Font:"},
+                           {1012, "Paper Sensor:"},
+                           {1013, "Print Density:"},
+                           {1014, "Instruction Set:"},
+                           {1015, "Code Page:"},
+                           {1016, "0D Instruction:"},
+                           {1019, "Black Mark Check:"},
+                           {1036, "Print Direction:"},
+                           {1218, "IP Address:"},
+                           {1219, "Subnet Mask:"},
+                           {1220, "Gateway:"},
+                           {1229, "Get Praram"},
+                           {1230, "Set"},
+                           {1211, "Save position:"},
+                           {1031, "Browse"},
+                           {1032, "Download"},
+                           {1033, "Print"},
+                       },
+                       {
+                           {"端口", "Port"},
+                           {"IP地址", "IP Address"},
+                           {"打印机当前串口", "Printer Current Serial Port"},
+                           {"网口参数设置", "Network port parameter settings"},
+                           {"串口参数", "Serial Port Parameters"},
+                           {"位图操作", "Bitmap Option"},
+                       });
+}
+
+void CDialog_PosA8::EnableSerialParamsForCom()
+{
+    const FrameIds& ids = Ids();
+    const bool isCom = SelectedPortKind() == PORT_COM;
+    for (int id : {ids.pcBaud, ids.pcParity, ids.pcDataBits, ids.pcFlow, ids.printerBaud})
+        EnableControl(id, isCom);
+    for (int id : ids.printerSerial)
+        EnableControl(id, isCom && IndexOf(ids.printerBaud) != 0);
 }
 
 void CDialog_PosA8::LimitMacEdits()
@@ -204,10 +258,20 @@ void CDialog_PosA8::CheckManufacturerAndModel(const PageState& s, InputCheck& ch
         check.collected += platform::LoadStringId(sid::PrinterTypeLength);
 }
 
-void CDialog_PosA8::CheckSerialNumber(const PageState& s, int editId, InputCheck& check)
+void CDialog_PosA8::CheckSerialNumber(const PageState& s, int editId, InputCheck& check, int switchId)
 {
-    if (s.index(1045) == 1 && LengthOutside(s.text(editId), 32))
+    if (s.index(switchId) == 1 && LengthOutside(s.text(editId), 32))
         check.collected += platform::LoadStringId(sid::SerialNumberLength);
+}
+
+void CDialog_PosA8::CheckBluetoothTexts(const PageState& s, const FrameIds& ids, InputCheck& check)
+{
+    if (s.index(ids.btNameSwitch) == 1 && LengthOutside(s.text(ids.btName), 20))
+        check.collected += platform::LoadStringId(sid::BtNameLength);
+    if (s.index(ids.btPinSwitch) == 1 && LengthOutside(s.text(ids.btPin), 10))
+        check.collected += platform::LoadStringId(sid::BtPasswordLength);
+    if (s.index(ids.btClassSwitch) == 1 && AnsiLength(s.text(ids.btClass)) != 6)
+        check.collected += platform::LoadStringId(sid::BtDeviceTypeLength);
 }
 
 CModelPage::InputCheck CDialog_PosA8::ValidateSettingInputs(const PageState& s) const
@@ -215,13 +279,7 @@ CModelPage::InputCheck CDialog_PosA8::ValidateSettingInputs(const PageState& s) 
     InputCheck check;
     CheckManufacturerAndModel(s, check);
     // The Bluetooth switches are the page's (FrameIds).
-    const FrameIds& ids = Ids();
-    if (s.index(ids.btNameSwitch) == 1 && LengthOutside(s.text(ids.btName), 20))
-        check.collected += platform::LoadStringId(sid::BtNameLength);
-    if (s.index(ids.btPinSwitch) == 1 && LengthOutside(s.text(ids.btPin), 10))
-        check.collected += platform::LoadStringId(sid::BtPasswordLength);
-    if (s.index(ids.btClassSwitch) == 1 && AnsiLength(s.text(ids.btClass)) != 6)
-        check.collected += platform::LoadStringId(sid::BtDeviceTypeLength);
+    CheckBluetoothTexts(s, Ids(), check);
     return check;
 }
 

@@ -53,9 +53,14 @@ public:
     // 1019 (no default) and 1036.
     static frame::GroupRow PrinterSerialGroup(int place);
     static frame::ControlRow PosSetting(int id);
-    // The Bluetooth block: on/off 1042, PIN use 1041, and the name, PIN and class switches with the
-    // edits they enable.
-    static frame::GroupRow BluetoothGroup(int place, const std::array<int, 3>& switches, const std::array<int, 3>& edits);
+    // The Bluetooth block: on/off `onOff`, PIN use 1041, and the name, PIN and class switches with
+    // the edits they enable.
+    static frame::GroupRow BluetoothGroup(int place, const std::array<int, 3>& switches, const std::array<int, 3>& edits,
+                                          int onOff = 1042);
+    // `groups` with the English labels that the English templates of the 80 mm POS pages (POSG1,
+    // POSC1) give the frame's panels and the POS rows shared with this page (whose English items
+    // are theirs too, but for 1009).
+    static std::vector<frame::GroupRow> WithPosEnglish(std::vector<frame::GroupRow> groups);
 
 protected:
     explicit CDialog_PosA8(const frame::PageTable& table);
@@ -64,10 +69,18 @@ protected:
     // Manufacturer 1027 1-16 bytes and model 1028 1-30 bytes while their switches 1043 and 1044 are
     // on "设置" (strings 135 and 136).
     static void CheckManufacturerAndModel(const PageState& s, InputCheck& check);
-    // The printer serial number `editId` 1-32 bytes while its switch 1045 is on "设置" (string 216).
-    static void CheckSerialNumber(const PageState& s, int editId, InputCheck& check);
+    // The printer serial number `editId` 1-32 bytes while its switch (1045 unless given) is on
+    // "设置" (string 216).
+    static void CheckSerialNumber(const PageState& s, int editId, InputCheck& check, int switchId = 1045);
+    // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, each only while its switch (of `ids`)
+    // is on "设置" (strings 171, 176, 190).
+    static void CheckBluetoothTexts(const PageState& s, const frame::FrameIds& ids, InputCheck& check);
     // The six MAC edits take two characters each.
     void LimitMacEdits();
+    // For a page whose PC serial group has no network group to take turns with: the PC serial
+    // combos and the printer's baud rate enabled for a COM entry only, its details also only while
+    // a baud rate is chosen; nothing is shown or hidden.
+    void EnableSerialParamsForCom();
     // Language by the system locale; no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
 };

@@ -23,53 +23,6 @@ FrameIds PosG1Ids()
     return ids;
 }
 
-// The English template's labels for the frame's panels and the POS rows shared with POSA8 (whose
-// English items are this template's too, but for 1009). The English template lacks the MAC mode,
-// the date switch, the count, the interface-test box and the automation panel, which keep their
-// Chinese labels.
-std::vector<GroupRow> English(std::vector<GroupRow> groups)
-{
-    return WithEnglish(std::move(groups),
-                       {
-                           {1000, "Port Type:"},
-                           {1001, "Baud Rate:"},
-                           {1002, "Verify:"},
-                           {1003, "Data Bits:"},
-                           {1004, "Flow control:"},
-                           {1005, "Baud Rate:"},
-                           {1006, "Verify:"},
-                           {1007, "Data Bits:"},
-                           {1008, "Flow Control:"},
-                           {1009, "Error Hanldling:", {"Ignore", "Print\"?\""}},
-                           {1010, "Language:"},
-                           {1011, "Font:"},
-                           {1012, "Paper Sensor:"},
-                           {1013, "Print Density:"},
-                           {1014, "Instruction Set:"},
-                           {1015, "Code Page:"},
-                           {1016, "0D Instruction:"},
-                           {1019, "Black Mark Check:"},
-                           {1036, "Print Direction:"},
-                           {1218, "IP Address:"},
-                           {1219, "Subnet Mask:"},
-                           {1220, "Gateway:"},
-                           {1229, "Get Praram"},
-                           {1230, "Set"},
-                           {1211, "Save position:"},
-                           {1031, "Browse"},
-                           {1032, "Download"},
-                           {1033, "Print"},
-                       },
-                       {
-                           {"端口", "Port"},
-                           {"IP地址", "IP Address"},
-                           {"打印机当前串口", "Printer Current Serial Port"},
-                           {"网口参数设置", "Network port parameter settings"},
-                           {"串口参数", "Serial Port Parameters"},
-                           {"位图操作", "Bitmap Option"},
-                       });
-}
-
 PageTable PosG1Table()
 {
     const std::vector<const char*> switchEn{"Not Set", "Set"};
@@ -78,7 +31,9 @@ PageTable PosG1Table()
     // Defaults: item index with Default Settings checked, then without. The automation panel is
     // the POS pages' (USB, network and serial kinds); its hidden parallel box has no handler here.
     std::vector<GroupRow> groups = WithAutomationPanel(
-        English({
+        // The English template lacks the MAC mode, the date switch, the count, the interface-test
+        // box and the automation panel, which keep their Chinese labels.
+        CDialog_PosA8::WithPosEnglish({
             PortTypeGroup(0),
             TargetIpGroup(0),
             PcSerialGroup(0),

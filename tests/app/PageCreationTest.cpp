@@ -11,15 +11,20 @@
 #include "pages/pos/CDialog_ZB14.h"
 #include "platform/Clock.h"
 #include "platform/UiLanguage.h"
+#include "platform/WinPath.h"
+#include "tests/parsers/BmpBytes.h"
 #include "tests/support/DeviceFixture.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,38 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_EQ(posa8->GetDlgItem(posa8->Ids().portCombo), portCombo);
     EXPECT_FALSE(posa8->isHidden());
     EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
+}
+
+// POSQ9 is a page object of the main window that no tree item shows: constructed with its test
+// logo, never made a child window, never built unless someone asks for it.
+TEST_F(PageCreation, PosQ9IsConstructedButNeverListedOrBuilt)
+{
+    const QString logoPath = platform::MapWindowsPath(R"(C:\Temp\Test80.bmp)");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logoPath).path()));
+    testbmp::Shape logo;
+    logo.width = 64;
+    logo.height = 8;
+    logo.pixel = [](int r, int i) { return static_cast<uint8_t>(r + i); };
+    testbmp::Write(QFile::encodeName(logoPath).toStdString(), testbmp::Make(logo));
+
+    CKestrixDlg dlg;
+    dlg.OnInitDialog();
+    CModelPage* page = ModelPage(dlg, "CDialog_PosQ9");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Table().templateId, 232);
+    EXPECT_GT(page->m_port.m_testLogoLen, 0);
+    EXPECT_EQ(page->parentWidget(), nullptr);
+    EXPECT_FALSE(page->IsCreated());
+    EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty());
+    for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
+        EXPECT_NE(dlg.PageOf(*it), page) << (*it)->text(0).toStdString();
+
+    // Built on request, it is a whole page.
+    page->Create();
+    ASSERT_TRUE(page->IsCreated());
+    ASSERT_NE(page->ComboCtrl(1021), nullptr);
+    ASSERT_NE(page->EditCtrl(2149), nullptr);
+    QFile::remove(logoPath);
 }
 
 // A page built long after start-up (the devices, the day log and the day have changed since)

@@ -1,6 +1,7 @@
 // The production run of the reference form on POSA8, driven from the panel as the operator does:
-// fake printers as a USB entry on a pty and at 127.0.0.N:9100 with the printer's web server on the
-// same address; the list lines, the progress, the counters, the day log and the bytes per port.
+// fake printers as a USB entry on a pty, as a COM entry on a pty whose CTS the test sets, and at
+// 127.0.0.N:9100 with the printer's web server on the same address; the list lines, the progress,
+// the counters, the day log and the bytes per port.
 #include "tests/pages/PageTestSupport.h"
 
 #include "comm/SettingBatch.h"
@@ -8,10 +9,13 @@
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/pos/CDialog_PosA8.h"
 #include "platform/Gbk.h"
+#include "platform/WinPath.h"
+#include "tests/parsers/BmpBytes.h"
 #include "tests/support/DayLogCapture.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/FakePrinterWebServer.h"
+#include "tests/support/TestModemLines.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -29,16 +33,32 @@ using testsupport::DayLogCapture;
 using testsupport::DeviceFixture;
 using testsupport::FakePrinter;
 using testsupport::FakePrinterWebServer;
+using testsupport::TestModemLines;
 
 namespace {
 
-constexpr int kStart = 2123, kStop = 2118, kUsb = 1290, kNet = 1291, kList = 1282, kProgress = 1260;
+constexpr int kStart = 2123, kStop = 2118, kUsb = 1290, kNet = 1291, kCom = 1292, kLpt = 1293, kList = 1282,
+              kProgress = 1260, kCount = 1039, kDefaultSettings = 1181;
 const QByteArray kPaperRequest("\x10\x04\x04", 3);
 const QByteArray kProcessIdRequest("\x1D\x28\x48\x06\x00\x30\x30\x32\x33\x34\x35", 11);
+// The batch of an untouched POSA8 page: only the factory date ("403").
+const QByteArray kPageBatch("\x1B\x09\x1B\x3C\x03\x34\x30\x33\x1B\x15", 10);
 
 QByteArray Gbk(const char* utf8)
 {
     return platform::ToGbk(QString::fromUtf8(utf8)).value_or(QByteArray());
+}
+
+const QString kBegin = QStringLiteral("*********开始自动化调试********");
+const QString kInit = QStringLiteral("初始化数据中......\r\n");
+const QString kNewPrinter = QStringLiteral("======新的一台打印机！======");
+const QString kEnd = QStringLiteral("********结束自动化调试********");
+
+// The printer stops reading once it has had the paper check: the next write (the batch) blocks.
+void StallAfterThePaperCheck(FakePrinter& printer)
+{
+    printer.AddRule({.match = kPaperRequest, .action = FakePrinter::Rule::Stall, .reply = {}, .delayMs = 0,
+                     .minBytes = 1, .once = true});
 }
 
 // The day log's counter lines.
@@ -73,7 +93,7 @@ protected:
         endAt.reset();
         QListWidget* list = page->ListCtrl(kList);
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [this, list] {
-            if (list->count() > 0 && list->item(list->count() - 1)->text() == QStringLiteral("********结束自动化调试********"))
+            if (list->count() > 0 && list->item(list->count() - 1)->text() == kEnd)
                 endAt = platform::Clock::Now();
         });
     }
@@ -127,6 +147,39 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !Running(); }));
     }
     QString Text(int id) const { return page->StaticCtrl(id)->text(); }
+    // The list from Start to the end of the pass of one printer that passed on `kind` ("USB",
+    // "COM"), the one kind ticked.
+    void ExpectOnePassListed(const char* kind) const
+    {
+        const QStringList lines = Lines();
+        ASSERT_EQ(lines.size(), 14) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines.mid(0, 3), QStringList({kBegin, kInit, kNewPrinter}));
+        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("开始时间: 10:0")));
+        const QStringList expectedMiddle = {
+            QStringLiteral("设置成功！"),
+            QStringLiteral("开始自动化项......"),
+            QStringLiteral("                开始%1口调试").arg(QLatin1String(kind)),
+            QStringLiteral("打印测试"),
+            QStringLiteral("清切刀走纸"),
+            QStringLiteral("打印自检页"),
+            QStringLiteral("完成一台打印机调试"),
+            QStringLiteral("等待更换新设备......"),
+        };
+        EXPECT_EQ(lines.mid(4, expectedMiddle.size()), expectedMiddle);
+        EXPECT_TRUE(lines[12].startsWith(QStringLiteral("结束时间: ")));
+        EXPECT_TRUE(lines[13].startsWith(QStringLiteral("耗时: ")));
+    }
+    // After a removal: the list was cleared for the next printer, which is not there yet.
+    bool WaitForNextPrinterMissing(const QString& kind)
+    {
+        const QStringList head = {kBegin, kNewPrinter, QStringLiteral("未检测到:"), kind};
+        const bool seen = WaitFor([&] {
+            return Lines().mid(0, 4) == head && !Lines().contains(QStringLiteral("等待更换新设备......"));
+        });
+        if (!seen)
+            ADD_FAILURE() << "no next printer in:\n" << Lines().join("\n").toStdString();
+        return seen;
+    }
     // The end line came within 100 ms of program time after the Stop at `stopAt`, give or take the
     // 50 ms of real time that a loaded machine may take to switch threads (at this scale 100 program
     // ms are 5 real ms; the waits themselves are held to 100 ms at full scale by the platform tests).
@@ -148,11 +201,6 @@ protected:
     QList<int> progress;
     std::optional<platform::Clock::TimePoint> endAt; // when the end line was added
 };
-
-const QString kBegin = QStringLiteral("*********开始自动化调试********");
-const QString kInit = QStringLiteral("初始化数据中......\r\n");
-const QString kNewPrinter = QStringLiteral("======新的一台打印机！======");
-const QString kEnd = QStringLiteral("********结束自动化调试********");
 
 } // namespace
 
@@ -206,22 +254,7 @@ TEST_F(PosA8AutomationTimed, UsbPrinterPassesWithItsTranscriptCountsAndDayLog)
     ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......")));
     ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
 
-    const QStringList lines = Lines();
-    const QStringList expectedHead = {kBegin, kInit, kNewPrinter};
-    EXPECT_EQ(lines.mid(0, 3), expectedHead);
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("开始时间: 10:0")));
-    const QStringList expectedMiddle = {
-        QStringLiteral("设置成功！"),
-        QStringLiteral("开始自动化项......"),
-        QStringLiteral("                开始USB口调试"),
-        QStringLiteral("打印测试"),
-        QStringLiteral("清切刀走纸"),
-        QStringLiteral("打印自检页"),
-        QStringLiteral("完成一台打印机调试"),
-        QStringLiteral("等待更换新设备......"),
-    };
-    EXPECT_EQ(lines.mid(4, expectedMiddle.size()), expectedMiddle);
-    EXPECT_TRUE(lines[12].startsWith(QStringLiteral("结束时间: ")));
+    ExpectOnePassListed("USB");
     EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
     EXPECT_EQ(Text(1322), QStringLiteral("失败0台"));
     EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 8);
@@ -270,6 +303,7 @@ TEST_F(PosA8AutomationTimed, UsbAndNetPrinterPassesNetFirstWithTheWebPageBeforeT
 
     // NET: one page, no counter reset, no process-ID request; the batch went over the network.
     const QByteArray netBytes = net.Received();
+    EXPECT_EQ(Hex(netBytes), Hex(ReadFixture("../automation/posa8_net_pass.hex")));
     EXPECT_EQ(netBytes.count(Gbk("Print Test OK...打印测试通过")), 1);
     EXPECT_FALSE(netBytes.contains(kProcessIdRequest));
     EXPECT_FALSE(netBytes.contains(QByteArray("\x1D\x67\x30\x00\x14\x00", 6)));
@@ -388,26 +422,36 @@ TEST_F(PosA8AutomationTimed, StopInTheDetectionSleepEndsWithin100Ms)
     EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
 }
 
-TEST_F(PosA8AutomationTimed, StopInThePausesAndTheRemovalPollEndsWithin100Ms)
+TEST_F(PosA8AutomationTimed, StopInThePausesTheReadWindowsAndTheRemovalPollEndsWithin100Ms)
 {
     struct Case {
         const char* name;
-        QString reachedLine; // the line after which the run waits where the stop is tested
+        QString reachedLine;     // the line after which the run waits where the stop is tested,
+        QByteArray awaitedReply; // or the request whose answer it awaits (a silent printer: 3000 ms)
         bool afterCounterLine;
+        // The read windows run at a larger scale: the stop must come while the 3000 ms window is
+        // open, so the test's own reaction gets 750 ms of real time even on a loaded machine.
+        double scale = pagetest::kScale;
     };
     const Case cases[] = {
-        {"2000 ms gate", QStringLiteral("设置成功！"), false},
-        {"removal poll", QStringLiteral("等待更换新设备......"), true},
-        {"count x 500 ms pause", QStringLiteral("打印自检页"), false},
+        {"2000 ms gate", QStringLiteral("设置成功！"), {}, false},
+        {"removal poll", QStringLiteral("等待更换新设备......"), {}, true},
+        {"count x 500 ms pause", QStringLiteral("打印自检页"), {}, false},
+        {"the paper check's read window", {}, kPaperRequest, false, 0.25},
+        {"the process-ID read window", {}, kProcessIdRequest, false, 0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const ScaledTime caseTime(c.scale);
         FakePrinter printer;
         tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
         MakePage();
         page->SetCheck(kUsb, true);
         Click(*page, kStart);
-        ASSERT_TRUE(WaitForLine(c.reachedLine, 30000));
+        if (c.awaitedReply.isEmpty())
+            ASSERT_TRUE(WaitForLine(c.reachedLine, 30000));
+        else
+            ASSERT_TRUE(WaitFor([&] { return printer.Received().contains(c.awaitedReply); }, 30000));
         if (c.afterCounterLine) {
             ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
         }
@@ -417,6 +461,11 @@ TEST_F(PosA8AutomationTimed, StopInThePausesAndTheRemovalPollEndsWithin100Ms)
         ExpectEndedWithin100Ms(stopAt);
         EXPECT_EQ(Lines().last(), kEnd);
         EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+        EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+        // The stop came while the answer was awaited: nothing was written after the request.
+        if (!c.awaitedReply.isEmpty()) {
+            EXPECT_TRUE(printer.Received().endsWith(c.awaitedReply));
+        }
         page.reset();
         tree.Remove("usb/lp0");
     }
@@ -450,4 +499,193 @@ TEST_F(PosA8AutomationTimed, SetDuringARunIsRefusedAndSendsNothing)
     EXPECT_EQ(boxes.Texts(), QStringList({QStringLiteral("自动化调试运行中，请先结束！")}));
     StopAndWait();
     EXPECT_TRUE(printer.Received().isEmpty());
+}
+
+TEST_F(PosA8AutomationTimed, ComPrinterHoldingCtsPassesWithItsTranscript)
+{
+    struct LinesGuard {
+        std::shared_ptr<TestModemLines> lines = TestModemLines::Install();
+        ~LinesGuard() { TestModemLines::Uninstall(); }
+    } guard;
+    FakePrinter com;
+    ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
+    guard.lines->Set(com.PtyPath(), platform::ModemLines::MS_CTS_ON | platform::ModemLines::MS_DSR_ON);
+    // A test logo (read when the page is built), which the serial port never gets.
+    const QString logoPath = platform::MapWindowsPath(R"(C:\Temp\Test58.bmp)");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logoPath).path()));
+    testbmp::Shape logo;
+    logo.width = 16;
+    logo.height = 2;
+    logo.pixel = [](int r, int i) { return static_cast<uint8_t>(0x5A ^ (r + i)); };
+    testbmp::Write(QFile::encodeName(logoPath).toStdString(), testbmp::Make(logo));
+    MakePage();
+    QFile::remove(logoPath);
+    ASSERT_GT(page->m_port.m_testLogoLen, 0);
+    page->SetCheck(kCom, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......"), 30000));
+    ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
+
+    ExpectOnePassListed("COM");
+    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(progress, QList<int>({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    // The port was found by its CTS line.
+    EXPECT_TRUE(log.Entries().contains(QStringLiteral("======检查CTS状态:COM3")));
+    // Over COM the page's batch carries no serial item (printer baud "不设置"), and the test logo
+    // is never sent; the process ID is asked as on USB.
+    EXPECT_EQ(Hex(com.Received()), Hex(ReadFixture("../automation/posa8_com_pass.hex")));
+
+    // CTS off: the printer counts as removed, and the next one is awaited.
+    guard.lines->Set(com.PtyPath(), platform::ModemLines::MS_DSR_ON);
+    ASSERT_TRUE(WaitForNextPrinterMissing(QStringLiteral("COM口  ")));
+    StopAndWait();
+    EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+}
+
+TEST_F(PosA8AutomationTimed, ParallelBoxLeavesTheOtherKindsUntickedAndDisabledThroughARun)
+{
+    MakePage();
+    page->ButtonCtrl(kLpt)->setHidden(false); // shown for the test
+    for (int id : {kUsb, kNet, kCom})
+        page->SetCheck(id, true);
+    Click(*page, kLpt);
+    const auto expectOthersOffAndLocked = [&] {
+        for (int id : {kUsb, kNet, kCom}) {
+            EXPECT_FALSE(page->IsChecked(id)) << id;
+            EXPECT_FALSE(page->ButtonCtrl(id)->isEnabled()) << id;
+        }
+    };
+    expectOthersOffAndLocked();
+
+    // No parallel port on this machine: the run waits for one until stopped.
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("LPT口  ")));
+    EXPECT_FALSE(page->ButtonCtrl(kLpt)->isEnabled());
+    StopAndWait();
+    expectOthersOffAndLocked();
+    EXPECT_TRUE(page->IsChecked(kLpt));
+    EXPECT_TRUE(page->ButtonCtrl(kLpt)->isEnabled());
+
+    // Unticked, the others come back, without their ticks.
+    Click(*page, kLpt);
+    for (int id : {kUsb, kNet, kCom}) {
+        EXPECT_FALSE(page->IsChecked(id)) << id;
+        EXPECT_TRUE(page->ButtonCtrl(id)->isEnabled()) << id;
+    }
+}
+
+TEST_F(PosA8AutomationTimed, DefaultSettingsResetsTheShownCountNotTheCountItself)
+{
+    PlugUsb();
+    MakePage();
+    Type(*page, kCount, "1"); // one page and a 500 ms pause per printer keep the four printers short
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    for (int n = 1; n <= 3; ++n) {
+        // Counted, and done with its lines (the counter line is the last thing a pass writes).
+        const QString counted = QStringLiteral("成功%1台").arg(n);
+        ASSERT_TRUE(WaitFor([&] { return Text(1321) == counted && CounterLines(log).size() == n; }, 30000)) << n;
+        if (n == 3)
+            break;
+        // The next printer: unplugged, awaited, plugged.
+        tree.Remove("usb/lp0");
+        ASSERT_TRUE(WaitForNextPrinterMissing(QStringLiteral("USB口  ")));
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.PtyPath());
+    }
+    StopAndWait();
+
+    Click(*page, kDefaultSettings);
+    EXPECT_EQ(Text(1321), QStringLiteral("成功0台"));
+    EXPECT_EQ(Text(1322), QStringLiteral("失败0台"));
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_EQ(page->AutomationCounts().runSuccess.load(), 3);
+
+    // The same printer again: the run's count carries on.
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitFor([&] { return Text(1321) == QStringLiteral("成功4台"); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return CounterLines(log).size() == 4; }));
+    StopAndWait();
+    EXPECT_EQ(CounterLines(log).last(), Gbk("*成功:4,失败:0\n"));
+}
+
+TEST_F(PosA8AutomationTimed, StalledBatchWriteFailsTheSettingsStepAndTheNextPassSendsIt)
+{
+    // The printer must read again before the next pass writes its batch: at this scale the test
+    // has more than a second of real time for it after the failure line.
+    const ScaledTime slower(0.25);
+    PlugUsb();
+    StallAfterThePaperCheck(usb);
+    MakePage();
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    // The write's 3000 ms time-out fails the send: the port is closed, one failure is counted.
+    ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
+    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
+    EXPECT_EQ(usb.Received(), kPaperRequest); // nothing of the batch
+    usb.SetStalled(false);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("完成一台打印机调试"), 30000));
+    ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
+    StopAndWait();
+    EXPECT_EQ(Lines().count(QStringLiteral("设置失败，重试")), 1);
+    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
+    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Gbk("*成功:1,失败:1\n")}));
+    // The batch went out once, whole, after the printer read again.
+    EXPECT_EQ(usb.Received().count(kPageBatch), 1);
+    EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+}
+
+TEST_F(PosA8AutomationTimed, TcpPeerClosingDuringTheNetTestFailsItWithoutAHang)
+{
+    MakePage();
+    if (!PlugNet("127.0.0.183"))
+        GTEST_SKIP() << "no port 80 on 127.0.0.183: " << web.Error();
+    // The printer hangs up after the NET test's banner; the writes after it fail, the last (the
+    // cut) with them.
+    net.AddRule({.match = Gbk("---------开始NET口调试"), .action = FakePrinter::Rule::Close, .reply = {}, .delayMs = 0,
+                 .minBytes = 1, .once = true});
+    Type(*page, kCount, "1");
+    page->SetCheck(kNet, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("等待检查处理该设备......"), 30000));
+    // Taken now: the printer is still there, so it starts again once the pass has ended.
+    const QStringList lines = Lines();
+    const QByteArray received = net.Received();
+    ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
+    StopAndWait();
+
+    // NET alone is the first kind: its counter reset and self-test come after the failed cut.
+    const QStringList failure = {QStringLiteral("打印测试"), QStringLiteral("清切刀走纸"), QStringLiteral("打印自检页"),
+                                 QStringLiteral("NET口调试失败"), QStringLiteral("等待检查处理该设备......")};
+    EXPECT_EQ(lines.mid(lines.size() - failure.size()), failure);
+    EXPECT_TRUE(log.Entries().contains(QStringLiteral("NET口调试失败")));
+    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
+    EXPECT_EQ(Text(1321), QStringLiteral("成功0台"));
+    EXPECT_EQ(CounterLines(log).first(), Gbk("*成功:0,失败:1\n"));
+    EXPECT_TRUE(received.contains(Gbk("---------开始NET口调试")));
+    EXPECT_FALSE(received.contains(Gbk("---------打印测试成功---------\n\n")));
+    EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+}
+
+TEST_F(PosA8AutomationTimed, DestroyingThePageDuringAStalledBatchWriteReturnsWithinASecond)
+{
+    // Half speed: the batch's 3000 ms write time-out is 1.5 s of real time, longer than the bound.
+    platform::Clock::SetScale(0.5);
+    PlugUsb();
+    StallAfterThePaperCheck(usb);
+    MakePage();
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    ASSERT_TRUE(WaitFor([&] { return progress.contains(30); }, 30000)); // the settings step has begun
+    // Well into the stalled write (a destruction just before it must be as prompt).
+    const auto inWrite = platform::Clock::Now() + platform::Clock::Scaled(200);
+    WaitFor([&] { return platform::Clock::Now() >= inWrite; });
+    QElapsedTimer real;
+    real.start();
+    page.reset();
+    EXPECT_LT(real.elapsed(), 1000);
+    // Nothing of the batch went out, not even once the printer reads again.
+    usb.SetStalled(false);
+    EXPECT_FALSE(usb.WaitForReceived(static_cast<int>(kPaperRequest.size()) + 1, 1000));
+    EXPECT_EQ(usb.Received(), kPaperRequest);
 }

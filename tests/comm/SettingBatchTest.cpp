@@ -190,6 +190,10 @@ TEST(SettingBatch, SixteenBitItems)
         {"GS ( F 10.0 mm", [](SettingBatch& b) { return b.AddSettingGsParenF(10.0f, 2); }, "1D 28 46 04 00 02 00 38 00"},
         {"GS ( F 20 mm start", [](SettingBatch& b) { return b.AddSettingGsParenF(20.0f, 1, 0); },
          "1D 28 46 04 00 01 00 71 00"},
+        {"GS ( F 0 mm", [](SettingBatch& b) { return b.AddSettingGsParenF(0.0f, 1); }, "1D 28 46 04 00 01 00 00 00"},
+        {"GS ( F 12.7 mm", [](SettingBatch& b) { return b.AddSettingGsParenF(12.7f, 2); }, "1D 28 46 04 00 02 00 48 00"},
+        {"GS ( F 11538 mm (65535 units)", [](SettingBatch& b) { return b.AddSettingGsParenF(11538.0f, 2); },
+         "1D 28 46 04 00 02 00 FF FF"},
     });
 }
 
@@ -487,6 +491,10 @@ TEST(SettingBatch, ValuesTheItemCannotCarryFailTheBuild)
         {"prompt tone 7", [](SettingBatch& b) { return b.AddSettingPromptTone(7); }},
         {"GS ( F NaN", [](SettingBatch& b) { return b.AddSettingGsParenF(std::nanf(""), 2); }},
         {"GS ( F huge", [](SettingBatch& b) { return b.AddSettingGsParenF(std::numeric_limits<float>::max(), 2); }},
+        // Offsets whose units (mm x 5.68) leave 0-65535 are refused, not cut to their low 16 bits.
+        {"GS ( F 20000 mm", [](SettingBatch& b) { return b.AddSettingGsParenF(20000.0f, 1); }},
+        {"GS ( F 11538.1 mm (65536 units)", [](SettingBatch& b) { return b.AddSettingGsParenF(11538.1f, 2); }},
+        {"GS ( F -1 mm", [](SettingBatch& b) { return b.AddSettingGsParenF(-1.0f, 2); }},
         {"cut offset huge", [](SettingBatch& b) { return b.AddSettingCutPositionOffset(QString(60, '9')); }},
         {"cut position 400 digits", [](SettingBatch& b) { return b.AddSettingCutPosition(QString(400, '9')); }},
     };
@@ -559,4 +567,23 @@ TEST(SettingBatch, FirstFailureIsKept)
     EXPECT_EQ(b.failureText(false),
               QString("Bluetooth parameter can not contain quotes, line breaks or control characters!"));
     EXPECT_EQ(b.size(), 0);
+}
+
+TEST(SettingBatch, PausesAddUpAndWriteNothing)
+{
+    SettingBatch b;
+    EXPECT_EQ(b.pauseMs(), 0);
+    b.Raw({0x1B, 0x09});
+    EXPECT_TRUE(b.AddPause(3000));
+    EXPECT_TRUE(b.AddPause(500));
+    EXPECT_TRUE(b.AddPause(-20)); // no negative wait
+    b.Raw({0x1B, 0x15});
+    EXPECT_EQ(b.pauseMs(), 3500);
+    EXPECT_EQ(b.bytes(), QByteArrayLiteral("\x1B\x09\x1B\x15"));
+
+    // A failed build adds no pause either.
+    SettingBatch failed;
+    failed.AddSettingVolume(0);
+    EXPECT_FALSE(failed.AddPause(100));
+    EXPECT_EQ(failed.pauseMs(), 0);
 }

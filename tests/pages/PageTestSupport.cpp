@@ -2,6 +2,8 @@
 
 #include "comm/SettingBatch.h"
 #include "parsers/HexText.h"
+#include "platform/WinPath.h"
+#include "tests/parsers/BmpBytes.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 #include "ui/CDialog_Wait.h"
@@ -14,6 +16,7 @@
 namespace pagetest {
 
 ScaledTime::ScaledTime(double scale)
+    : m_previous(platform::Clock::Scale())
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     if (test && !QByteArray(test->test_suite_name()).endsWith("Timed"))
@@ -25,7 +28,7 @@ ScaledTime::ScaledTime(double scale)
 
 ScaledTime::~ScaledTime()
 {
-    platform::Clock::SetScale(1.0);
+    platform::Clock::SetScale(m_previous);
 }
 
 Locale::Locale(bool chinese, int lcid)
@@ -283,6 +286,66 @@ bool SwallowEnterPresses::eventFilter(QObject* target, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(target);
     const bool enter = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
     return enter && widget && !qobject_cast<QMessageBox*>(widget->window());
+}
+
+QByteArray InterfaceReceipt(const char* kind)
+{
+    return QByteArray(kind) + ":Print Test OK...\r\n\r\n\r\n" +
+           QByteArray::fromHex("1D564200" "1D6920" "1B70003232" "1B70013232" "0A");
+}
+
+void ExpectReplyReported(CModelPage& page, testsupport::FakePrinter& printer, int button, const char* sent,
+                         const char* okText, const char* failText)
+{
+    for (bool error : {false, true}) {
+        SCOPED_TRACE(error ? "ERROR" : "no reply");
+        printer.ClearRules();
+        printer.ClearRecords();
+        if (error)
+            printer.ReplyToAny("ERROR");
+        BoxRecorder boxes;
+        Click(page, button);
+        EXPECT_EQ(Hex(printer.Received()), sent);
+        ASSERT_EQ(boxes.Texts(), QStringList({QString::fromUtf8(error ? failText : okText)}));
+        EXPECT_EQ(boxes.boxes[0].request.caption, "提示");
+        ExpectIdle(page);
+    }
+    printer.ClearRules();
+}
+
+QString WriteTestLogo(const char* windowsPath)
+{
+    const QString path = platform::MapWindowsPath(QString::fromLatin1(windowsPath));
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    testbmp::Shape shape;
+    shape.width = 64;
+    shape.height = 8;
+    shape.pixel = [](int r, int i) { return static_cast<uint8_t>(r * 7 + i * 13 + 1); };
+    testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(shape));
+    return path;
+}
+
+void ParallelLinesTest::SetUp()
+{
+    PageTest::SetUp();
+    lines = testsupport::TestParallelLines::Install();
+    std::lock_guard<std::mutex> l(lines->lock);
+    lines->reportsRegistered = false;
+    lines->basePort = 0x378;
+}
+
+void ParallelLinesTest::TearDown()
+{
+    testsupport::TestParallelLines::Uninstall();
+    lines.reset();
+    PageTest::TearDown();
+}
+
+void ParallelLinesTest::SetStatuses(std::vector<uint8_t> statuses)
+{
+    std::lock_guard<std::mutex> l(lines->lock);
+    lines->statuses = std::move(statuses);
+    lines->reads = 0;
 }
 
 } // namespace pagetest

@@ -5,6 +5,7 @@
 // probe of the wait box, snapshots built by hand with the bytes a page builds of them, and the
 // golden transcripts.
 #include "core/CKestrixApp.h"
+#include "core/IMainWindowServices.h"
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/CPageCombo.h"
 #include "pages/frame/PageState.h"
@@ -12,6 +13,7 @@
 #include "platform/GuiThread.h"
 #include "platform/MessageBox.h"
 #include "platform/UiLanguage.h"
+#include "tests/support/TestParallelLines.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,6 +55,9 @@ public:
     ~ScaledTime();
     ScaledTime(const ScaledTime&) = delete;
     ScaledTime& operator=(const ScaledTime&) = delete;
+
+private:
+    double m_previous; // restored at the end (scopes nest)
 };
 
 // UI language and system locale for one test.
@@ -72,6 +77,19 @@ class PageTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+};
+
+// A page test with scripted parallel status lines (TestParallelLines) whose port tells the base
+// address the signal-line check expects, whatever edit 1040 holds. A derived fixture releases its
+// page before this TearDown.
+class ParallelLinesTest : public PageTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The statuses the next reads give, in order.
+    void SetStatuses(std::vector<uint8_t> statuses);
+
+    std::shared_ptr<testsupport::TestParallelLines::State> lines;
 };
 
 // Answers every message box with `answer` and remembers what was asked, with the state of the
@@ -159,6 +177,20 @@ struct ItemRow {
 // Builds each row's batch and compares it with the row's items in the envelope.
 void ExpectItems(const CModelPage& page, const std::vector<ItemRow>& rows);
 
+// A button whose command reports the printer's reply in the page's box: against a silent printer
+// and one that answers "ERROR", a click sends exactly `sent` (hex) and shows `okText` or
+// `failText` (caption "提示"), and the page ends idle.
+void ExpectReplyReported(CModelPage& page, testsupport::FakePrinter& printer, int button, const char* sent,
+                         const char* okText, const char* failText);
+
+// Writes a 64 x 8 monochrome test logo with a pattern at the program's path of `windowsPath`
+// (C:\Temp\Test80.bmp, ...), which a page reads when it is constructed; returns the Linux path.
+QString WriteTestLogo(const char* windowsPath);
+
+// The interface test's receipt of one leg ("USB", "COM", "NET"): its text, then the cut, the tail
+// mark, both drawer pulses and a line feed.
+QByteArray InterfaceReceipt(const char* kind);
+
 // Golden transcripts: hex text under tests/fixtures/pages/, '#' starts a comment.
 QString FixturePath(const QString& name);
 QByteArray ReadFixture(const QString& name);
@@ -194,6 +226,22 @@ QByteArray DefaultSettingsBatch(int lcid, int entry)
 {
     return DefaultSettingsBatch<Page>({.lcid = lcid, .entry = entry, .portKind = entry == 0 ? PORT_COM : PORT_USB});
 }
+
+// The main window as far as the pages see it, for the life of the object: the model pictures it was
+// asked to show, in order.
+class ModelPictureRecorder : public IMainWindowServices {
+public:
+    ModelPictureRecorder() { theApp.m_pMainWnd = this; }
+    ~ModelPictureRecorder() override { theApp.m_pMainWnd = nullptr; }
+    ModelPictureRecorder(const ModelPictureRecorder&) = delete;
+    ModelPictureRecorder& operator=(const ModelPictureRecorder&) = delete;
+
+    void ShowModelPicture(const QString& model) override { pictures << model; }
+    QString SelectedLabel() const override { return {}; }
+    int BoardRevision() const override { return 0; }
+
+    QStringList pictures;
+};
 
 // Exactly `expected` reaches the fake printer, and nothing more within a second (scaled).
 void ExpectReceived(const testsupport::FakePrinter& printer, const QByteArray& expected);

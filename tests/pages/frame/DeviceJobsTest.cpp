@@ -188,7 +188,8 @@ TEST_F(DeviceJobsTimed, JobFromTheAutomationThreadRunsWithoutBoxesAndSignalsItsE
     {
         const WaitBoxProbe probe;
         page->m_hAutomationJobDone = &done;
-        page->m_jobBatch = download;
+        page->m_jobBatch = SettingBatch(static_cast<int>(download.size()));
+        page->m_jobBatch.Raw(download);
         page->m_bAutomationJob = true;
         std::thread automation([this] { page->StartWorker(0); });
         // StartWorker came back although the job cannot end yet: its result line needs the GUI

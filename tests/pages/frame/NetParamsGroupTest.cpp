@@ -120,3 +120,45 @@ TEST_F(NetParamsGroup, EnglishUiShowsTheEnglishTemplatesTexts)
     EXPECT_EQ(page.ComboCtrl(1017)->itemText(0), "自动MAC"); // no English MAC mode
     EXPECT_EQ(page.findChild<QWidget*>("1240")->accessibleName(), "Network port parameter settings");
 }
+
+// The MAC-edit chain: an edit that holds two characters hands the focus on to the next octet,
+// whose text is selected so that typing replaces it; the last octet keeps it.
+TEST_F(NetParamsGroup, MacEditChainMovesTheFocusOnAfterTwoCharacters)
+{
+    const struct {
+        const char* name;
+        bool chain;
+        int typedInto;
+        const char* before; // the edit's text before the key
+        int focused;
+    } cases[] = {
+        {"the second character", true, 1050, "A", 1051},
+        {"across the gap in the ids", true, 1052, "A", 1054},
+        {"into the last octet", true, 1055, "A", 1056},
+        {"the last octet keeps it", true, 1056, "A", 1056},
+        {"the first character", true, 1050, "", 1050},
+        {"a third character", true, 1051, "AB", 1051},
+        {"without the chain", false, 1050, "A", 1050},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const frame::PageTable table = NetGroupPage::MakeTable({.macModeCombo = 0, .macEditChain = c.chain});
+        NetGroupPage page(table);
+        page.Create();
+        page.show();
+        QApplication::setActiveWindow(&page);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        for (int id : kMacEdits) {
+            page.EnableControl(id, true);
+            page.SetWindowText(id, "FF");
+        }
+        QLineEdit* edit = page.EditCtrl(c.typedInto);
+        edit->setText(c.before);
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_C);
+        EXPECT_EQ(QApplication::focusWidget(), page.GetDlgItem(c.focused));
+        if (c.focused != c.typedInto)
+            EXPECT_EQ(page.EditCtrl(c.focused)->selectedText(), "FF");
+    }
+}

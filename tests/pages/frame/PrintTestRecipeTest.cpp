@@ -94,11 +94,6 @@ QByteArray Pages(PrintTestRecipe::Pages kind, bool cut, bool feed, bool drawer, 
     return out;
 }
 
-QByteArray InterfaceReceipt(const char* kind)
-{
-    return QByteArray(kind) + ":Print Test OK...\r\n\r\n\r\n" + kCut + QByteArray::fromHex("1D69201B700032321B700132320A");
-}
-
 class PrintTestRecipeTimed : public PageTest {
 protected:
     void SetUp() override

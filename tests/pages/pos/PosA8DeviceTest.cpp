@@ -291,28 +291,8 @@ TEST_F(PosA8DeviceTimed, SelfTestPage)
 TEST_F(PosA8DeviceTimed, CounterClearReportsTheReply)
 {
     MakePage(kCom);
-    const struct {
-        const char* name;
-        bool error;
-        const char* text;
-    } cases[] = {
-        {"no reply", false, "走纸距离与切刀次数清除完成！"},
-        {"ERROR", true, "走纸距离与切刀次数清除失败！"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        com.ClearRules();
-        com.ClearRecords();
-        if (c.error)
-            com.ReplyToAny("ERROR");
-        BoxRecorder boxes;
-        Click(*page, 1202);
-        // The feed counter alone, without the batch envelope.
-        EXPECT_EQ(Hex(com.Received()), "1D 67 30 00 14 00");
-        ASSERT_EQ(boxes.Texts(), QStringList({c.text}));
-        EXPECT_EQ(boxes.boxes[0].request.caption, "提示");
-        ExpectIdle(*page);
-    }
+    // The feed counter alone, without the batch envelope.
+    ExpectReplyReported(*page, com, 1202, "1D 67 30 00 14 00", "走纸距离与切刀次数清除完成！", "走纸距离与切刀次数清除失败！");
 }
 
 TEST_F(PosA8DeviceTimed, HexTextAndFileAreSentBehindTheWaitBox)

@@ -5,8 +5,6 @@
 
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/pos/CDialog_PosG1.h"
-#include "platform/WinPath.h"
-#include "tests/parsers/BmpBytes.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 
@@ -26,14 +24,6 @@ constexpr int kNet = 3;
 
 const char* const kNetPrinter = "127.0.0.71";
 const char* const kNobody = "127.0.0.72"; // nothing listens there
-
-// The production test's receipt of one interface: its text, then cut, tail mark, both drawer
-// pulses and a line feed (44 bytes).
-QByteArray InterfaceReceipt(const char* kind)
-{
-    return QByteArray(kind) + ":Print Test OK...\r\n\r\n\r\n" +
-           QByteArray::fromHex("1D564200" "1D6920" "1B70003232" "1B70013232" "0A");
-}
 
 class PosG1DeviceTimed : public PageTest {
 protected:
@@ -151,13 +141,7 @@ TEST_F(PosG1DeviceTimed, PrintTestOfTwoSendsTheGoldenLinesTheLogoExceptOverComAn
 {
     PlugAll();
     // The page reads its test logo when it is constructed.
-    const QString logoPath = platform::MapWindowsPath(R"(C:\Temp\Test80.bmp)");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(logoPath).path()));
-    testbmp::Shape shape;
-    shape.width = 64;
-    shape.height = 8;
-    shape.pixel = [](int r, int i) { return static_cast<uint8_t>(r * 7 + i * 13 + 1); };
-    testbmp::Write(QFile::encodeName(logoPath).toStdString(), testbmp::Make(shape));
+    const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
 
     const QByteArray lines = ReadFixture("posg1_print_test_lines.hex");
     const QByteArray pages = ReadFixture("posg1_print_test_pages_2.hex");

@@ -35,27 +35,12 @@ QByteArray TestPages(int count)
     return out + QByteArray::fromHex("1D6920" "1B70003232" "1B70013232" "0A");
 }
 
-QByteArray InterfaceReceipt(const char* kind)
-{
-    return QByteArray(kind) + ":Print Test OK...\r\n\r\n\r\n" + kCut + QByteArray::fromHex("1D6920" "1B70003232" "1B70013232" "0A");
-}
-
-class Pose4DeviceTimed : public PageTest {
+class Pose4DeviceTimed : public ParallelLinesTest {
 protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        lines = TestParallelLines::Install();
-        // The port tells the base address the check expects, whatever edit 1040 holds ("0").
-        std::lock_guard<std::mutex> l(lines->lock);
-        lines->reportsRegistered = false;
-        lines->basePort = 0x378;
-    }
     void TearDown() override
     {
         page.reset();
-        TestParallelLines::Uninstall();
-        PageTest::TearDown();
+        ParallelLinesTest::TearDown();
     }
 
     void MakePage(int entry)
@@ -65,18 +50,11 @@ protected:
         Choose(*page, 1000, entry);
         page->IpCtrl(1217)->SetText(kNobody);
     }
-    void SetStatuses(std::vector<uint8_t> s)
-    {
-        std::lock_guard<std::mutex> l(lines->lock);
-        lines->statuses = std::move(s);
-        lines->reads = 0;
-    }
 
     const ScaledTime time;
     const Locale locale{true, 2052};
     DeviceFixture tree;
     FakePrinter printer;
-    std::shared_ptr<Lines> lines;
     std::unique_ptr<CDialog_POSE4> page;
 };
 
@@ -155,26 +133,7 @@ TEST_F(Pose4DeviceTimed, CounterClearResetsFeedAndCutterCounters)
 {
     ASSERT_TRUE(tree.AddDosDevice("com2", printer.OpenPty()));
     MakePage(0);
-    const struct {
-        const char* name;
-        bool error;
-        const char* text;
-    } cases[] = {
-        {"no reply", false, "走纸距离与切刀次数清除完成！"},
-        {"ERROR", true, "走纸距离与切刀次数清除失败！"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        printer.ClearRules();
-        printer.ClearRecords();
-        if (c.error)
-            printer.ReplyToAny("ERROR");
-        BoxRecorder boxes;
-        Click(*page, 1202);
-        // Feed counter 20 and cutter counter 50 in one write, without the batch envelope.
-        EXPECT_EQ(Hex(printer.Received()), "1D 67 30 00 14 00 1D 67 30 00 32 00");
-        ASSERT_EQ(boxes.Texts(), QStringList({c.text}));
-        EXPECT_EQ(boxes.boxes[0].request.caption, "提示");
-        ExpectIdle(*page);
-    }
+    // Feed counter 20 and cutter counter 50 in one write, without the batch envelope.
+    ExpectReplyReported(*page, printer, 1202, "1D 67 30 00 14 00 1D 67 30 00 32 00", "走纸距离与切刀次数清除完成！",
+                        "走纸距离与切刀次数清除失败！");
 }

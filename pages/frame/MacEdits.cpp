@@ -1,0 +1,35 @@
+#include "pages/frame/MacEdits.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+
+namespace frame {
+
+void KeepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(upper);
+            edit->setCursorPosition(cursor);
+        }
+    });
+}
+
+void CenterOctetText(QLineEdit* edit)
+{
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFixedWidth(QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("WW")) + 12);
+}
+
+void OnMacEditChange(const QLineEdit* edit, QLineEdit* next)
+{
+    if (!edit || !next || edit->text().size() != 2)
+        return;
+    next->setFocus(Qt::OtherFocusReason);
+    // The selection puts the caret at the text's end, which a line edit keeps in view.
+    next->setSelection(0, static_cast<int>(next->text().size()));
+}
+
+} // namespace frame
