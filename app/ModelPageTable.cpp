@@ -1,5 +1,6 @@
 #include "app/ModelPageTable.h"
 
+#include "pages/micro/CDialog_MicroV38.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -91,7 +92,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableF66", 282, nullptr},
         {"CDialog_MicroV60_V64", 131, nullptr},
         {"CDialog_MicroV49", 212, nullptr},
-        {"CDialog_MicroV38", 197, nullptr},
+        {"CDialog_MicroV38", 197, MakePage<CDialog_MicroV38>},
         {"CDialog_MicroV70", 173, nullptr},
         {"CDialog_MicroV74", 172, nullptr},
         {"CDialog_MicroV81_V83", 253, nullptr},

@@ -111,7 +111,7 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         Add(QStringLiteral("次数不能为空！"));
         return Pass::End;
     }
-    if (net && m_in.ipBlank) {
+    if (net && m_form.networkPort && m_in.ipBlank) {
         Add(QStringLiteral("IP地址为空！"));
         return Pass::End;
     }
@@ -156,6 +156,9 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         // tested, or counted as passed, before its settings were sent.
         if (prep == IAutomationPage::Settings::Refused)
             return Pass::Next;
+        platform::Clock::SleepMs(m_form.settingsPauseMs);
+        if (Stopped())
+            return Pass::End;
         m_preparedBatch.reset();
         if (prep == IAutomationPage::Settings::Ready)
             m_preparedBatch = std::move(batch);
@@ -216,8 +219,11 @@ CAutomationRun::Pass CAutomationRun::RunPass()
     Progress(100);
     AddClockLine("结束时间");
     Add(QStringLiteral("耗时: %1 秒").arg(platform::WallClock::Now().toSecsSinceEpoch() - m_startTime));
+    if (lpt && !m_form.enterPrompt.isEmpty())
+        Add(m_form.enterPrompt);
     m_takeStartTime = true;
     theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.daySuccess.load()).arg(counts.dayFailure.load()));
+    platform::Clock::SleepMs(m_form.removalWaitMs);
     DebugTrace("*****step 5 WaitPowerOff *****\r\n");
 
     // Step 5: after a pass the printer is removed; after a failure it is there again.
@@ -264,7 +270,8 @@ bool CAutomationRun::AutoDetectPorts(bool usb, bool net, bool com, bool lpt)
             m_comNames[m_nComCount++] = entry;
         if (entry.startsWith(QLatin1String("LPT")))
             ++m_nLptCount;
-        if (entry.startsWith(QLatin1String("NET"))) {
+        // Without a network port the entry is never taken up: no connection is attempted.
+        if (entry.startsWith(QLatin1String("NET")) && m_form.networkPort) {
             // The probe's connection stays open: it is the port the steps then use.
             m_strPortName = m_in.ip;
             if (m_port.OpenNetPort(m_page.AutomationOwner(), m_strPortName, kTcpPort))
@@ -394,6 +401,7 @@ bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt,
             return false; // the next open closes the port
         WriteOnly(m_form.successBanner, &m_strPortName);
         result = m_port.SendData(kCut, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+        platform::Clock::SleepMs(m_form.afterCutMs);
     }
     if (first) {
         ClearWalkPaperAndCutterNum();

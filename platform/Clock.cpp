@@ -9,6 +9,7 @@
 namespace platform {
 namespace {
 std::atomic<double> g_scale{1.0};
+std::atomic<Clock::SleepObserver> g_sleepObserver{nullptr};
 
 std::mutex g_wallMutex;
 bool g_wallSet = false;
@@ -66,8 +67,15 @@ int64_t Clock::RemainingMs(TimePoint deadline)
     return static_cast<int64_t>(realMs / Scale());
 }
 
+void Clock::SetSleepObserver(SleepObserver observer)
+{
+    g_sleepObserver.store(observer);
+}
+
 bool Clock::SleepMs(int64_t ms)
 {
+    if (const SleepObserver observer = g_sleepObserver.load())
+        observer(ms);
     if (const RunStop* stop = CurrentRunStop())
         return stop->Sleep(ms);
     if (ms > 0)

@@ -27,6 +27,10 @@ public:
     // Sleeps `ms` program milliseconds. On a thread with a run stop (RunStop.h) the sleep ends
     // early once the stop is requested; false then (also when it was requested before).
     static bool SleepMs(int64_t ms);
+    // Called with the length of every SleepMs before it sleeps, on the sleeping thread (null: none).
+    // Lets a test see the pauses a sequence takes without timing them.
+    using SleepObserver = void (*)(int64_t ms);
+    static void SetSleepObserver(SleepObserver observer);
 };
 
 // The wall clock: time stamps, file names, the factory date. Tests can set it.

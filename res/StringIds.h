@@ -95,6 +95,13 @@ constexpr int WaitDownloading = 206;
 
 // Page results.
 constexpr int NoSettingItems = 210;
+
+// The character-table editor: a cell that is not one full-width character (207); a row line of the
+// wrong length (208, "%s0" with the row label) or with a single-byte cell (209, "%s%s" with the row
+// label and the column digit) in a loaded table file.
+constexpr int CodeTableCellNotFullWidth = 207;
+constexpr int CodeTableRowLength = 208;
+constexpr int CodeTableFileNotFullWidth = 209;
 constexpr int CounterCleared = 224;
 constexpr int CounterClearFailed = 226;
 constexpr int SendFailure = 275; // also selects the 60 s write time-out of a send
@@ -142,6 +149,12 @@ constexpr int SerialNumberEmpty = 9022;
 
 // Production automation.
 constexpr int AutomationRunning = 9055; // a page operation refused while the run owns the port
+
+// The character-table editor: its fixed results (the same in both languages) and a table file
+// that cannot be written (%1: the file).
+constexpr int CodeTableSetSuccess = 9075;
+constexpr int CodeTableEnterSetupFailed = 9076;
+constexpr int CodeTableSaveFailed = 9077;
 
 // Fixed texts of the POS pages with WiFi and cloud print, the same in both languages.
 constexpr int BtPinOneToFour = 9030;

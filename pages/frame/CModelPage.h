@@ -117,6 +117,10 @@ public:
     // stay in place (always shown) enables and disables their controls in its own.
     virtual void OnSelchangePortType();
     void ShowPortParams(bool showSerial, bool enableSerial, bool showNet, bool enableNet);
+    // For a page whose PC serial group has no network group to take turns with: the PC serial
+    // combos and the printer's baud rate enabled for a COM entry only, its details also only while
+    // a baud rate is chosen; nothing is shown or hidden.
+    void EnableSerialParamsForCom();
     // Widens the drop-down list of a combo whose table gives a drop-down width (OnDropdownCodePage).
     void OnDropdownSetWidth(int id);
     // One entry of the port combo as it was listed.
@@ -187,6 +191,8 @@ public:
     void RunInterfaceTest(bool reportUsbFailure, int pauseMs = 0);
     // The width type of the width test for a paper-width item ("80mm" 6, ...); 1 for any other text.
     static int WidthTypeForPaper(const QString& item);
+    // The width type the recipe's width test prints with, as the page's controls stand.
+    int PrintTestWidthType(const frame::PrintTestRecipe& recipe) const;
     virtual void OnPrintSelfTest();
     virtual void OnClearPaperDistance();
     // Resets the printer's feed and cutter counters: 224 when the printer took it, else 226.
@@ -195,6 +201,9 @@ public:
     // 192), close; then the string `okStringId` or `failStringId` in the page's box (0: no box).
     // True when the printer took it.
     bool SendFixedCommand(const QByteArray& bytes, int okStringId = 0, int failStringId = 0);
+    // Runs the character-table editor (CMyModalDialog) modally with this page as its owner: the
+    // editor opens this page's selected port and sends through its port object.
+    virtual void OnDownloadCodeTable();
     virtual void OnBrowseSendFile();
     virtual void OnSendFile();
     static int SendFileWorker(CModelPage* page);

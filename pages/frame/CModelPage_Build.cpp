@@ -347,6 +347,7 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::GetNetParams: OnGetNetParams(); break;
     case On::SetNetParams: OnSetNetParams(); break;
     case On::ClearCounters: OnClearMaintenanceCounters(); break;
+    case On::DownloadCodeTable: OnDownloadCodeTable(); break;
     case On::Model: OnSelchangeModel(); break;
     case On::EnableGroup: OnSelchangeEnableGroup(c.id); break;
     case On::StartAutomation: OnStartAutomation(); break;

@@ -165,6 +165,18 @@ int CModelPage::WidthTypeForPaper(const QString& item)
     return kWidthType32;
 }
 
+int CModelPage::PrintTestWidthType(const frame::PrintTestRecipe& recipe) const
+{
+    if (recipe.widthType != frame::PrintTestRecipe::kByWidthCombo)
+        return recipe.widthType;
+    const CPageCombo* width = ComboCtrl(recipe.widthCombo);
+    if (!recipe.widthTypeByIndex.empty()) {
+        const int i = width ? width->currentIndex() : 0;
+        return recipe.widthTypeByIndex[i > 0 && i < static_cast<int>(recipe.widthTypeByIndex.size()) ? i : 0];
+    }
+    return width ? WidthTypeForPaper(width->currentText()) : kWidthType32;
+}
+
 void CModelPage::RunPrintTest(const frame::PrintTestRecipe& recipe)
 {
     using Recipe = frame::PrintTestRecipe;
@@ -183,11 +195,7 @@ void CModelPage::RunPrintTest(const frame::PrintTestRecipe& recipe)
     if (recipe.signalCheck != Recipe::NoCheck && !RunSignalLineCheck(recipe))
         return;
     if (recipe.lines > 0) {
-        const CPageCombo* width = ComboCtrl(recipe.widthCombo);
-        const int type = recipe.widthType != Recipe::kByWidthCombo ? recipe.widthType
-                         : width                                   ? WidthTypeForPaper(width->currentText())
-                                                                   : kWidthType32;
-        m_port.PrintWidthTest(type, recipe.lines, recipe.lines);
+        m_port.PrintWidthTest(PrintTestWidthType(recipe), recipe.lines, recipe.lines);
     }
     const int count = DecimalValue(m_strTestCount);
     switch (recipe.pages) {

@@ -130,6 +130,16 @@ void CModelPage::ShowPortParams(bool showSerial, bool enableSerial, bool showNet
         group->setVisible(showNet);
 }
 
+void CModelPage::EnableSerialParamsForCom()
+{
+    const frame::FrameIds& ids = Ids();
+    const bool isCom = SelectedPortKind() == PORT_COM;
+    for (int id : {ids.pcBaud, ids.pcParity, ids.pcDataBits, ids.pcFlow, ids.printerBaud})
+        EnableControl(id, isCom);
+    for (int id : ids.printerSerial)
+        EnableControl(id, isCom && IndexOf(ids.printerBaud) != 0);
+}
+
 void CModelPage::OnDropdownSetWidth(int id)
 {
     const frame::ControlRow* row = RowOf(id);

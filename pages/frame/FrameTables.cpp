@@ -18,21 +18,60 @@ GroupRow TargetIpGroup(int place)
     return {0, "IP地址", "IP Address", place, {{IpAddress(1217)}}, {}};
 }
 
-GroupRow PcSerialGroup(int place)
+SerialGroupOptions MicroSerial()
 {
-    return {1197,
+    SerialGroupOptions o;
+    o.pcGroupId = 0;
+    o.english = true;
+    o.errorItemsEn = {"Ignore", "Print\"?\""};
+    return o;
+}
+
+namespace {
+// The English label of a serial row, on a family that has them.
+ControlRow SerialEn(const ControlRow& row, const SerialGroupOptions& o, const char* english,
+                    std::vector<const char*> items = {})
+{
+    return row.En(o.english ? english : nullptr, std::move(items));
+}
+} // namespace
+
+GroupRow PcSerialGroup(int place, const SerialGroupOptions& o)
+{
+    return {o.pcGroupId,
             "打印机当前串口",
-            nullptr,
+            o.english ? "Printer Current Serial Port" : nullptr,
             place,
             {
-                {Combo(1001, "波特率:", Items(kBaudRates)).LabelId(1232)},
-                {Combo(1002, "校验:", {"NONE", "ODD", "EVEN"}).LabelId(1233)},
-                {Combo(1003, "数据位:", {"7", "8"}).LabelId(1234)},
+                {SerialEn(Combo(1001, "波特率:", o.bauds).LabelId(1232), o, "Baud Rate:")},
+                {SerialEn(Combo(1002, "校验:", {"NONE", "ODD", "EVEN"}).LabelId(1233), o, "Verify:")},
+                {SerialEn(Combo(1003, "数据位:", {"7", "8"}).LabelId(1234), o, "Data Bits:")},
                 // CBN_SELCHANGE of 1004 goes to an empty handler.
-                {Combo(1004, "流控制:", {"NONE", "XON/XOFF", "RTS/CTS"}).LabelId(1235)},
+                {SerialEn(Combo(1004, "流控制:", {"NONE", "XON/XOFF", "RTS/CTS"}).LabelId(1235), o, o.pcFlowEn)},
             },
             {},
             kPortParamsSlot};
+}
+
+GroupRow PrinterSerialGroup(int place, const SerialGroupOptions& o)
+{
+    std::vector<const char*> baudItems{kNotSet};
+    std::vector<const char*> baudItemsEn{kNotSetEn};
+    baudItems.insert(baudItems.end(), o.bauds.begin(), o.bauds.end());
+    baudItemsEn.insert(baudItemsEn.end(), o.bauds.begin(), o.bauds.end());
+    return {1198,
+            "串口参数",
+            o.english ? "Serial Port Parameters" : nullptr,
+            place,
+            {
+                {SerialEn(SerialSetting(1005, "波特率:", baudItems, o.baudWith, 0, On::BaudRate), o, "Baud Rate:", baudItemsEn)},
+                {SerialEn(SerialSetting(1006, "校验:", {"NONE", "ODD", "EVEN"}, 0, 0), o, "Verify:")},
+                {SerialEn(SerialSetting(1007, "数据位:", {"7", "8"}, 1, 1), o, "Data Bits:")},
+                {SerialEn(SerialSetting(1008, "流控制:", {"XON/XOFF", "RTS/CTS"}, 1, 1), o, "Flow Control:")},
+                {SerialEn(SerialSetting(1009, "错误处理:", {"忽略", "打印\"?\""}, 1, 1), o, "Error Hanldling:",
+                          o.errorItemsEn)},
+            },
+            {}};
 }
 
 GroupRow NetParamsGroup(int place, const NetParamsOptions& o)

@@ -1,7 +1,9 @@
 #pragma once
+#include "pages/frame/FrameItems.h"
 #include "pages/frame/PageTable.h"
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 // The control tables of the frame's panels as the reference page has them (template 286), with
@@ -15,7 +17,26 @@ GroupRow PortTypeGroup(int place);      // "端口": port combo 1000
 GroupRow TargetIpGroup(int place);      // "IP地址": IP control 1217
 // The PC serial group and the network-parameters group take the same place (slot kPortParamsSlot).
 constexpr int kPortParamsSlot = 1;
-GroupRow PcSerialGroup(int place);      // 1197 "打印机当前串口": 1001-1004
+// The PC serial group (1001-1004) and the printer serial group (1005-1009) as a family has them.
+// The defaults are the POS and portable pages': the PC group 1197, shown only for a COM entry,
+// Chinese labels (an English template names them through WithEnglish), the baud rates 1200-115200.
+struct SerialGroupOptions {
+    int pcGroupId = 1197;          // 0: the PC group has no id and stays shown for every entry
+    bool english = false;          // the family's English captions and labels
+    const char* pcFlowEn = "Flow control:"; // English label of 1004 (its case differs by page)
+    std::vector<const char*> bauds{std::begin(kBaudRates), std::end(kBaudRates)};
+    int baudWith = 4; // the printer baud 1005's default item with Default Settings ("9600")
+    std::vector<const char*> errorItemsEn{"Ignore", "打印\"?\""}; // English items of 1009
+};
+// The micro pages': no PC group id, English labels and captions ("Verify:", "Error Hanldling:" as
+// their templates spell them), 1009 "Ignore" / "Print"?"".
+SerialGroupOptions MicroSerial();
+// 1197 "打印机当前串口": 1001-1004, with their labels 1232-1235.
+GroupRow PcSerialGroup(int place, const SerialGroupOptions& options = {});
+// 1198 "串口参数": the printer's serial parameters 1005-1009 (Role::SerialSetting) with the model
+// defaults the families share: baudWith ("9600") with Default Settings, "不设置" without; "NONE",
+// "8", "RTS/CTS" and print "?" either way.
+GroupRow PrinterSerialGroup(int place, const SerialGroupOptions& options = {});
 // What the network-parameters group of a page has of its own.
 struct NetParamsOptions {
     int macModeCombo = 1017;          // the MAC-mode combo (0: none); the page's FrameIds::macMode names it too

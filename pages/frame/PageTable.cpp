@@ -203,4 +203,20 @@ FrameIds& FrameIds::WithoutHexAndFileSend()
     return *this;
 }
 
+FrameIds& FrameIds::WithoutAutomationPanel()
+{
+    autoStart = autoStop = autoDailyTotal = autoLpt = autoSettingsItem = 0;
+    autoList = autoProgress = autoSuccessText = autoFailureText = 0;
+    autoKinds.clear();
+    autoTickedKinds.clear();
+    autoItems.clear();
+    return *this;
+}
+
+FrameIds& FrameIds::WithoutBitmapPanel()
+{
+    bitmapPreview = bitmapSlot = downloadButton = 0;
+    return *this;
+}
+
 } // namespace frame

@@ -57,6 +57,7 @@ enum class On {
     GetNetParams,    // OnGetNetParams
     SetNetParams,    // OnSetNetParams
     ClearCounters,   // OnClearMaintenanceCounters
+    DownloadCodeTable, // OnDownloadCodeTable (the character-table editor of the micro pages)
     Model,           // OnSelchangeModel (the page's model combo)
     EnableGroup,     // OnSelchangeEnableGroup (the switch of one of PageTable::enableGroups)
     Page,            // the page's own handler: CModelPage::OnPageCommand(id), then the setting's marking
@@ -239,6 +240,8 @@ struct FrameIds {
     FrameIds& WithoutPcSerial();       // no PC serial combos 1001-1004 and no printer serial item
     FrameIds& WithoutNetworkPanel();   // no NET target and no network-parameters group
     FrameIds& WithoutHexAndFileSend(); // no hex edit and no file send
+    FrameIds& WithoutAutomationPanel(); // no automation panel
+    FrameIds& WithoutBitmapPanel();     // no bitmap panel
 };
 
 // The page's print test (button 1208, OnPrintTest) as data: one body runs every family's test.
@@ -271,6 +274,9 @@ struct PrintTestRecipe {
     // CommonUtils::PrintWidthTest(widthType, lines, lines); no width test when lines is 0.
     int widthType = 1;
     int widthCombo = 1304;
+    // With kByWidthCombo: the width type by the item index of widthCombo (its first item when the
+    // page lacks the combo); empty: by the item's paper width (CModelPage::WidthTypeForPaper).
+    std::vector<int> widthTypeByIndex{};
     int lines = 5;
     Pages pages = TestOkPages;
     bool cut = false;    // cut after each page

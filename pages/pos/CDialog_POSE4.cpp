@@ -1,6 +1,7 @@
 #include "pages/pos/CDialog_POSE4.h"
 
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
 #include "pages/frame/FrameItems.h"
@@ -396,39 +397,13 @@ void CDialog_POSE4::AppendTakePaper(const PageState& s, SettingBatch& b) const
 
 bool CDialog_POSE4::BuildSettings(const PageState& s, SettingBatch& b, QString& message) const
 {
-    const int type = m_modelType;
-    const FrameIds& ids = Ids();
-    b.Raw({0x1B, 0x09});
-    if (s.index(1005) > 0 && s.portKind == PORT_COM)
-        b.AddSettingSerialParams(s.index(1005) - 1, s.index(1006), s.index(1007), s.index(1008), s.index(1009));
-    if (const int v = s.index(kLanguage); v > 0)
-        b.AddSettingLanguage(v == 4 ? 4 : v - 1, 0, type); // "韩语" is language 4
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, type);
-    if (const int v = s.index(1012); v > 0)
-        b.AddSettingPaperSensitivity(v - 1);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingCommandSet(v - 1);
-    if (const int v = s.index(1015); v > 0 && s.enabled(1015))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingCrCommand(v - 1);
-    if (const int v = s.index(1017); v > 0)
-        b.AddSettingPrintWidth(v - 1);
-    if (const int v = s.index(1018); v > 0)
-        b.AddSettingBuzzer(v - 1);
-    if (const int v = s.index(1019); v > 0)
-        b.AddSettingBlackMark(v - 1);
-    if (const int v = s.index(1020); v > 0)
-        b.AddSettingDhcp(v - 1);
-    if (const int v = s.index(1036); v > 0)
-        b.AddSettingPrintDirection(v - 1);
-    if (const int v = s.index(kSpeed); v > 0)
-        b.AddSettingPrintSpeed(v - 1);
-    if (const int v = s.index(1214); v > 0)
-        b.AddSettingReprintAfterPaperOut(v - 1);
+    AppendUpToBlackMark(s, b, m_modelType, 4); // "韩语" is language 4
+    AppendIndexItems(s, b, {
+        {1020, &SettingBatch::AddSettingDhcp},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {kSpeed, &SettingBatch::AddSettingPrintSpeed},
+        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
+    });
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     if (const int v = s.index(1025); v > 0)
@@ -436,14 +411,7 @@ bool CDialog_POSE4::BuildSettings(const PageState& s, SettingBatch& b, QString& 
     if (const int v = s.index(1026); v > 0)
         b.AddSettingVoice(v - 1);
     AppendTakePaper(s, b);
-    if (const int v = s.index(ids.btAuth); v > 0)
-        b.AddSettingBtAuth(v - 1, 0, type);
-    if (s.index(ids.btNameSwitch) > 0)
-        b.AddSettingBtName(s.text(ids.btName), 0, type);
-    if (s.index(ids.btPinSwitch) > 0)
-        b.AddSettingBtPassword(s.text(ids.btPin), 0, type);
-    if (s.index(ids.btClassSwitch) > 0)
-        b.AddSettingBtClass(s.text(ids.btClass), 0, type);
+    AppendBluetooth(s, b, m_modelType, Ids());
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1044) > 0)

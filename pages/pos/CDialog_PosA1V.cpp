@@ -1,6 +1,8 @@
 #include "pages/pos/CDialog_PosA1V.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 
 using namespace frame;
 
@@ -18,6 +20,7 @@ PageTable PosA1VTable()
         .btClassSwitch = 1047,
         // The parallel box has no handler on this page.
         .automation = {.shownKinds = {1290, 1292}, .lptKind = Check(1293, "并口")},
+        .automationForm = &automation::NoNetworkForm,
     });
     t.modelType = 2;
     t.ports = PortsCom | PortsUsb;
@@ -43,32 +46,15 @@ CDialog_PosA1V::CDialog_PosA1V()
 
 bool CDialog_PosA1V::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    const int type = m_modelType;
-    b.Raw({0x1B, 0x09});
-    if (s.index(1005) > 0 && s.portKind == PORT_COM)
-        b.AddSettingSerialParams(s.index(1005) - 1, s.index(1006), s.index(1007), s.index(1008), s.index(1009));
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, type);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, type);
-    if (const int v = s.index(1012); v > 0)
-        b.AddSettingPaperSensitivity(v - 1);
-    if (const int v = s.index(1036); v > 0)
-        b.AddSettingPrintDirection(v - 1);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingCommandSet(v - 1);
-    if (const int v = s.index(1015); v > 0 && s.enabled(1015))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1041); v > 0)
-        b.AddSettingBtAuth(v - 1, 0, type);
-    if (s.index(1045) > 0)
-        b.AddSettingBtName(s.text(1029), 0, type);
-    if (s.index(1046) > 0)
-        b.AddSettingBtPassword(s.text(1035), 0, type);
-    if (s.index(1047) > 0)
-        b.AddSettingBtClass(s.text(1038), 0, type);
+    AppendHead(s, b, m_modelType);
+    AppendIndexItems(s, b, {
+        {1012, &SettingBatch::AddSettingPaperSensitivity},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1013, &SettingBatch::AddSettingDensity},
+        {1014, &SettingBatch::AddSettingCommandSet},
+        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+    });
+    AppendBluetooth(s, b, m_modelType, Ids());
     if (s.index(1048) > 0)
         b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
     if (s.index(1043) > 0)

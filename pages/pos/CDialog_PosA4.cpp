@@ -1,6 +1,8 @@
 #include "pages/pos/CDialog_PosA4.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
@@ -99,9 +101,10 @@ PageTable PosA4Table()
              {}},
             BitmapGroup(2),
         }),
-        panel);
+        WithRunButtons(panel));
 
     return {
+        .automationForm = &automation::ReferenceForm,
         .templateId = CDialog_PosA4::IDD,
         .modelType = 0,
         .ports = PortsUsb | PortsNet,
@@ -132,32 +135,17 @@ CModelPage::InputCheck CDialog_PosA4::ValidateSettingInputs(const PageState& s) 
 
 bool CDialog_PosA4::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    const int type = m_modelType;
+    // No printer serial parameters on this page.
     b.Raw({0x1B, 0x09});
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, type);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, type);
-    if (const int v = s.index(1012); v > 0)
-        b.AddSettingPaperSensitivity(v - 1);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingCommandSet(v - 1);
-    if (const int v = s.index(1015); v > 0 && s.enabled(1015))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingCrCommand(v - 1);
-    if (const int v = s.index(1018); v > 0)
-        b.AddSettingBuzzer(v - 1);
-    if (const int v = s.index(1019); v > 0)
-        b.AddSettingBlackMark(v - 1);
-    if (const int v = s.index(1020); v > 0)
-        b.AddSettingDhcp(v - 1);
-    if (const int v = s.index(1036); v > 0)
-        b.AddSettingPrintDirection(v - 1);
-    if (const int v = s.index(1037); v > 0)
-        b.AddSettingUsbMode(v - 1);
+    AppendLanguageAndFont(s, b, m_modelType);
+    AppendSensitivityToCr(s, b);
+    AppendIndexItems(s, b, {
+        {1018, &SettingBatch::AddSettingBuzzer},
+        {1019, &SettingBatch::AddSettingBlackMark},
+        {1020, &SettingBatch::AddSettingDhcp},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1037, &SettingBatch::AddSettingUsbMode},
+    });
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1044) > 0)

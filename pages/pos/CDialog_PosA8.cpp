@@ -4,6 +4,7 @@
 
 #include "comm/SettingBatch.h"
 #include "core/CKestrixApp.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "platform/StringTable.h"
@@ -18,20 +19,7 @@ using namespace frame;
 // that has an English template.
 GroupRow CDialog_PosA8::PrinterSerialGroup(int place)
 {
-    return {1198,
-            "串口参数",
-            nullptr,
-            place,
-            {
-                {SerialSetting(1005, "波特率:", WithNotSet(kNotSet, kBaudRates), 4, 0, On::BaudRate)
-                     .En(nullptr, WithNotSet(kNotSetEn, kBaudRates))},
-                {SerialSetting(1006, "校验:", {"NONE", "ODD", "EVEN"}, 0, 0)},
-                {SerialSetting(1007, "数据位:", {"7", "8"}, 1, 1)},
-                {SerialSetting(1008, "流控制:", {"XON/XOFF", "RTS/CTS"}, 1, 1)},
-                // The English template names only the first item.
-                {SerialSetting(1009, "错误处理:", {"忽略", "打印\"?\""}, 1, 1).En(nullptr, {"Ignore", "打印\"?\""})},
-            },
-            {}};
+    return frame::PrinterSerialGroup(place);
 }
 
 ControlRow CDialog_PosA8::PosSetting(int id)
@@ -133,16 +121,6 @@ std::vector<GroupRow> CDialog_PosA8::WithPosEnglish(std::vector<GroupRow> groups
                            {"串口参数", "Serial Port Parameters"},
                            {"位图操作", "Bitmap Option"},
                        });
-}
-
-void CDialog_PosA8::EnableSerialParamsForCom()
-{
-    const FrameIds& ids = Ids();
-    const bool isCom = SelectedPortKind() == PORT_COM;
-    for (int id : {ids.pcBaud, ids.pcParity, ids.pcDataBits, ids.pcFlow, ids.printerBaud})
-        EnableControl(id, isCom);
-    for (int id : ids.printerSerial)
-        EnableControl(id, isCom && IndexOf(ids.printerBaud) != 0);
 }
 
 void CDialog_PosA8::LimitMacEdits()
@@ -283,40 +261,71 @@ CModelPage::InputCheck CDialog_PosA8::ValidateSettingInputs(const PageState& s) 
     return check;
 }
 
-bool CDialog_PosA8::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
+void CDialog_PosA8::AppendLanguageAndFont(const PageState& s, SettingBatch& b, int type, int fifthLanguage)
 {
-    const int type = m_modelType;
-    b.Raw({0x1B, 0x09});
-    if (s.index(1005) > 0 && s.portKind == PORT_COM)
-        b.AddSettingSerialParams(s.index(1005) - 1, s.index(1006), s.index(1007), s.index(1008), s.index(1009));
     if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v == 4 ? 5 : v - 1, 0, type); // "维语" is language 5
+        b.AddSettingLanguage(v == 4 ? fifthLanguage : v - 1, 0, type);
     if (s.index(1011) > 0)
         b.AddSettingFont(s.text(1011), 0, type);
-    if (const int v = s.index(1012); v > 0)
-        b.AddSettingPaperSensitivity(v - 1);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingCommandSet(v - 1);
-    if (const int v = s.index(1041); v > 0)
+}
+
+void CDialog_PosA8::AppendHead(const PageState& s, SettingBatch& b, int type, int fifthLanguage)
+{
+    b.Raw({0x1B, 0x09});
+    AppendSerialItem(s, b);
+    AppendLanguageAndFont(s, b, type, fifthLanguage);
+}
+
+void CDialog_PosA8::AppendSensitivityToCr(const PageState& s, SettingBatch& b)
+{
+    AppendIndexItems(s, b, {
+        {1012, &SettingBatch::AddSettingPaperSensitivity},
+        {1013, &SettingBatch::AddSettingDensity},
+        {1014, &SettingBatch::AddSettingCommandSet},
+        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+        {1016, &SettingBatch::AddSettingCrCommand},
+    });
+}
+
+void CDialog_PosA8::AppendUpToBlackMark(const PageState& s, SettingBatch& b, int type, int fifthLanguage)
+{
+    AppendHead(s, b, type, fifthLanguage);
+    AppendSensitivityToCr(s, b);
+    AppendIndexItems(s, b, {
+        {1017, &SettingBatch::AddSettingPrintWidth},
+        {1018, &SettingBatch::AddSettingBuzzer},
+        {1019, &SettingBatch::AddSettingBlackMark},
+    });
+}
+
+void CDialog_PosA8::AppendBluetooth(const PageState& s, SettingBatch& b, int type, const FrameIds& ids)
+{
+    if (const int v = s.index(ids.btAuth); v > 0)
         b.AddSettingBtAuth(v - 1, 0, type);
-    if (s.index(1046) > 0)
-        b.AddSettingBtName(s.text(1029), 0, type);
-    if (s.index(1047) > 0)
-        b.AddSettingBtPassword(s.text(1035), 0, type);
-    if (s.index(1048) > 0)
-        b.AddSettingBtClass(s.text(1038), 0, type);
-    if (const int v = s.index(1015); v > 0 && s.enabled(1015))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingCrCommand(v - 1);
-    if (const int v = s.index(1018); v > 0)
-        b.AddSettingBuzzer(v - 1);
-    if (const int v = s.index(1019); v > 0)
-        b.AddSettingBlackMark(v - 1);
-    if (const int v = s.index(1036); v > 0)
-        b.AddSettingPrintDirection(v - 1);
+    if (s.index(ids.btNameSwitch) > 0)
+        b.AddSettingBtName(s.text(ids.btName), 0, type);
+    if (s.index(ids.btPinSwitch) > 0)
+        b.AddSettingBtPassword(s.text(ids.btPin), 0, type);
+    if (s.index(ids.btClassSwitch) > 0)
+        b.AddSettingBtClass(s.text(ids.btClass), 0, type);
+}
+
+bool CDialog_PosA8::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
+{
+    AppendHead(s, b, m_modelType, 5); // "维语" is language 5
+    AppendIndexItems(s, b, {
+        {1012, &SettingBatch::AddSettingPaperSensitivity},
+        {1013, &SettingBatch::AddSettingDensity},
+        {1014, &SettingBatch::AddSettingCommandSet},
+    });
+    AppendBluetooth(s, b, m_modelType, Ids());
+    AppendIndexItems(s, b, {
+        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+        {1016, &SettingBatch::AddSettingCrCommand},
+        {1018, &SettingBatch::AddSettingBuzzer},
+        {1019, &SettingBatch::AddSettingBlackMark},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+    });
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1045) > 0)

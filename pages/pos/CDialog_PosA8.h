@@ -62,6 +62,20 @@ public:
     // are theirs too, but for 1009).
     static std::vector<frame::GroupRow> WithPosEnglish(std::vector<frame::GroupRow> groups);
 
+    // Runs of a batch that POS pages share, each in its wire order.
+    // Language 1010 and font 1011. Combo index i is language i - 1, but the fifth item (index 4),
+    // a page's extra language, is `fifthLanguage` (Korean 4, Uyghur 5); the default 3 is i - 1.
+    static void AppendLanguageAndFont(const PageState& s, SettingBatch& batch, int modelType, int fifthLanguage = 3);
+    // 1B 09, the printer's serial parameters 1005-1009 (on a COM entry only), language and font.
+    static void AppendHead(const PageState& s, SettingBatch& batch, int modelType, int fifthLanguage = 3);
+    // Paper sensitivity 1012, density 1013, instruction set 1014, code page 1015 (while enabled)
+    // and CR handling 1016.
+    static void AppendSensitivityToCr(const PageState& s, SettingBatch& batch);
+    // AppendHead, AppendSensitivityToCr, then print width 1017, buzzer 1018 and black mark 1019.
+    static void AppendUpToBlackMark(const PageState& s, SettingBatch& batch, int modelType, int fifthLanguage = 3);
+    // The Bluetooth PIN use, name, PIN and class by the ids of `ids` (on model type 12, AT texts).
+    static void AppendBluetooth(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
+
 protected:
     explicit CDialog_PosA8(const frame::PageTable& table);
     // The text is empty or longer than `most` code-page-936 bytes.
@@ -77,10 +91,6 @@ protected:
     static void CheckBluetoothTexts(const PageState& s, const frame::FrameIds& ids, InputCheck& check);
     // The six MAC edits take two characters each.
     void LimitMacEdits();
-    // For a page whose PC serial group has no network group to take turns with: the PC serial
-    // combos and the printer's baud rate enabled for a COM entry only, its details also only while
-    // a baud rate is chosen; nothing is shown or hidden.
-    void EnableSerialParamsForCom();
     // Language by the system locale; no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
 };

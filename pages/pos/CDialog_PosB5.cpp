@@ -1,6 +1,7 @@
 #include "pages/pos/CDialog_PosB5.h"
 
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "parsers/DecimalText.h"
@@ -289,48 +290,27 @@ CModelPage::InputCheck CDialog_PosB5::ValidateSettingInputs(const PageState& s) 
 
 bool CDialog_PosB5::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    const int type = m_modelType;
-    const FrameIds& ids = Ids();
-    b.Raw({0x1B, 0x09});
-    if (s.index(1005) > 0 && s.portKind == PORT_COM)
-        b.AddSettingSerialParams(s.index(1005) - 1, s.index(1006), s.index(1007), s.index(1008), s.index(1009));
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, type);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, type);
+    AppendHead(s, b, m_modelType);
     if (const int v = s.index(1012); v > 0)
         b.AddSettingPaperSensitivity(v - 1);
     b.AddPause(kSettleMs);
-    if (const int v = s.index(ids.btAuth); v > 0)
-        b.AddSettingBtAuth(v - 1, 0, type);
-    if (s.index(ids.btNameSwitch) > 0)
-        b.AddSettingBtName(s.text(ids.btName), 0, type);
-    if (s.index(ids.btPinSwitch) > 0)
-        b.AddSettingBtPassword(s.text(ids.btPin), 0, type);
-    if (s.index(ids.btClassSwitch) > 0)
-        b.AddSettingBtClass(s.text(ids.btClass), 0, type);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1015); v > 0 && s.enabled(1015))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingCrCommand(v - 1);
-    if (const int v = s.index(1017); v > 0)
-        b.AddSettingPrintWidth(v - 1);
-    if (const int v = s.index(1018); v > 0)
-        b.AddSettingBuzzer(v - 1);
-    if (const int v = s.index(1019); v > 0)
-        b.AddSettingBlackMark(v - 1);
-    if (const int v = s.index(1020); v > 0)
-        b.AddSettingBlackMarkSensitivity(v - 1);
-    if (const int v = s.index(1021); v > 0)
-        b.AddSettingPaperNearEnd(v - 1);
+    AppendBluetooth(s, b, m_modelType, Ids());
+    AppendIndexItems(s, b, {
+        {1013, &SettingBatch::AddSettingDensity},
+        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+        {1016, &SettingBatch::AddSettingCrCommand},
+        {1017, &SettingBatch::AddSettingPrintWidth},
+        {1018, &SettingBatch::AddSettingBuzzer},
+        {1019, &SettingBatch::AddSettingBlackMark},
+        {1020, &SettingBatch::AddSettingBlackMarkSensitivity},
+        {1021, &SettingBatch::AddSettingPaperNearEnd},
+    });
     if (const int v = s.index(kCutter); v > 0)
         b.AddSettingCutterMechanism(v - 1, s.index(kMovement));
-    if (const int v = s.index(1024); v > 0)
-        b.AddSettingUniBiPrint(v - 1);
-    if (const int v = s.index(1025); v > 0)
-        b.AddSettingCharColumns(v - 1);
+    AppendIndexItems(s, b, {
+        {1024, &SettingBatch::AddSettingUniBiPrint},
+        {1025, &SettingBatch::AddSettingCharColumns},
+    });
     if (const int v = s.index(kHanziSpacing); v > 0)
         b.Raw({0x1B, 0x40, static_cast<uint8_t>(v - 1)});
     if (const int v = s.index(1026); v > 0)

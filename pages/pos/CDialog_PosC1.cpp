@@ -2,6 +2,7 @@
 
 #include "comm/SettingBatch.h"
 #include "core/CKestrixApp.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 
@@ -163,34 +164,15 @@ CModelPage::InputCheck CDialog_PosC1::ValidateSettingInputs(const PageState& s) 
 
 bool CDialog_PosC1::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    const int type = m_modelType;
-    b.Raw({0x1B, 0x09});
-    if (s.index(1005) > 0 && s.portKind == PORT_COM)
-        b.AddSettingSerialParams(s.index(1005) - 1, s.index(1006), s.index(1007), s.index(1008), s.index(1009));
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, type);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, type);
-    if (const int v = s.index(1012); v > 0)
-        b.AddSettingPaperSensitivity(v - 1);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingCommandSet(v - 1);
-    if (const int v = s.index(1015); v > 0 && s.enabled(1015))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingCrCommand(v - 1);
-    if (const int v = s.index(1017); v > 0)
-        b.AddSettingPrintWidth(v - 1);
-    if (const int v = s.index(kBuzzer); v > 0)
-        b.AddSettingBuzzer(v - 1);
-    if (const int v = s.index(1036); v > 0)
-        b.AddSettingPrintDirection(v - 1);
-    if (const int v = s.index(1214); v > 0)
-        b.AddSettingReprintAfterPaperOut(v - 1);
-    if (const int v = s.index(kPaperNearEnd); v > 0)
-        b.AddSettingPaperNearEnd(v - 1);
+    AppendHead(s, b, m_modelType);
+    AppendSensitivityToCr(s, b);
+    AppendIndexItems(s, b, {
+        {1017, &SettingBatch::AddSettingPrintWidth},
+        {kBuzzer, &SettingBatch::AddSettingBuzzer},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
+        {kPaperNearEnd, &SettingBatch::AddSettingPaperNearEnd},
+    });
     if (s.index(kManufacturerSwitch) > 0)
         b.AddSettingManufacturer(s.text(kManufacturerText));
     if (s.index(1044) > 0)

@@ -1,6 +1,8 @@
 #include "pages/pos/CDialog_PosG1.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "platform/StringTable.h"
@@ -104,9 +106,10 @@ PageTable PosG1Table()
              {}},
             BitmapGroup(2),
         }),
-        {.lptKind = Check(1293, "并口")});
+        WithRunButtons({.lptKind = Check(1293, "并口")}));
 
     return {
+        .automationForm = &automation::GForm,
         .templateId = CDialog_PosG1::IDD,
         .modelType = 0,
         .ports = PortsCom | PortsUsb | PortsNet,
@@ -149,34 +152,19 @@ CModelPage::InputCheck CDialog_PosG1::ValidateSettingInputs(const PageState& s) 
 
 bool CDialog_PosG1::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    const int type = m_modelType;
-    b.Raw({0x1B, 0x09});
-    if (s.index(1005) > 0 && s.portKind == PORT_COM)
-        b.AddSettingSerialParams(s.index(1005) - 1, s.index(1006), s.index(1007), s.index(1008), s.index(1009));
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, type);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, type);
-    if (const int v = s.index(1012); v > 0)
-        b.AddSettingPaperSensitivity(v - 1);
-    if (const int v = s.index(1036); v > 0)
-        b.AddSettingPrintDirection(v - 1);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingCommandSet(v - 1);
-    if (const int v = s.index(kCodePageCombo); v > 0 && s.enabled(kCodePageCombo))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingCrCommand(v - 1);
-    if (const int v = s.index(1017); v > 0)
-        b.AddSettingPrintWidth(v - 1);
-    if (const int v = s.index(1018); v > 0)
-        b.AddSettingBuzzer(v - 1);
-    if (const int v = s.index(1037); v > 0)
-        b.AddSettingPrintSpeed(v - 1);
-    if (const int v = s.index(1019); v > 0)
-        b.AddSettingBlackMark(v - 1);
+    AppendHead(s, b, m_modelType);
+    AppendIndexItems(s, b, {
+        {1012, &SettingBatch::AddSettingPaperSensitivity},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1013, &SettingBatch::AddSettingDensity},
+        {1014, &SettingBatch::AddSettingCommandSet},
+        {kCodePageCombo, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+        {1016, &SettingBatch::AddSettingCrCommand},
+        {1017, &SettingBatch::AddSettingPrintWidth},
+        {1018, &SettingBatch::AddSettingBuzzer},
+        {1037, &SettingBatch::AddSettingPrintSpeed},
+        {1019, &SettingBatch::AddSettingBlackMark},
+    });
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     if (const int v = s.index(1035); v > 0)

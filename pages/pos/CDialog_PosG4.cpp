@@ -1,5 +1,6 @@
 #include "pages/pos/CDialog_PosG4.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
@@ -36,6 +37,7 @@ PageTable PosG4Table()
         .panelLpt = false,
         .panelDelay = false,
         .panelDownload = false,
+        .automationForm = &automation::GForm,
     });
     // The model's own lists, under both languages (the English template's are POSQ6's, which do
     // not fit this model).

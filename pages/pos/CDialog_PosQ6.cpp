@@ -1,6 +1,7 @@
 #include "pages/pos/CDialog_PosQ6.h"
 
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 
@@ -155,6 +156,7 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         groups = English(std::move(groups));
 
     return {
+        .automationForm = v.automationForm,
         .templateId = v.templateId,
         .modelType = 6,
         .ports = PortsAll,
@@ -167,7 +169,7 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         .pcSerialPreset = {3, 0, 1, 0}, // "9600", "NONE", "8", "NONE"
         .ids = std::move(ids),
         .printTest = PrintTest(),
-        .groups = WithAutomationPanel(std::move(groups), panel),
+        .groups = WithAutomationPanel(std::move(groups), v.automationForm ? WithRunButtons(panel) : panel),
     };
 }
 
@@ -207,33 +209,6 @@ void CDialog_PosQ6::OnSelchangePortType()
 
 // --- The batch ---
 
-void CDialog_PosQ6::AppendUpToBlackMark(const PageState& s, SettingBatch& b, int type)
-{
-    b.Raw({0x1B, 0x09});
-    if (s.index(1005) > 0 && s.portKind == PORT_COM)
-        b.AddSettingSerialParams(s.index(1005) - 1, s.index(1006), s.index(1007), s.index(1008), s.index(1009));
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, type);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, type);
-    if (const int v = s.index(1012); v > 0)
-        b.AddSettingPaperSensitivity(v - 1);
-    if (const int v = s.index(1013); v > 0)
-        b.AddSettingDensity(v - 1);
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingCommandSet(v - 1);
-    if (const int v = s.index(1015); v > 0 && s.enabled(1015))
-        b.AddSettingCodePage(v - 1);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingCrCommand(v - 1);
-    if (const int v = s.index(1017); v > 0)
-        b.AddSettingPrintWidth(v - 1);
-    if (const int v = s.index(1018); v > 0)
-        b.AddSettingBuzzer(v - 1);
-    if (const int v = s.index(1019); v > 0)
-        b.AddSettingBlackMark(v - 1);
-}
-
 void CDialog_PosQ6::AppendDhcp(const PageState& s, SettingBatch& b, int dhcpId)
 {
     if (const int v = s.index(dhcpId); v > 0)
@@ -242,22 +217,14 @@ void CDialog_PosQ6::AppendDhcp(const PageState& s, SettingBatch& b, int dhcpId)
 
 void CDialog_PosQ6::AppendFromDirection(const PageState& s, SettingBatch& b, int type, const FrameIds& ids)
 {
-    if (const int v = s.index(1036); v > 0)
-        b.AddSettingPrintDirection(v - 1);
-    if (const int v = s.index(1037); v > 0)
-        b.AddSettingPrintSpeed(v - 1);
-    if (const int v = s.index(1214); v > 0)
-        b.AddSettingReprintAfterPaperOut(v - 1);
+    AppendIndexItems(s, b, {
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1037, &SettingBatch::AddSettingPrintSpeed},
+        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
+    });
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
-    if (const int v = s.index(ids.btAuth); v > 0)
-        b.AddSettingBtAuth(v - 1, 0, type);
-    if (s.index(ids.btNameSwitch) > 0)
-        b.AddSettingBtName(s.text(ids.btName), 0, type);
-    if (s.index(ids.btPinSwitch) > 0)
-        b.AddSettingBtPassword(s.text(ids.btPin), 0, type);
-    if (s.index(ids.btClassSwitch) > 0)
-        b.AddSettingBtClass(s.text(ids.btClass), 0, type);
+    AppendBluetooth(s, b, type, ids);
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1044) > 0)

@@ -52,6 +52,8 @@ public:
         bool panelLpt = true;
         bool panelDelay = true;
         bool panelDownload = true;
+        // The production form the page runs (null: Start and Stop not built).
+        const automation::AutomationForm& (*automationForm)() = nullptr;
     };
     // The table of a page with POSQ6's settings as `variant` has them. Callable during static
     // initialisation (a page's kTable). Its PC-side serial preset is "9600", "NONE", "8", "NONE".
@@ -62,11 +64,8 @@ public:
     // feed and drawer kick.
     static frame::PrintTestRecipe PrintTest();
 
-    // POSQ6's batch in steps, for any page with its settings (the Bluetooth ids from `ids`):
-    // 1B 09, the printer's serial parameters (COM only), language, font, paper sensitivity,
-    // density, instruction set, code page (while enabled), CR handling, print width 1017, buzzer
-    // 1018 and black mark 1019.
-    static void AppendUpToBlackMark(const PageState& s, SettingBatch& batch, int modelType);
+    // POSQ6's batch in steps, for any page with its settings (the Bluetooth ids from `ids`): the
+    // head up to black mark 1019 is CDialog_PosA8::AppendUpToBlackMark, then these.
     // DHCP on combo `dhcpId`.
     static void AppendDhcp(const PageState& s, SettingBatch& batch, int dhcpId);
     // Direction 1036, speed 1037, reprint 1214, cutter 1029, the Bluetooth PIN use, name, PIN and

@@ -1,205 +1,24 @@
-// The production run of the reference form on POSA8, driven from the panel as the operator does:
-// fake printers as a USB entry on a pty, as a COM entry on a pty whose CTS the test sets, and at
-// 127.0.0.N:9100 with the printer's web server on the same address; the list lines, the progress,
-// the counters, the day log and the bytes per port.
-#include "tests/pages/PageTestSupport.h"
+// The production run of the reference form on POSA8, driven from the panel as the operator does
+// (the fixture: AutomationRunTest.h).
+#include "tests/automation/AutomationRunTest.h"
 
 #include "comm/SettingBatch.h"
-#include "core/CDayLog.h"
-#include "pages/frame/CIpAddressCtrl.h"
 #include "pages/pos/CDialog_PosA8.h"
-#include "platform/Gbk.h"
 #include "platform/WinPath.h"
 #include "tests/parsers/BmpBytes.h"
-#include "tests/support/DayLogCapture.h"
-#include "tests/support/DeviceFixture.h"
-#include "tests/support/FakePrinter.h"
-#include "tests/support/FakePrinterWebServer.h"
 #include "tests/support/TestModemLines.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QLabel>
-#include <QListWidget>
-#include <QProgressBar>
-
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
-
-using namespace pagetest;
-using testsupport::DayLogCapture;
-using testsupport::DeviceFixture;
-using testsupport::FakePrinter;
-using testsupport::FakePrinterWebServer;
+using namespace automationtest;
 using testsupport::TestModemLines;
 
 namespace {
 
-constexpr int kStart = 2123, kStop = 2118, kUsb = 1290, kNet = 1291, kCom = 1292, kLpt = 1293, kList = 1282,
-              kProgress = 1260, kCount = 1039, kDefaultSettings = 1181;
-const QByteArray kPaperRequest("\x10\x04\x04", 3);
-const QByteArray kProcessIdRequest("\x1D\x28\x48\x06\x00\x30\x30\x32\x33\x34\x35", 11);
 // The batch of an untouched POSA8 page: only the factory date ("403").
 const QByteArray kPageBatch("\x1B\x09\x1B\x3C\x03\x34\x30\x33\x1B\x15", 10);
 
-QByteArray Gbk(const char* utf8)
-{
-    return platform::ToGbk(QString::fromUtf8(utf8)).value_or(QByteArray());
-}
-
-const QString kBegin = QStringLiteral("*********开始自动化调试********");
-const QString kInit = QStringLiteral("初始化数据中......\r\n");
-const QString kNewPrinter = QStringLiteral("======新的一台打印机！======");
-const QString kEnd = QStringLiteral("********结束自动化调试********");
-
-// The printer stops reading once it has had the paper check: the next write (the batch) blocks.
-void StallAfterThePaperCheck(FakePrinter& printer)
-{
-    printer.AddRule({.match = kPaperRequest, .action = FakePrinter::Rule::Stall, .reply = {}, .delayMs = 0,
-                     .minBytes = 1, .once = true});
-}
-
-// The day log's counter lines.
-QList<QByteArray> CounterLines(const DayLogCapture& log)
-{
-    QList<QByteArray> out;
-    for (const QByteArray& e : log.RawEntries())
-        if (e.startsWith(Gbk("*成功:")))
-            out << e;
-    return out;
-}
-
-class PosA8AutomationTimed : public PageTest {
+class PosA8AutomationTimed : public AutomationRunTest {
 protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        ASSERT_TRUE(log.IsOpen());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
-    void MakePage()
-    {
-        page = std::make_unique<CDialog_PosA8>();
-        page->Create();
-        QObject::connect(page->ProgressCtrl(kProgress), &QProgressBar::valueChanged,
-                         [this](int v) { progress.append(v); });
-        endAt.reset();
-        QListWidget* list = page->ListCtrl(kList);
-        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [this, list] {
-            if (list->count() > 0 && list->item(list->count() - 1)->text() == kEnd)
-                endAt = platform::Clock::Now();
-        });
-    }
-    // A USB printer on a pty, listed as /dev/usb/lp0.
-    void PlugUsb() { tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty()); }
-    // The network printer at `ip`:9100 with its web server on port 80.
-    bool PlugNet(const char* ip)
-    {
-        if (net.ListenTcp(ip, 9100) != 9100 || !web.Start(ip, 80))
-            return false;
-        page->IpCtrl(1217)->SetText(ip);
-        return true;
-    }
-
-    QStringList Lines() const
-    {
-        QStringList out;
-        const QListWidget* list = page->ListCtrl(kList);
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
-    }
-    bool Running() const { return page->IsAutomationRunning(); }
-    // Runs the GUI thread's events until `done` (real time; the run is on scaled time). The run's
-    // calls are served as they come, so no GUI-side pause adds to the times a test measures.
-    static bool WaitFor(const std::function<bool()>& done, int realMs = 20000)
-    {
-        QTimer tick;
-        tick.start(1);
-        QElapsedTimer real;
-        real.start();
-        while (!done()) {
-            if (real.elapsed() > realMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        }
-        return true;
-    }
-    bool WaitForLine(const QString& line, int realMs = 20000)
-    {
-        const bool seen = WaitFor([&] { return Lines().contains(line); }, realMs);
-        if (!seen)
-            ADD_FAILURE() << "no line " << line.toStdString() << " in:\n" << Lines().join("\n").toStdString();
-        return seen;
-    }
-    void StopAndWait()
-    {
-        if (!Running())
-            return;
-        Click(*page, kStop);
-        ASSERT_TRUE(WaitFor([&] { return !Running(); }));
-    }
-    QString Text(int id) const { return page->StaticCtrl(id)->text(); }
-    // The list from Start to the end of the pass of one printer that passed on `kind` ("USB",
-    // "COM"), the one kind ticked.
-    void ExpectOnePassListed(const char* kind) const
-    {
-        const QStringList lines = Lines();
-        ASSERT_EQ(lines.size(), 14) << lines.join("\n").toStdString();
-        EXPECT_EQ(lines.mid(0, 3), QStringList({kBegin, kInit, kNewPrinter}));
-        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("开始时间: 10:0")));
-        const QStringList expectedMiddle = {
-            QStringLiteral("设置成功！"),
-            QStringLiteral("开始自动化项......"),
-            QStringLiteral("                开始%1口调试").arg(QLatin1String(kind)),
-            QStringLiteral("打印测试"),
-            QStringLiteral("清切刀走纸"),
-            QStringLiteral("打印自检页"),
-            QStringLiteral("完成一台打印机调试"),
-            QStringLiteral("等待更换新设备......"),
-        };
-        EXPECT_EQ(lines.mid(4, expectedMiddle.size()), expectedMiddle);
-        EXPECT_TRUE(lines[12].startsWith(QStringLiteral("结束时间: ")));
-        EXPECT_TRUE(lines[13].startsWith(QStringLiteral("耗时: ")));
-    }
-    // After a removal: the list was cleared for the next printer, which is not there yet.
-    bool WaitForNextPrinterMissing(const QString& kind)
-    {
-        const QStringList head = {kBegin, kNewPrinter, QStringLiteral("未检测到:"), kind};
-        const bool seen = WaitFor([&] {
-            return Lines().mid(0, 4) == head && !Lines().contains(QStringLiteral("等待更换新设备......"));
-        });
-        if (!seen)
-            ADD_FAILURE() << "no next printer in:\n" << Lines().join("\n").toStdString();
-        return seen;
-    }
-    // The end line came within 100 ms of program time after the Stop at `stopAt`, give or take the
-    // 50 ms of real time that a loaded machine may take to switch threads (at this scale 100 program
-    // ms are 5 real ms; the waits themselves are held to 100 ms at full scale by the platform tests).
-    void ExpectEndedWithin100Ms(platform::Clock::TimePoint stopAt) const
-    {
-        ASSERT_TRUE(endAt.has_value());
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::nanoseconds>(*endAt - stopAt),
-                  platform::Clock::Scaled(100) + std::chrono::milliseconds(50));
-    }
-
-    const Locale locale{true, 2052};
-    const ScaledTime time;
-    DeviceFixture tree;
-    DayLogCapture log;
-    FakePrinter usb;
-    FakePrinter net;
-    FakePrinterWebServer web;
-    std::unique_ptr<CDialog_PosA8> page;
-    QList<int> progress;
-    std::optional<platform::Clock::TimePoint> endAt; // when the end line was added
+    void MakePage() { AutomationRunTest::MakePage<CDialog_PosA8>(); }
 };
 
 } // namespace
@@ -208,19 +27,19 @@ TEST_F(PosA8AutomationTimed, PreconditionsEndTheRunAtOnceAndGiveThePanelBack)
 {
     struct Case {
         const char* name;
-        std::function<void(CDialog_PosA8&)> arrange;
+        std::function<void(CModelPage&)> arrange;
         QString refusal;
     };
     const Case cases[] = {
-        {"no kind ticked", [](CDialog_PosA8&) {}, QStringLiteral("请选择通信口！")},
+        {"no kind ticked", [](CModelPage&) {}, QStringLiteral("请选择通信口！")},
         {"empty count",
-         [](CDialog_PosA8& p) {
+         [](CModelPage& p) {
              p.SetCheck(kUsb, true);
              Type(p, 1039, "");
          },
          QStringLiteral("次数不能为空！")},
         {"NET with a blank address",
-         [](CDialog_PosA8& p) {
+         [](CModelPage& p) {
              p.SetCheck(kNet, true);
              p.IpCtrl(1217)->ClearAddress();
          },
@@ -281,16 +100,7 @@ TEST_F(PosA8AutomationTimed, UsbAndNetPrinterPassesNetFirstWithTheWebPageBeforeT
     MakePage();
     if (!PlugNet("127.0.0.181"))
         GTEST_SKIP() << "no port 80 on 127.0.0.181: " << web.Error();
-    page->SetCheck(kUsb, true);
-    page->SetCheck(kNet, true);
-    Click(*page, kStart);
-    ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......"), 30000));
-    StopAndWait();
-
-    const QStringList lines = Lines();
-    EXPECT_LT(lines.indexOf(QStringLiteral("                开始NET口调试")),
-              lines.indexOf(QStringLiteral("                开始USB口调试")));
-    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    ASSERT_NO_FATAL_FAILURE(RunUsbAndNetPass());
     EXPECT_EQ(progress.mid(0, 10), QList<int>({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 
     // One GET and one POST on the printer's web server, before the batch.
@@ -455,13 +265,7 @@ TEST_F(PosA8AutomationTimed, StopInThePausesTheReadWindowsAndTheRemovalPollEndsW
         if (c.afterCounterLine) {
             ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
         }
-        const auto stopAt = platform::Clock::Now();
-        Click(*page, kStop);
-        ASSERT_TRUE(WaitFor([&] { return !Running(); }));
-        ExpectEndedWithin100Ms(stopAt);
-        EXPECT_EQ(Lines().last(), kEnd);
-        EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
-        EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(StopAndExpectPromptEnd());
         // The stop came while the answer was awaited: nothing was written after the request.
         if (!c.awaitedReply.isEmpty()) {
             EXPECT_TRUE(printer.Received().endsWith(c.awaitedReply));

@@ -237,6 +237,15 @@ std::string Hex(const QByteArray& bytes)
     return bytes.toHex(' ').toUpper().toStdString();
 }
 
+QStringList PortEntries(const CModelPage& page)
+{
+    QStringList out;
+    if (const CPageCombo* combo = page.ComboCtrl(1000))
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+    return out;
+}
+
 void PlugComFileAndUsb(testsupport::DeviceFixture& tree)
 {
     QFile target(tree.ScratchPath("com3-target"));

@@ -197,6 +197,9 @@ QByteArray ReadFixture(const QString& name);
 
 std::string Hex(const QByteArray& bytes);
 
+// The texts of the port combo 1000, in order.
+QStringList PortEntries(const CModelPage& page);
+
 // COM3 (a plain file, no printer behind it) and one USB printer (vendor 0483, product 5720)
 // without a printer behind it: a page offering every kind lists COM3, USB1, NET.
 void PlugComFileAndUsb(testsupport::DeviceFixture& tree);

@@ -158,7 +158,8 @@ TEST_F(NetParamsGroup, MacEditChainMovesTheFocusOnAfterTwoCharacters)
         edit->end(false);
         QTest::keyClick(edit, Qt::Key_C);
         EXPECT_EQ(QApplication::focusWidget(), page.GetDlgItem(c.focused));
-        if (c.focused != c.typedInto)
+        if (c.focused != c.typedInto) {
             EXPECT_EQ(page.EditCtrl(c.focused)->selectedText(), "FF");
+        }
     }
 }

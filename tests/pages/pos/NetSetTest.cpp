@@ -94,8 +94,9 @@ TEST_F(NetSetPage, TwoCharactersMoveTheFocusToTheNextOctetWithItsTextSelected)
         edit->end(false);
         QTest::keyClick(edit, Qt::Key_A);
         EXPECT_EQ(QApplication::focusWidget(), netSet.EditCtrl(c.focused));
-        if (c.focused != c.typedInto)
+        if (c.focused != c.typedInto) {
             EXPECT_EQ(netSet.EditCtrl(c.focused)->selectedText(), "FF");
+        }
     }
     EXPECT_EQ(netSet.EditCtrl(1056)->text(), "ABA"); // upper case, and no length limit of its own
 }

@@ -201,9 +201,10 @@ TEST_F(PosA4Page, StartStateSetsNothingButTheFactoryDate)
         EXPECT_EQ(page->IndexOf(1046), 1); // the factory date goes out with every Set
         EXPECT_TRUE(page->DateCtrl(1275)->isEnabled());
         EXPECT_EQ(page->DateCtrl(1275)->date(), QDate(2024, 3, 15));
-        for (int id : {1015, 1027, 1028, 1029, 1032, 2123, 2118})
+        for (int id : {1015, 1027, 1028, 1029, 1032, 2118})
             EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
         EXPECT_TRUE(page->GetDlgItem(2116)->isEnabled()); // the day log can always be looked at
+        EXPECT_TRUE(page->GetDlgItem(2123)->isEnabled()); // the page runs the reference form
         for (int id : kMacEdits)
             EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
         EXPECT_EQ(page->IndexOf(1001), 0); // "自动MAC"

@@ -129,8 +129,9 @@ TEST_F(PosQ9Page, LongSerialNumberStopsTheSetOnlyWithTheBypassFlagCleared)
         SettingBatch batch;
         QString message;
         EXPECT_EQ(page->BuildBatchFromControls(batch, message, true), c.built);
-        if (!c.built)
+        if (!c.built) {
             EXPECT_EQ(message, platform::LoadStringId(sid::SerialNumberLength));
+        }
     }
 }
 

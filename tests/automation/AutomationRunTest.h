@@ -1,0 +1,274 @@
+// The fixture of the production-run scenarios: fake printers as a USB entry on a pty, as a COM
+// entry on a pty whose CTS the test sets, and at 127.0.0.N:9100 with the printer's web server on
+// the same address; the list lines, the progress, the counters, the day log and the bytes per port.
+#pragma once
+#include "tests/pages/PageTestSupport.h"
+
+#include "core/CDayLog.h"
+#include "pages/frame/CIpAddressCtrl.h"
+#include "pages/frame/CModelPage.h"
+#include "platform/Clock.h"
+#include "platform/Gbk.h"
+#include "tests/support/DayLogCapture.h"
+#include "tests/support/DeviceFixture.h"
+#include "tests/support/FakePrinter.h"
+#include "tests/support/FakePrinterWebServer.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace automationtest {
+
+using namespace pagetest;
+using testsupport::DayLogCapture;
+using testsupport::DeviceFixture;
+using testsupport::FakePrinter;
+using testsupport::FakePrinterWebServer;
+
+
+constexpr int kStart = 2123, kStop = 2118, kUsb = 1290, kNet = 1291, kCom = 1292, kLpt = 1293, kList = 1282,
+              kProgress = 1260, kCount = 1039, kDefaultSettings = 1181; // kCount: the reference form's count edit
+const QByteArray kPaperRequest("\x10\x04\x04", 3);
+const QByteArray kProcessIdRequest("\x1D\x28\x48\x06\x00\x30\x30\x32\x33\x34\x35", 11);
+
+inline QByteArray Gbk(const char* utf8)
+{
+    return platform::ToGbk(QString::fromUtf8(utf8)).value_or(QByteArray());
+}
+
+const QString kBegin = QStringLiteral("*********开始自动化调试********");
+const QString kInit = QStringLiteral("初始化数据中......\r\n");
+const QString kNewPrinter = QStringLiteral("======新的一台打印机！======");
+const QString kEnd = QStringLiteral("********结束自动化调试********");
+
+// The printer stops reading once it has had the paper check: the next write (the batch) blocks.
+inline void StallAfterThePaperCheck(FakePrinter& printer)
+{
+    printer.AddRule({.match = kPaperRequest, .action = FakePrinter::Rule::Stall, .reply = {}, .delayMs = 0,
+                     .minBytes = 1, .once = true});
+}
+
+// The day log's counter lines.
+inline QList<QByteArray> CounterLines(const DayLogCapture& log)
+{
+    QList<QByteArray> out;
+    for (const QByteArray& e : log.RawEntries())
+        if (e.startsWith(Gbk("*成功:")))
+            out << e;
+    return out;
+}
+
+// The program's sleeps in the order they began (Clock's sleep observer), while an instance lives.
+class SleepRecord {
+public:
+    SleepRecord() { platform::Clock::SetSleepObserver(&Record); }
+    ~SleepRecord() { platform::Clock::SetSleepObserver(nullptr); Clear(); }
+    SleepRecord(const SleepRecord&) = delete;
+    SleepRecord& operator=(const SleepRecord&) = delete;
+
+    static QList<int64_t> Sleeps()
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        return Store();
+    }
+    static void Clear()
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        Store().clear();
+    }
+
+private:
+    static void Record(int64_t ms)
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        Store().append(ms);
+    }
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static QList<int64_t>& Store()
+    {
+        static QList<int64_t> sleeps;
+        return sleeps;
+    }
+};
+
+// A page's production run driven from its panel. MakePage<Page>() builds the page under test; the
+// fake printers, the device tree, the day log and the scaled clock are the fixture's.
+class AutomationRunTest : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ASSERT_TRUE(log.IsOpen());
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PageTest::TearDown();
+    }
+
+    template <class Page>
+    Page& MakePage()
+    {
+        auto made = std::make_unique<Page>();
+        Page& result = *made;
+        page = std::move(made);
+        Watch();
+        return result;
+    }
+    // Follows the progress bar and the end line of the page just made.
+    void Watch()
+    {
+        page->Create();
+        QObject::connect(page->ProgressCtrl(kProgress), &QProgressBar::valueChanged,
+                         [this](int v) { progress.append(v); });
+        endAt.reset();
+        QListWidget* list = page->ListCtrl(kList);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [this, list] {
+            if (list->count() > 0 && list->item(list->count() - 1)->text() == kEnd)
+                endAt = platform::Clock::Now();
+        });
+    }
+    // A USB printer on a pty, listed as /dev/usb/lp0.
+    void PlugUsb() { tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty()); }
+    // The network printer at `ip`:9100 with its web server on port 80.
+    bool PlugNet(const char* ip)
+    {
+        if (net.ListenTcp(ip, 9100) != 9100 || !web.Start(ip, 80))
+            return false;
+        page->IpCtrl(1217)->SetText(ip);
+        return true;
+    }
+
+    QStringList Lines() const
+    {
+        QStringList out;
+        const QListWidget* list = page->ListCtrl(kList);
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    bool Running() const { return page->IsAutomationRunning(); }
+    // Runs the GUI thread's events until `done` (real time; the run is on scaled time). The run's
+    // calls are served as they come, so no GUI-side pause adds to the times a test measures.
+    static bool WaitFor(const std::function<bool()>& done, int realMs = 20000)
+    {
+        QTimer tick;
+        tick.start(1);
+        QElapsedTimer real;
+        real.start();
+        while (!done()) {
+            if (real.elapsed() > realMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+    bool WaitForLine(const QString& line, int realMs = 20000)
+    {
+        const bool seen = WaitFor([&] { return Lines().contains(line); }, realMs);
+        if (!seen)
+            ADD_FAILURE() << "no line " << line.toStdString() << " in:\n" << Lines().join("\n").toStdString();
+        return seen;
+    }
+    void StopAndWait()
+    {
+        if (!Running())
+            return;
+        Click(*page, kStop);
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }));
+    }
+    QString Text(int id) const { return page->StaticCtrl(id)->text(); }
+    // Stops the run now: it ends within 100 ms of program time, its port closed, the panel back.
+    void StopAndExpectPromptEnd()
+    {
+        const auto stopAt = platform::Clock::Now();
+        Click(*page, kStop);
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }));
+        ExpectEndedWithin100Ms(stopAt);
+        EXPECT_EQ(Lines().last(), kEnd);
+        EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+        EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+    }
+    // USB and NET ticked, one printer run to its end, then stopped: the NET test came first and
+    // the printer passed.
+    void RunUsbAndNetPass()
+    {
+        page->SetCheck(kUsb, true);
+        page->SetCheck(kNet, true);
+        Click(*page, kStart);
+        ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......"), 30000));
+        StopAndWait();
+        const QStringList lines = Lines();
+        EXPECT_LT(lines.indexOf(QStringLiteral("                开始NET口调试")),
+                  lines.indexOf(QStringLiteral("                开始USB口调试")));
+        EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    }
+    // The list from Start to the end of the pass of one printer that passed on `kind` ("USB",
+    // "COM"), the one kind ticked.
+    void ExpectOnePassListed(const char* kind) const
+    {
+        const QStringList lines = Lines();
+        ASSERT_EQ(lines.size(), 14) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines.mid(0, 3), QStringList({kBegin, kInit, kNewPrinter}));
+        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("开始时间: 10:0")));
+        const QStringList expectedMiddle = {
+            QStringLiteral("设置成功！"),
+            QStringLiteral("开始自动化项......"),
+            QStringLiteral("                开始%1口调试").arg(QLatin1String(kind)),
+            QStringLiteral("打印测试"),
+            QStringLiteral("清切刀走纸"),
+            QStringLiteral("打印自检页"),
+            QStringLiteral("完成一台打印机调试"),
+            QStringLiteral("等待更换新设备......"),
+        };
+        EXPECT_EQ(lines.mid(4, expectedMiddle.size()), expectedMiddle);
+        EXPECT_TRUE(lines[12].startsWith(QStringLiteral("结束时间: ")));
+        EXPECT_TRUE(lines[13].startsWith(QStringLiteral("耗时: ")));
+    }
+    // After a removal: the list was cleared for the next printer, which is not there yet.
+    bool WaitForNextPrinterMissing(const QString& kind)
+    {
+        const QStringList head = {kBegin, kNewPrinter, QStringLiteral("未检测到:"), kind};
+        const bool seen = WaitFor([&] {
+            return Lines().mid(0, 4) == head && !Lines().contains(QStringLiteral("等待更换新设备......"));
+        });
+        if (!seen)
+            ADD_FAILURE() << "no next printer in:\n" << Lines().join("\n").toStdString();
+        return seen;
+    }
+    // The end line came within 100 ms of program time after the Stop at `stopAt`, give or take the
+    // 50 ms of real time that a loaded machine may take to switch threads (at this scale 100 program
+    // ms are 5 real ms; the waits themselves are held to 100 ms at full scale by the platform tests).
+    void ExpectEndedWithin100Ms(platform::Clock::TimePoint stopAt) const
+    {
+        ASSERT_TRUE(endAt.has_value());
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::nanoseconds>(*endAt - stopAt),
+                  platform::Clock::Scaled(100) + std::chrono::milliseconds(50));
+    }
+
+    const Locale locale{true, 2052};
+    const ScaledTime time;
+    DeviceFixture tree;
+    DayLogCapture log;
+    FakePrinter usb;
+    FakePrinter net;
+    FakePrinterWebServer web;
+    std::unique_ptr<CModelPage> page;
+    QList<int> progress;
+    std::optional<platform::Clock::TimePoint> endAt; // when the end line was added
+};
+
+} // namespace automationtest
