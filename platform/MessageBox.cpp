@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -104,9 +105,17 @@ QString AskFile(QWidget* parent, const FileDialogRequest& request)
     RunOnGuiThread([&] {
         if (const FileDialogHandler handler = FileHandler()) {
             chosen = handler(request);
+            // As the dialog would: the suffix comes before any question about the file.
+            if (!chosen.isEmpty() && !request.defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
+                chosen += QLatin1Char('.') + request.defaultSuffix;
         } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            chosen = request.save ? QFileDialog::getSaveFileName(parent, request.caption, request.directory, request.filter)
-                                  : QFileDialog::getOpenFileName(parent, request.caption, request.directory, request.filter);
+            QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+            dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            if (!request.save)
+                dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setDefaultSuffix(request.defaultSuffix);
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+                chosen = dialog.selectedFiles().constFirst();
         }
     });
     return chosen;
@@ -149,12 +158,13 @@ void SetFileDialogHandler(FileDialogHandler handler)
 
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
-    return AskFile(parent, FileDialogRequest{false, caption, directory, filter});
+    return AskFile(parent, FileDialogRequest{false, caption, directory, filter, QString()});
 }
 
-QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                        const QString& defaultSuffix)
 {
-    return AskFile(parent, FileDialogRequest{true, caption, directory, filter});
+    return AskFile(parent, FileDialogRequest{true, caption, directory, filter, defaultSuffix});
 }
 
 void SetDialogHandler(DialogHandler handler)

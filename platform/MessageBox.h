@@ -54,13 +54,17 @@ struct FileDialogRequest {
     QString caption;
     QString directory;
     QString filter;
+    // Added to a chosen name without an extension, before the save dialog asks whether to
+    // replace an existing file (empty: none).
+    QString defaultSuffix;
 };
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
 // The chosen file's path, or an empty text when the operator cancels.
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
-QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                        const QString& defaultSuffix = QString());
 
 // The program's own modal dialogs (a viewer, a form) run through here. A handler replaces the modal
 // loop (tests): it gets the dialog, ready to be shown, may show and drive it, and returns the

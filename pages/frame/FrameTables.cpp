@@ -121,6 +121,17 @@ GroupRow DeviceButtonsGroup(int place)
             {}};
 }
 
+std::vector<ControlRow> DefaultsAndSetRow()
+{
+    return {Check(1181, "默认设置", On::DefaultSettings).En("Default Settings"),
+            Button(1030, "设置", On::SetSettings).En("Set")};
+}
+
+GroupRow DefaultsAndSetGroup(int place)
+{
+    return {0, nullptr, nullptr, place, {DefaultsAndSetRow()}, {}};
+}
+
 GroupRow BitmapGroup(int place)
 {
     return {0,

@@ -48,6 +48,9 @@ struct NetParamsOptions {
 GroupRow NetParamsGroup(int place, const NetParamsOptions& options = {});
 GroupRow DeviceButtonsGroup(int place); // print test, self-test, counter clear, hex/file send
 GroupRow BitmapGroup(int place);        // "位图操作"
+// "默认设置" 1181 and "设置" 1030 side by side: the row, and an untitled group of it alone.
+std::vector<ControlRow> DefaultsAndSetRow();
+GroupRow DefaultsAndSetGroup(int place);
 // What the automation panel of a page has of its own. The defaults are the reference page's panel;
 // its boxes and buttons are table rows, so a page gives them other ids, captions, handlers or flags.
 struct AutomationPanelOptions {

@@ -54,8 +54,7 @@ PageTable MicroV38Table()
          nullptr,
          1,
          {
-             {Check(1181, "默认设置", On::DefaultSettings).En("Default Settings"),
-              Button(1030, "设置", On::SetSettings).En("Set")},
+             DefaultsAndSetRow(),
              // The paper width only chooses the test's line width ("纸宽" in both layouts).
              {Button(1208, "打印测试", On::PrintTest).En("Print Test"),
               Setting(kPaperWidth, "纸宽", {"D-150", "R-160", "V-164"}, 0, 0, On::None)},

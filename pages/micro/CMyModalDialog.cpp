@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -282,12 +281,12 @@ void CMyModalDialog::OnSaveFile()
     CodeTableFile::Cells cells;
     if (!ReadCells(cells))
         return;
-    QString path = platform::GetSaveFileName(this, QStringLiteral("Save To File"), QStringLiteral("Code Table File"),
-                                             CModelPage::FileDialogFilter(QStringLiteral("Text File(*.txt)|*.txt||")));
+    const QString path =
+        platform::GetSaveFileName(this, QStringLiteral("Save To File"), QStringLiteral("Code Table File"),
+                                  CModelPage::FileDialogFilter(QStringLiteral("Text File(*.txt)|*.txt||")),
+                                  QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
 
     const std::string text = CodeTableFile::Format(cells);
     QFile file(path);

@@ -134,7 +134,7 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
              {Switch(1045, "出厂日期:", 1275, 1, 1), Date(1275)},
          },
          {}},
-        {0, nullptr, nullptr, 2, {{Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::SetSettings)}}, {}},
+        DefaultsAndSetGroup(2),
         {0,
          nullptr,
          nullptr,

@@ -177,7 +177,7 @@ PageTable CDialog_PosA8::PosTable(int templateId, const Variant& v)
          },
          {}},
         BluetoothGroup(2, {v.btNameSwitch, v.btPinSwitch, v.btClassSwitch}, {1029, 1035, 1038}),
-        {0, nullptr, nullptr, 2, {{Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::SetSettings)}}, {}},
+        DefaultsAndSetGroup(2),
         DeviceButtonsGroup(1),
         BitmapGroup(2),
     }, v.automationForm ? WithRunButtons(v.automation) : v.automation);

@@ -93,13 +93,7 @@ PageTable PosC1Table()
                   TextSetting(kModelText, 1044)},
              },
              {}},
-            {0,
-             nullptr,
-             nullptr,
-             2,
-             {{Check(1181, "默认设置", On::DefaultSettings).En("Default Settings"),
-               Button(1030, "设置", On::SetSettings).En("Set")}},
-             {}},
+            DefaultsAndSetGroup(2),
             // The English template lacks the count and the automation panel, which keep their
             // Chinese labels.
             {0,

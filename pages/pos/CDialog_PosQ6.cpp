@@ -148,7 +148,7 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
          },
          {}},
         BluetoothGroup(2, {1046, 1047, 1048}, {1035, 1038, 1039}),
-        {0, nullptr, nullptr, 2, {{Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::SetSettings)}}, {}},
+        DefaultsAndSetGroup(2),
         {0, nullptr, nullptr, 2, std::move(deviceRows), {}},
         BitmapGroup(2),
     };

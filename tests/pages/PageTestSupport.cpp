@@ -237,13 +237,18 @@ std::string Hex(const QByteArray& bytes)
     return bytes.toHex(' ').toUpper().toStdString();
 }
 
-QStringList PortEntries(const CModelPage& page)
+QStringList ComboItems(const CModelPage& page, int id)
 {
     QStringList out;
-    if (const CPageCombo* combo = page.ComboCtrl(1000))
+    if (const CPageCombo* combo = page.ComboCtrl(id))
         for (int i = 0; i < combo->count(); ++i)
             out << combo->itemText(i);
     return out;
+}
+
+QStringList PortEntries(const CModelPage& page)
+{
+    return ComboItems(page, 1000);
 }
 
 void PlugComFileAndUsb(testsupport::DeviceFixture& tree)

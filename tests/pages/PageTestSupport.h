@@ -13,6 +13,8 @@
 #include "platform/GuiThread.h"
 #include "platform/MessageBox.h"
 #include "platform/UiLanguage.h"
+#include "tests/support/DeviceFixture.h"
+#include "tests/support/FakePrinter.h"
 #include "tests/support/TestParallelLines.h"
 
 #include <QAbstractButton>
@@ -197,6 +199,8 @@ QByteArray ReadFixture(const QString& name);
 
 std::string Hex(const QByteArray& bytes);
 
+// The items of combo `id`, in order (none when the page has no such combo).
+QStringList ComboItems(const CModelPage& page, int id);
 // The texts of the port combo 1000, in order.
 QStringList PortEntries(const CModelPage& page);
 
@@ -260,6 +264,40 @@ public:
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override;
+};
+
+// A page of type `Page` on scaled time with a fake printer on COM3 and one on the first USB port
+// (ptys), under a Chinese UI with locale 2052. Scaled time: the suite's name ends in "Timed".
+template <class Page>
+class ComUsbPageTest : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty());
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PageTest::TearDown();
+    }
+    // A new page that lists the ports again, with port entry `entry` selected.
+    void MakePage(int entry)
+    {
+        page.reset();
+        ForgetPorts();
+        page = std::make_unique<Page>();
+        page->Create();
+        Choose(*page, 1000, entry);
+    }
+
+    const ScaledTime time;
+    const Locale locale{true, 2052};
+    testsupport::DeviceFixture tree;
+    testsupport::FakePrinter com;
+    testsupport::FakePrinter usb;
+    std::unique_ptr<Page> page;
 };
 
 } // namespace pagetest

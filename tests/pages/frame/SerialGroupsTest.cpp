@@ -75,14 +75,6 @@ protected:
         EXPECT_EQ(page->ComboCtrl(1000)->count(), 2);
         return page;
     }
-    static QStringList Items(const CModelPage& page, int id)
-    {
-        QStringList out;
-        for (int i = 0; i < page.ComboCtrl(id)->count(); ++i)
-            out << page.ComboCtrl(id)->itemText(i);
-        return out;
-    }
-
     DeviceFixture tree;
 };
 
@@ -116,11 +108,11 @@ TEST_F(SerialGroups, LabelsAndItemsOfEachFamilyUnderBothLanguages)
         auto page = Make(c.table);
         for (int id = 1001; id <= 1009; ++id)
             EXPECT_EQ(page->LabelOf(id)->text(), c.labels[id - 1001]) << id;
-        EXPECT_EQ(Items(*page, 1001), QStringList({"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
-        EXPECT_EQ(Items(*page, 1005).first(), c.notSet);
-        EXPECT_EQ(Items(*page, 1005).size(), 9);
-        EXPECT_EQ(Items(*page, 1008), QStringList({"XON/XOFF", "RTS/CTS"}));
-        EXPECT_EQ(Items(*page, 1009), c.errorItems);
+        EXPECT_EQ(ComboItems(*page, 1001), QStringList({"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+        EXPECT_EQ(ComboItems(*page, 1005).first(), c.notSet);
+        EXPECT_EQ(ComboItems(*page, 1005).size(), 9);
+        EXPECT_EQ(ComboItems(*page, 1008), QStringList({"XON/XOFF", "RTS/CTS"}));
+        EXPECT_EQ(ComboItems(*page, 1009), c.errorItems);
         QStringList captions;
         for (const QGroupBox* box : page->findChildren<QGroupBox*>())
             captions << box->title();
@@ -174,6 +166,6 @@ TEST_F(SerialGroups, PrinterSerialDefaultsOverComWithAndWithoutDefaultSettings)
         }
     }
     auto fast = Make(kFastMicroTable);
-    EXPECT_EQ(Items(*fast, 1001).last(), "460800");
-    EXPECT_EQ(Items(*fast, 1005).mid(1), Items(*fast, 1001));
+    EXPECT_EQ(ComboItems(*fast, 1001).last(), "460800");
+    EXPECT_EQ(ComboItems(*fast, 1005).mid(1), ComboItems(*fast, 1001));
 }

@@ -320,6 +320,8 @@ TEST_F(CodeTableEditor, SaveThenLoadGivesTheSameCells)
     EXPECT_EQ(files.requests[0].caption, "Save To File");
     EXPECT_EQ(files.requests[0].directory, "Code Table File");
     EXPECT_EQ(files.requests[0].filter, "Text File(*.txt)");
+    // The dialog adds it before it asks whether to replace a file of that name.
+    EXPECT_EQ(files.requests[0].defaultSuffix, "txt");
     EXPECT_FALSE(files.requests[1].save);
     EXPECT_EQ(files.requests[1].directory, ".txt");
     EXPECT_EQ(files.requests[1].filter, "文本文件(*.TXT)");

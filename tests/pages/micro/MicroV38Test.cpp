@@ -224,35 +224,13 @@ TEST_F(MicroV38Page, BothLayoutsHaveEveryControlWithTheirLabels)
 
 namespace {
 
-class MicroV38Timed : public PageTest {
+class MicroV38Timed : public ComUsbPageTest<CDialog_MicroV38> {
 protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
-        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
     void Make(int entry)
     {
-        page.reset();
-        ForgetPorts();
-        page = std::make_unique<CDialog_MicroV38>();
-        page->Create();
+        MakePage(entry);
         ASSERT_EQ(PortEntries(*page), QStringList({"COM3", "USB1"}));
-        Choose(*page, 1000, entry);
     }
-
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    DeviceFixture tree;
-    FakePrinter com;
-    FakePrinter usb;
-    std::unique_ptr<CDialog_MicroV38> page;
 };
 
 } // namespace

@@ -27,14 +27,6 @@ namespace {
 constexpr int kCom = 0; // port combo entries: COM3, USB1
 constexpr int kUsb = 1;
 
-QStringList Entries(const CModelPage& page)
-{
-    QStringList out;
-    for (int i = 0; i < page.ComboCtrl(1000)->count(); ++i)
-        out << page.ComboCtrl(1000)->itemText(i);
-    return out;
-}
-
 // A fake device tree with COM3 (a file) and one USB printer.
 class PosA1VPage : public PageTest {
 protected:
@@ -51,7 +43,7 @@ protected:
     {
         auto page = std::make_unique<CDialog_PosA1V>();
         page->Create();
-        EXPECT_EQ(Entries(*page), QStringList({"COM3", "USB1"}));
+        EXPECT_EQ(PortEntries(*page), QStringList({"COM3", "USB1"}));
         return page;
     }
 
@@ -59,43 +51,13 @@ protected:
     DeviceFixture tree;
 };
 
-class PosA1VTimed : public PageTest {
+class PosA1VTimed : public ComUsbPageTest<CDialog_PosA1V> {
 protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
-        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
     void MakePage(int entry)
     {
-        ForgetPorts();
-        page = std::make_unique<CDialog_PosA1V>();
-        page->Create();
-        ASSERT_EQ(Entries(*page), QStringList({"COM3", "USB1"}));
-        Choose(*page, 1000, entry);
+        ComUsbPageTest::MakePage(entry);
+        ASSERT_EQ(PortEntries(*page), QStringList({"COM3", "USB1"}));
     }
-
-    // Exactly `expected` arrives, and nothing after it.
-    static void ExpectReceived(const FakePrinter& printer, const QByteArray& expected)
-    {
-        EXPECT_TRUE(printer.WaitForReceived(static_cast<int>(expected.size()), 2000));
-        EXPECT_FALSE(printer.WaitForReceived(static_cast<int>(expected.size()) + 1, 500));
-        EXPECT_EQ(Hex(printer.Received()), Hex(expected));
-    }
-
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    DeviceFixture tree;
-    FakePrinter com;
-    FakePrinter usb;
-    std::unique_ptr<CDialog_PosA1V> page;
 };
 
 } // namespace
@@ -234,15 +196,15 @@ TEST_F(PosA1VPage, PortListIsNeverLptOrNet)
     // The same devices on the reference page: an LPT entry and "NET" are there to be left out.
     CDialog_PosA8 posa8;
     posa8.Create();
-    EXPECT_EQ(Entries(posa8), QStringList({"COM3", "LPT1", "USB1", "USB2", "NET"}));
+    EXPECT_EQ(PortEntries(posa8), QStringList({"COM3", "LPT1", "USB1", "USB2", "NET"}));
 
     CDialog_PosA1V page;
     page.Create();
-    EXPECT_EQ(Entries(page), QStringList({"COM3", "USB1", "USB2"}));
+    EXPECT_EQ(PortEntries(page), QStringList({"COM3", "USB1", "USB2"}));
     // Listed again by the drop-down: still no LPT and no "NET".
     Choose(page, 1000, 2);
     emit page.ComboCtrl(1000)->dropDown();
-    EXPECT_EQ(Entries(page), QStringList({"COM3", "USB1", "USB2"}));
+    EXPECT_EQ(PortEntries(page), QStringList({"COM3", "USB1", "USB2"}));
     EXPECT_EQ(page.ComboCtrl(1000)->currentText(), "USB2");
 
     // With a parallel port alone the page has no port to offer.
@@ -250,7 +212,7 @@ TEST_F(PosA1VPage, PortListIsNeverLptOrNet)
     tree.Remove("usb/lp0");
     tree.Remove("usb/lp1");
     emit page.ComboCtrl(1000)->dropDown();
-    EXPECT_EQ(Entries(page), QStringList({platform::LoadStringId(sid::NoPorts)}));
+    EXPECT_EQ(PortEntries(page), QStringList({platform::LoadStringId(sid::NoPorts)}));
 }
 
 TEST_F(PosA1VPage, PortKindEnablesTheSerialCombosAndShowsNoNetworkGroup)

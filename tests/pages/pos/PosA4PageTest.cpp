@@ -26,19 +26,6 @@ namespace {
 const int kNetControls[] = {1217, 1050, 1051, 1052, 1054, 1055, 1056, 1218, 1219, 1220, 1229, 1230};
 const int kMacEdits[] = {1050, 1051, 1052, 1054, 1055, 1056};
 
-QStringList Items(const CModelPage& page, int id)
-{
-    QStringList out;
-    for (int i = 0; i < page.ComboCtrl(id)->count(); ++i)
-        out << page.ComboCtrl(id)->itemText(i);
-    return out;
-}
-
-QStringList Entries(const CModelPage& page)
-{
-    return Items(page, 1000);
-}
-
 class PosA4Page : public PageTest {
 protected:
     // A page on a fake device tree with one USB printer: entries USB1, NET.
@@ -50,7 +37,7 @@ protected:
         ForgetPorts();
         auto page = std::make_unique<CDialog_PosA4>();
         page->Create();
-        EXPECT_EQ(Entries(*page), QStringList({"USB1", "NET"}));
+        EXPECT_EQ(PortEntries(*page), QStringList({"USB1", "NET"}));
         return page;
     }
 
@@ -104,7 +91,7 @@ TEST_F(PosA4Ports, PortComboListsUsbPrintersAndNetOnly)
 
         CDialog_PosA4 page;
         page.Create();
-        ASSERT_EQ(Entries(page), c.entries);
+        ASSERT_EQ(PortEntries(page), c.entries);
         EXPECT_EQ(page.m_nComCount, 0);
         EXPECT_EQ(page.m_nLptCount, 0);
         EXPECT_EQ(page.m_nUsbCount, c.usbPrinters);
@@ -114,7 +101,7 @@ TEST_F(PosA4Ports, PortComboListsUsbPrintersAndNetOnly)
         }
         // The dropped-down list is listed again and offers the same kinds.
         page.OnDropdownPortType();
-        EXPECT_EQ(Entries(page), c.entries);
+        EXPECT_EQ(PortEntries(page), c.entries);
     }
 
     // USB2 opens the second printer listed.
@@ -173,7 +160,7 @@ TEST_F(PosA4Page, NetEntryEnablesTheNetworkControlsUsbDisablesThemAndNothingHide
     ForgetPorts();
     CDialog_PosA4 netOnly;
     netOnly.Create();
-    ASSERT_EQ(Entries(netOnly), QStringList({"NET"}));
+    ASSERT_EQ(PortEntries(netOnly), QStringList({"NET"}));
     for (int id : kNetControls) {
         const bool macEdit = std::find(std::begin(kMacEdits), std::end(kMacEdits), id) != std::end(kMacEdits);
         EXPECT_EQ(netOnly.GetDlgItem(id)->isEnabled(), !macEdit) << id;
@@ -331,7 +318,7 @@ TEST_F(PosA4Page, BuzzerAndCodePageListsDropDownWide)
         EXPECT_GE(combo->view()->minimumWidth(), c.width);
         combo->hidePopup();
     }
-    EXPECT_EQ(Items(*page, 1018), QStringList({"不设置", "禁止", "错误允许", "切刀允许", "错误、切刀允许"}));
+    EXPECT_EQ(ComboItems(*page, 1018), QStringList({"不设置", "禁止", "错误允许", "切刀允许", "错误、切刀允许"}));
     EXPECT_EQ(page->ComboCtrl(1015)->count(), 48);
 }
 
@@ -344,9 +331,9 @@ TEST_F(PosA4Page, ControlsAreThoseOfTheChineseTemplate)
         EXPECT_EQ(page->GetDlgItem(id), nullptr) << id;
     for (const char* group : {"1197", "1198"})
         EXPECT_EQ(page->findChild<QWidget*>(group), nullptr) << group;
-    EXPECT_EQ(Items(*page, 1001), QStringList({"自动MAC", "留前一项", "留前两项", "留前三项", "自定义"}));
-    EXPECT_EQ(Items(*page, 1037), QStringList({"不设置", "打印机", "虚拟串口"}));
-    EXPECT_EQ(Items(*page, 1020), QStringList({"不设置", "关", "开"}));
+    EXPECT_EQ(ComboItems(*page, 1001), QStringList({"自动MAC", "留前一项", "留前两项", "留前三项", "自定义"}));
+    EXPECT_EQ(ComboItems(*page, 1037), QStringList({"不设置", "打印机", "虚拟串口"}));
+    EXPECT_EQ(ComboItems(*page, 1020), QStringList({"不设置", "关", "开"}));
     EXPECT_EQ(page->LabelOf(1045)->text(), "打印机序列号:");
     EXPECT_EQ(page->LabelOf(1046)->text(), "出厂日期:");
     EXPECT_EQ(page->ButtonCtrl(1229)->text(), "获取网口参数");
@@ -401,11 +388,11 @@ TEST_F(PosA4Page, EnglishUiHasTheEnglishTemplatesLabelsAndEveryChineseControl)
         SCOPED_TRACE(c.id);
         ASSERT_NE(page->LabelOf(c.id), nullptr);
         EXPECT_EQ(page->LabelOf(c.id)->text(), c.label);
-        EXPECT_EQ(Items(*page, c.id), c.items);
+        EXPECT_EQ(ComboItems(*page, c.id), c.items);
     }
     EXPECT_EQ(page->LabelOf(1015)->text(), "Code Page:");
     EXPECT_EQ(page->ComboCtrl(1015)->itemText(0), "Not Set");
-    EXPECT_EQ(Items(*page, 1001).first(), "自动MAC");
+    EXPECT_EQ(ComboItems(*page, 1001).first(), "自动MAC");
     const struct {
         int id;
         const char* text;

@@ -34,27 +34,18 @@ testbmp::Shape Mono(int width, int height)
     return s;
 }
 
-class PosA8DeviceTimed : public PageTest {
+class PosA8DeviceTimed : public ComUsbPageTest<CDialog_PosA8> {
 protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
-        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty());
-    }
     void TearDown() override
     {
-        page.reset();
+        ComUsbPageTest::TearDown();
         theApp.m_bSkipValidation = 1;
-        PageTest::TearDown();
     }
 
     void MakePage(int entry)
     {
-        page = std::make_unique<CDialog_PosA8>();
-        page->Create();
+        ComUsbPageTest::MakePage(entry);
         ASSERT_EQ(page->ComboCtrl(1000)->count(), 3);
-        Choose(*page, 1000, entry);
     }
 
     QString WriteBmp(const QString& name, const testbmp::Shape& shape)
@@ -66,13 +57,7 @@ protected:
 
     QSize PreviewSize() const { return page->StaticCtrl(1034)->pixmap().size(); }
 
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    DeviceFixture tree;
-    FakePrinter com;
-    FakePrinter usb;
     QTemporaryDir files;
-    std::unique_ptr<CDialog_PosA8> page;
 };
 
 } // namespace

@@ -362,34 +362,13 @@ TEST_F(PosB5Page, EnglishUiHasTheEnglishTemplatesLabelsAndEveryChineseControl)
 
 namespace {
 
-class PosB5Timed : public PageTest {
+class PosB5Timed : public ComUsbPageTest<CDialog_PosB5> {
 protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
-        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
     void MakePage(int entry)
     {
-        page = std::make_unique<CDialog_PosB5>();
-        page->Create();
+        ComUsbPageTest::MakePage(entry);
         ASSERT_EQ(page->ComboCtrl(1000)->count(), 3);
-        Choose(*page, 1000, entry);
     }
-
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    DeviceFixture tree;
-    FakePrinter com;
-    FakePrinter usb;
-    std::unique_ptr<CDialog_PosB5> page;
 };
 
 } // namespace

@@ -26,29 +26,6 @@ constexpr int kCom = 0; // port combo entries: COM3, USB1
 constexpr int kUsb = 1;
 constexpr int kModel = CDialog_PosC1::kModelCombo;
 
-QStringList Entries(const CModelPage& page)
-{
-    QStringList out;
-    for (int i = 0; i < page.ComboCtrl(1000)->count(); ++i)
-        out << page.ComboCtrl(1000)->itemText(i);
-    return out;
-}
-
-// The main window as far as the pages see it: the pictures it was asked to show.
-class PictureRecorder : public IMainWindowServices {
-public:
-    PictureRecorder() { theApp.m_pMainWnd = this; }
-    ~PictureRecorder() override { theApp.m_pMainWnd = nullptr; }
-    PictureRecorder(const PictureRecorder&) = delete;
-    PictureRecorder& operator=(const PictureRecorder&) = delete;
-
-    void ShowModelPicture(const QString& model) override { pictures << model; }
-    QString SelectedLabel() const override { return QStringLiteral("POSC1/POSC3"); }
-    int BoardRevision() const override { return 0; }
-
-    QStringList pictures;
-};
-
 // A fake device tree with COM3 (a file), one USB printer and a parallel port, which the page
 // never lists.
 class PosC1Page : public PageTest {
@@ -67,7 +44,7 @@ protected:
     {
         auto page = std::make_unique<CDialog_PosC1>();
         page->Create();
-        EXPECT_EQ(Entries(*page), QStringList({"COM3", "USB1"}));
+        EXPECT_EQ(PortEntries(*page), QStringList({"COM3", "USB1"}));
         return page;
     }
 
@@ -188,7 +165,7 @@ TEST_F(PosC1Page, InputChecksCollectTheManufacturerAndModelMessages)
 
 TEST_F(PosC1Page, ModelChangeWithDefaultSettingsLoadsTheModelsDefaultsAndPicture)
 {
-    const PictureRecorder mainWindow;
+    const ModelPictureRecorder mainWindow;
     auto page = PageWithComAndUsb();
     EXPECT_EQ(page->IndexOf(kModel), 0);
     Click(*page, 1181);
@@ -221,7 +198,7 @@ TEST_F(PosC1Page, ModelChangeWithDefaultSettingsLoadsTheModelsDefaultsAndPicture
 
 TEST_F(PosC1Page, ModelChangeWithoutDefaultSettingsChangesOnlyThePicture)
 {
-    PictureRecorder mainWindow;
+    ModelPictureRecorder mainWindow;
     auto page = PageWithComAndUsb();
     ASSERT_FALSE(page->IsChecked(1181));
     Choose(*page, 1011, 2);
@@ -302,7 +279,7 @@ TEST_F(PosC1Page, FirstRunPresetsThePrinterSerialItemsOnAUsbEntry)
     ForgetPorts();
     auto page = std::make_unique<CDialog_PosC1>();
     page->Create();
-    ASSERT_EQ(Entries(*page), QStringList({"USB1"}));
+    ASSERT_EQ(PortEntries(*page), QStringList({"USB1"}));
     EXPECT_EQ(page->IndexOf(1005), 0); // "不设置"
     EXPECT_EQ(page->IndexOf(1006), 0); // "NONE"
     EXPECT_EQ(page->IndexOf(1007), 1); // "8"
@@ -356,27 +333,7 @@ TEST_F(PosC1Page, EnglishUiHasTheEnglishTemplatesLabelsAndEveryChineseControl)
 
 namespace {
 
-class PosC1Timed : public PageTest {
-protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
-        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty());
-    }
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    DeviceFixture tree;
-    FakePrinter com;
-    FakePrinter usb;
-    std::unique_ptr<CDialog_PosC1> page;
-};
+using PosC1Timed = ComUsbPageTest<CDialog_PosC1>;
 
 } // namespace
 
@@ -402,7 +359,7 @@ TEST_F(PosC1Timed, PrintTestOfTwoSendsTheLinesTheLogoExceptOverComAndCutPages)
         ForgetPorts();
         page = std::make_unique<CDialog_PosC1>();
         page->Create();
-        ASSERT_EQ(Entries(*page), QStringList({"COM3", "USB1"}));
+        ASSERT_EQ(PortEntries(*page), QStringList({"COM3", "USB1"}));
         Choose(*page, 1000, entry);
         const QByteArray logo = page->m_port.m_testLogo;
         ASSERT_GT(logo.size(), 6);

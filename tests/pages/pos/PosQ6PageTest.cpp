@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kMacEdits[] = {1050, 1051, 1052, 1054, 1055, 1056};
 
-QStringList Items(CModelPage& page, int id)
-{
-    QStringList out;
-    for (int i = 0; i < page.ComboCtrl(id)->count(); ++i)
-        out << page.ComboCtrl(id)->itemText(i);
-    return out;
-}
-
 class PosQ6Page : public PageTest {
 protected:
     void TearDown() override
@@ -68,7 +60,7 @@ TEST_F(PosQ6Page, InitialStateOfBothPages)
         SCOPED_TRACE(c.name);
         CModelPage& page = c.page;
         page.Create();
-        ASSERT_EQ(Items(page, 1000), QStringList({"COM3", "LPT1", "USB1", "NET"}));
+        ASSERT_EQ(ComboItems(page, 1000), QStringList({"COM3", "LPT1", "USB1", "NET"}));
         // The PC side: "9600", "NONE", "8" and flow control "NONE".
         EXPECT_EQ(page.ComboCtrl(1001)->currentText(), "9600");
         for (int id : {1002, 1004})
@@ -101,8 +93,8 @@ TEST_F(PosQ6Page, InitialStateOfBothPages)
             EXPECT_EQ(page.GetDlgItem(id), nullptr) << id;
     }
     // POSQ7's two buzzer values; POSQ6's four.
-    EXPECT_EQ(Items(q7, 1018), QStringList({"不设置", "禁止", "错误允许"}));
-    EXPECT_EQ(Items(q6, 1018).size(), 5);
+    EXPECT_EQ(ComboItems(q7, 1018), QStringList({"不设置", "禁止", "错误允许"}));
+    EXPECT_EQ(ComboItems(q6, 1018).size(), 5);
 }
 
 TEST_F(PosQ6Page, DefaultSettingsLoadTheModelDefaults)
@@ -185,8 +177,8 @@ TEST_F(PosQ6Page, EnglishUiHasTheEnglishTemplatesLabelsAndEveryChineseControl)
     EXPECT_EQ(page.LabelOf(1017)->text(), "Print Width:");
     EXPECT_EQ(page.LabelOf(1029)->text(), "Cutter Enable:");
     EXPECT_EQ(page.LabelOf(1214)->text(), "RePrint After Lack Paper:");
-    EXPECT_EQ(Items(page, 1037), QStringList({"Not Set", "150mm/s", "200mm/s", "220mm/s", "250mm/"}));
-    EXPECT_EQ(Items(page, 1029), QStringList({"Not Set", "OFF", "ON"}));
+    EXPECT_EQ(ComboItems(page, 1037), QStringList({"Not Set", "150mm/s", "200mm/s", "220mm/s", "250mm/"}));
+    EXPECT_EQ(ComboItems(page, 1029), QStringList({"Not Set", "OFF", "ON"}));
     EXPECT_EQ(page.ButtonCtrl(1202)->text(), "Clear Walk Paper Distance,Cutter Number");
     // The controls the English template lacks keep their Chinese labels.
     EXPECT_EQ(page.LabelOf(1020)->text(), "DHCP设置:");

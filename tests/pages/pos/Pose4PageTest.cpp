@@ -25,14 +25,6 @@ constexpr int kMacEdits[] = {1050, 1051, 1052, 1054, 1055, 1056};
 // The cloud-print (3G) group, hidden and disabled on this page.
 constexpr int kCloudGroup[] = {1049, 2149, 1053, 1221, 2150, 1022, 1058};
 
-QStringList Items(CModelPage& page, int id)
-{
-    QStringList out;
-    for (int i = 0; i < page.ComboCtrl(id)->count(); ++i)
-        out << page.ComboCtrl(id)->itemText(i);
-    return out;
-}
-
 class Pose4Page : public PageTest {
 protected:
     void TearDown() override
@@ -131,8 +123,8 @@ TEST_F(Pose4Page, LanguageAndSpeedListsFollowTheSystemLocaleNotTheUiLanguage)
         ForgetPorts();
         CDialog_POSE4 p;
         p.Create();
-        EXPECT_EQ(Items(p, 1010), c.languages);
-        EXPECT_EQ(Items(p, 1037), QStringList{c.notSet} + speeds);
+        EXPECT_EQ(ComboItems(p, 1010), c.languages);
+        EXPECT_EQ(ComboItems(p, 1037), QStringList{c.notSet} + speeds);
         Click(p, 1181);
         EXPECT_EQ(p.ComboCtrl(1010)->currentText(), c.defaultLanguage);
         EXPECT_EQ(p.ComboCtrl(1037)->currentText(), "160mm/s");
@@ -253,7 +245,7 @@ TEST_F(Pose4Page, LptEntryEnablesTheHiddenBaseAddress)
     ASSERT_TRUE(lpt.open(QIODevice::WriteOnly));
     ASSERT_TRUE(tree.AddDosDevice("lpt1", lpt.fileName()));
     MakePage();
-    ASSERT_EQ(Items(*page, 1000), QStringList({"COM3", "LPT1", "USB1", "NET"}));
+    ASSERT_EQ(ComboItems(*page, 1000), QStringList({"COM3", "LPT1", "USB1", "NET"}));
     Choose(*page, 1000, 1);
     EXPECT_TRUE(page->GetDlgItem(1040)->isEnabled());
     EXPECT_TRUE(page->GetDlgItem(1040)->isHidden());

@@ -32,14 +32,6 @@ constexpr int kVoiceModel = 5; // "POSE7UEdvt"
 // What model 2 hides: print width, paper width, paper near-end, voice and DHCP.
 constexpr int kHiddenOnModel2[] = {1017, 1023, 1025, 1026, 1020};
 
-QStringList Items(CModelPage& page, int id)
-{
-    QStringList out;
-    for (int i = 0; i < page.ComboCtrl(id)->count(); ++i)
-        out << page.ComboCtrl(id)->itemText(i);
-    return out;
-}
-
 // The control and its label are shown.
 bool Shown(CModelPage& page, int id)
 {
@@ -143,11 +135,11 @@ TEST_F(ZB36Page, LanguageAndSpeedListsAreTheTemplatesInEveryLocale)
         auto page = Make();
         const QStringList languages{"不设置", "英文", "简体中文", "繁体中文", "韩语"};
         const QStringList speeds{"不设置", "150mm/s", "200mm/s", "220mm/s", "250mm/"};
-        EXPECT_EQ(Items(*page, 1010), languages);
-        EXPECT_EQ(Items(*page, 1037), speeds);
+        EXPECT_EQ(ComboItems(*page, 1010), languages);
+        EXPECT_EQ(ComboItems(*page, 1037), speeds);
         Click(*page, 1181);
-        EXPECT_EQ(Items(*page, 1010), languages);
-        EXPECT_EQ(Items(*page, 1037), speeds);
+        EXPECT_EQ(ComboItems(*page, 1010), languages);
+        EXPECT_EQ(ComboItems(*page, 1037), speeds);
         // The language default follows the system locale and indexes that list.
         EXPECT_EQ(page->IndexOf(1010), lcid == 1033 ? 1 : lcid == 1028 ? 3 : 2);
     }
@@ -356,7 +348,7 @@ TEST_F(ZB36SetTimed, RefusedSetsSendNothing)
 TEST_F(PosF3Page, FreshPageIsOnTheFirstModelWithTheTemplatesLists)
 {
     auto page = Make();
-    EXPECT_EQ(Items(*page, kModel),
+    EXPECT_EQ(ComboItems(*page, kModel),
               QStringList({"POSF3US/POSF5US", "POSF3E/POSF5E", "POSF3USd/POSF5USd", "POSF3UEd/POSF5UEd",
                            "POSF6UEd/POSF8UEd", "POSE7UEdvt", "POSE7UBTMM", "POSE7UEd", "POSE7Ed"}));
     EXPECT_EQ(page->IndexOf(kModel), 0);
@@ -364,9 +356,9 @@ TEST_F(PosF3Page, FreshPageIsOnTheFirstModelWithTheTemplatesLists)
     EXPECT_TRUE(page->GetDlgItem(kModel)->isEnabled());
 
     // Until the operator changes the model the lists are the template's.
-    EXPECT_EQ(Items(*page, 1010), QStringList({"不设置", "英文", "简体中文", "繁体中文", "韩语"}));
-    EXPECT_EQ(Items(*page, 1037), QStringList({"不设置", "150mm/s", "200mm/s", "220mm/s", "250mm/"}));
-    EXPECT_EQ(Items(*page, 1017), QStringList({"不设置", "72mm/576Dot", "64mm/512Dot", "48mm/384Dot"}));
+    EXPECT_EQ(ComboItems(*page, 1010), QStringList({"不设置", "英文", "简体中文", "繁体中文", "韩语"}));
+    EXPECT_EQ(ComboItems(*page, 1037), QStringList({"不设置", "150mm/s", "200mm/s", "220mm/s", "250mm/"}));
+    EXPECT_EQ(ComboItems(*page, 1017), QStringList({"不设置", "72mm/576Dot", "64mm/512Dot", "48mm/384Dot"}));
 
     // Model 0 has no DHCP; the paper width, hidden in the template, is shown on "不设置".
     EXPECT_FALSE(Shown(*page, 1020));
@@ -414,8 +406,8 @@ TEST_F(PosF3Page, EachModelHasItsListsVisibilityAndTexts)
         QStringList languages{"不设置", "英文", "简体中文", "繁体中文"};
         if (c.korean)
             languages << "韩语";
-        EXPECT_EQ(Items(*page, 1010), languages);
-        EXPECT_EQ(Items(*page, 1037), c.slow ? slowSpeeds : fastSpeeds);
+        EXPECT_EQ(ComboItems(*page, 1010), languages);
+        EXPECT_EQ(ComboItems(*page, 1037), c.slow ? slowSpeeds : fastSpeeds);
         EXPECT_EQ(Shown(*page, 1020), c.dhcp);
         for (int id : {1017, 1023, 1025, 1026})
             EXPECT_EQ(Shown(*page, id), c.printSettings) << id;
@@ -457,8 +449,8 @@ TEST_F(PosF3Page, ModelListsFollowTheSystemLocale)
         const Locale system(true, c.lcid);
         auto page = Make();
         Choose(*page, kModel, 3);
-        EXPECT_EQ(Items(*page, 1010), c.languages);
-        EXPECT_EQ(Items(*page, 1037), QStringList({c.notSet, "140mm/s", "160mm/s", "180mm/s", "200mm/s"}));
+        EXPECT_EQ(ComboItems(*page, 1010), c.languages);
+        EXPECT_EQ(ComboItems(*page, 1037), QStringList({c.notSet, "140mm/s", "160mm/s", "180mm/s", "200mm/s"}));
     }
 }
 
