@@ -1,10 +1,21 @@
 #include "app/ModelPageTable.h"
 
+#include "pages/micro/CDialog_MicroOEM4417.h"
+#include "pages/micro/CDialog_MicroV16.h"
+#include "pages/micro/CDialog_MicroV22.h"
 #include "pages/micro/CDialog_MicroV38.h"
+#include "pages/micro/CDialog_MicroV49.h"
+#include "pages/micro/CDialog_MicroV60_V64.h"
+#include "pages/micro/CDialog_MicroV70.h"
+#include "pages/micro/CDialog_MicroV74.h"
+#include "pages/micro/CDialog_MicroV81_V83.h"
+#include "pages/micro/CDialog_MicroV93.h"
+#include "pages/micro/CDialog_MicroV95.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
 #include "pages/pos/CDialog_PosA4.h"
+#include "pages/pos/CDialog_PosA63G.h"
 #include "pages/pos/CDialog_PosA8.h"
 #include "pages/pos/CDialog_PosB5.h"
 #include "pages/pos/CDialog_PosC1.h"
@@ -46,7 +57,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosG4", 254, MakePage<CDialog_PosG4>},
         {"CDialog_PosA1IV", 153, MakePage<CDialog_PosA1IV>},
         {"CDialog_PosA8", 286, MakePage<CDialog_PosA8>},
-        {"CDialog_PosA63G", 265, nullptr},
+        {"CDialog_PosA63G", 265, MakePage<CDialog_PosA63G>}, // never listed in the tree
         {"CDialog_PosC1", 162, MakePage<CDialog_PosC1>}, // the listed one
         {"CDialog_PosC1", 162, nullptr}, // a second object, never listed
         {"CDialog_PortableH08", 256, nullptr},
@@ -90,17 +101,17 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableK86", 274, nullptr},
         {"CDialog_PortableK14", 257, nullptr},
         {"CDialog_PortableF66", 282, nullptr},
-        {"CDialog_MicroV60_V64", 131, nullptr},
-        {"CDialog_MicroV49", 212, nullptr},
+        {"CDialog_MicroV60_V64", 131, MakePage<CDialog_MicroV60_V64>},
+        {"CDialog_MicroV49", 212, MakePage<CDialog_MicroV49>},
         {"CDialog_MicroV38", 197, MakePage<CDialog_MicroV38>},
-        {"CDialog_MicroV70", 173, nullptr},
-        {"CDialog_MicroV74", 172, nullptr},
-        {"CDialog_MicroV81_V83", 253, nullptr},
-        {"CDialog_MicroV16", 181, nullptr},
-        {"CDialog_MicroV22", 182, nullptr},
-        {"CDialog_MicroV95", 267, nullptr},
-        {"CDialog_MicroV93", 268, nullptr},
-        {"CDialog_MicroOEM4417", 293, nullptr},
+        {"CDialog_MicroV70", 173, MakePage<CDialog_MicroV70>},
+        {"CDialog_MicroV74", 172, MakePage<CDialog_MicroV74>},
+        {"CDialog_MicroV81_V83", 253, MakePage<CDialog_MicroV81_V83>},
+        {"CDialog_MicroV16", 181, MakePage<CDialog_MicroV16>}, // never listed in the tree
+        {"CDialog_MicroV22", 182, MakePage<CDialog_MicroV22>},
+        {"CDialog_MicroV95", 267, MakePage<CDialog_MicroV95>},
+        {"CDialog_MicroV93", 268, MakePage<CDialog_MicroV93>},
+        {"CDialog_MicroOEM4417", 293, MakePage<CDialog_MicroOEM4417>},
     };
 }
 

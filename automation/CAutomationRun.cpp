@@ -77,10 +77,14 @@ int CAutomationRun::StartAutomation()
     Add(QStringLiteral("初始化数据中......\r\n"));
     // The kind boxes are read once; the panel keeps them locked while the run lasts.
     m_in = m_page.ReadAutomationInputs();
+    m_downloadTicked =
+        m_form.download != AutomationForm::Download::None && m_page.IsAutomationChecked(m_form.downloadBox);
     m_settingsPending = true;
     m_testsArmed = false;
     m_takeStartTime = true;
     m_startTime = 0;
+    m_downloadPending = true;
+    m_downloadArmed = false;
     Add(kNewPrinter);
     Progress(10);
     DebugTrace("*****step 1 listAllPort *****\r\n");
@@ -96,6 +100,7 @@ int CAutomationRun::StartAutomation()
     Add(kEndLine);
     Progress(0);
     m_page.SelectLastAutomationLine();
+    m_page.SetAutomationJob(false);
     m_page.EnableAutomationUi(false);
     return 0;
 }
@@ -107,12 +112,21 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         Add(QStringLiteral("请选择通信口！"));
         return Pass::End;
     }
-    if (m_in.count.isEmpty()) {
+    if (m_form.countRequired && m_in.count.isEmpty()) {
         Add(QStringLiteral("次数不能为空！"));
         return Pass::End;
     }
     if (net && m_form.networkPort && m_in.ipBlank) {
         Add(QStringLiteral("IP地址为空！"));
+        return Pass::End;
+    }
+    // The bitmap may become unusable during a run: it is looked at again on every pass.
+    if (m_downloadTicked && !m_page.IsAutomationEnabled(m_form.downloadButton)) {
+        Add(QStringLiteral("请选择位图图片！"));
+        return Pass::End;
+    }
+    if ((m_downloadTicked || m_form.bitmapCheckAlways) && !m_page.CheckCurrentBitmap()) {
+        Add(QStringLiteral("选择的图片不可用！"));
         return Pass::End;
     }
     m_page.ClearEnterPressed();
@@ -136,6 +150,8 @@ CAutomationRun::Pass CAutomationRun::RunPass()
 
     // Step 2: open, paper, settings.
     if (!AutoOpenPort(usb, net, com, lpt)) {
+        if (m_form.closeAfterPaperCheck)
+            m_port.ClosePort();
         AddIfNew(QStringLiteral("检查缺纸,开端口失败!"));
         return Pass::Next;
     }
@@ -143,48 +159,50 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         AddIfNew(QStringLiteral("缺纸"));
         return Pass::Next;
     }
+    if (m_form.closeAfterPaperCheck)
+        m_port.ClosePort();
     // A stop cuts the waits of a step short, so what the step found then says nothing about the
     // printer: it is neither acted on nor counted.
     if (Stopped())
         return Pass::End;
+    if (m_form.downloadFirst) {
+        // The download on the printer's first pass, the settings on its second.
+        if (m_settingsPending)
+            Progress(30);
+        if (Stopped())
+            return Pass::End;
+        if (m_downloadTicked && m_downloadPending) {
+            if (const std::optional<Pass> left = RunDownloadStep())
+                return *left;
+        }
+        if (!m_downloadArmed) {
+            platform::Clock::SleepMs(m_form.armPauseMs);
+            m_downloadArmed = true;
+            return Pass::Next;
+        }
+        if (Stopped())
+            return Pass::End;
+    }
     if (m_settingsPending) {
-        Progress(30);
-        SettingBatch batch(SettingBatch::kSettingCapacity);
-        QString why;
-        const IAutomationPage::Settings prep = m_page.PrepareAutomationSettings(batch, why);
-        // A refusal of the checks ends the pass with the settings still pending: no printer is
-        // tested, or counted as passed, before its settings were sent.
-        if (prep == IAutomationPage::Settings::Refused)
-            return Pass::Next;
-        platform::Clock::SleepMs(m_form.settingsPauseMs);
-        if (Stopped())
-            return Pass::End;
-        m_preparedBatch.reset();
-        if (prep == IAutomationPage::Settings::Ready)
-            m_preparedBatch = std::move(batch);
-        const int set = SetCommands();
-        if (Stopped())
-            return Pass::End;
-        switch (set) {
-        case kSetFailed: {
-            IAutomationPage::Counts& counts = m_page.AutomationCounts();
-            m_page.ShowFailureCount(++counts.runFailure);
-            ++counts.dayFailure;
-            AddIfNew(QStringLiteral("设置失败，重试"));
-            return Pass::Next;
-        }
-        case kSetOpenFailed:
-            AddIfNew(QStringLiteral("设置开端口失败!"));
-            return Pass::Next;
-        default:
-            Progress(40);
-            Add(QStringLiteral("设置成功！"));
-            m_settingsPending = false;
-            break;
-        }
+        if (const std::optional<Pass> left = RunSettingsStep())
+            return *left;
     }
     if (Stopped())
         return Pass::End;
+    if (!m_form.downloadFirst && m_form.download != AutomationForm::Download::None) {
+        if (m_form.downloadGate && !m_downloadArmed) {
+            platform::Clock::SleepMs(m_form.armPauseMs);
+            m_downloadArmed = true;
+            return Pass::Next;
+        }
+        const bool wanted = m_form.download == AutomationForm::Download::RunThread || m_downloadTicked;
+        if (wanted && m_downloadPending) {
+            if (const std::optional<Pass> left = RunDownloadStep())
+                return *left;
+        }
+        if (Stopped())
+            return Pass::End;
+    }
     DebugTrace("*****step 3 listAllPort & Paperout *****\r\n");
 
     // Step 3: one pause per printer, then detect, open and check the paper once more.
@@ -202,6 +220,147 @@ CAutomationRun::Pass CAutomationRun::RunPass()
     const int result = PrintTests(usb, net, com, lpt);
     if (Stopped())
         return Pass::End;
+    return CountAndWait(result, QString());
+}
+
+std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
+{
+    Progress(30);
+    SettingBatch batch(SettingBatch::kSettingCapacity);
+    QString why;
+    const IAutomationPage::Settings prep = m_page.PrepareAutomationSettings(batch, why);
+    // A refusal of the checks ends the pass with the settings still pending: no printer is
+    // tested, or counted as passed, before its settings were sent.
+    if (prep == IAutomationPage::Settings::Refused)
+        return Pass::Next;
+    platform::Clock::SleepMs(m_form.settingsPauseMs);
+    if (Stopped())
+        return Pass::End;
+    m_preparedBatch.reset();
+    if (prep == IAutomationPage::Settings::Ready)
+        m_preparedBatch = std::move(batch);
+    const int set = SetCommands();
+    if (Stopped())
+        return Pass::End;
+    switch (set) {
+    case kSetFailed: {
+        IAutomationPage::Counts& counts = m_page.AutomationCounts();
+        m_page.ShowFailureCount(++counts.runFailure);
+        ++counts.dayFailure;
+        AddIfNew(QStringLiteral("设置失败，重试"));
+        return Pass::Next;
+    }
+    case kSetOpenFailed:
+        AddIfNew(QStringLiteral("设置开端口失败!"));
+        return Pass::Next;
+    default:
+        Progress(40);
+        Add(QStringLiteral("设置成功！"));
+        m_settingsPending = false;
+        return std::nullopt;
+    }
+}
+
+std::optional<CAutomationRun::Pass> CAutomationRun::RunDownloadStep()
+{
+    QString failure;
+    const Download done = m_form.download == AutomationForm::Download::RunThread ? DownloadOnRunThread(failure)
+                                                                               : DownloadThroughWorker(failure);
+    if (Stopped())
+        return Pass::End;
+    switch (done) {
+    case Download::Retry:
+        return Pass::Next;
+    case Download::Failed:
+        // A printer without its bitmap is not a passed one.
+        return CountAndWait(kDownloadFailed, failure);
+    default:
+        return std::nullopt;
+    }
+}
+
+CAutomationRun::Download CAutomationRun::DownloadThroughWorker(QString& failure)
+{
+    m_page.SetAutomationJob(true);
+    platform::Clock::SleepMs(m_form.downloadPauseMs);
+    if (Stopped())
+        return Download::Done;
+    Add(QStringLiteral("开始下载位图！"));
+    bool present = true;
+    if (m_form.downloadDetectFirst) {
+        const IAutomationPage::Inputs now = m_page.ReadAutomationInputs();
+        present = AutoDetectPorts(now.usb, now.net, now.com, now.lpt);
+    }
+    // Built before the port opens, from the bitmap and the slot of this moment: a download that
+    // cannot be built is a failed one, and nothing is written.
+    QByteArray download;
+    QString why;
+    if (present && !m_page.PrepareCurrentBitmapDownload(download, why)) {
+        m_downloadPending = false;
+        failure = why;
+        return Download::Failed;
+    }
+    // A late signal of an earlier job never ends this wait, whether or not a worker starts.
+    m_bitmapDone.Reset();
+    bool started = false;
+    if (present) {
+        if (!AutoOpenPort(m_in.usb, m_in.net, m_in.com, m_in.lpt)) {
+            if (m_form.downloadOpenRetry) {
+                AddIfNew(QStringLiteral("设置开端口失败!"));
+                return Download::Retry;
+            }
+        } else {
+            if (m_in.net)
+                m_strPortName = m_page.GetNetParams();
+            m_page.StartBitmapJob(download, &m_bitmapDone);
+            started = true;
+        }
+    }
+    const bool signalled = m_bitmapDone.Wait(m_form.downloadWaitMs);
+    m_downloadPending = false;
+    if (!started) {
+        failure = platform::LoadStringId(sid::BitmapDownloadFailed);
+        return Download::Failed;
+    }
+    // The worker may still be writing: the port is used again only once it has ended.
+    QString text;
+    const bool ok = m_page.EndBitmapJob(text);
+    if (ok && signalled)
+        return Download::Done;
+    failure = signalled && !text.isEmpty() ? text : platform::LoadStringId(sid::BitmapDownloadFailed);
+    return Download::Failed;
+}
+
+CAutomationRun::Download CAutomationRun::DownloadOnRunThread(QString& failure)
+{
+    Add(QStringLiteral("开始下载位图！"));
+    QByteArray download;
+    QString why;
+    Download done = Download::Retry;
+    if (!m_page.PrepareCurrentBitmapDownload(download, why)) {
+        m_downloadPending = false;
+        failure = why;
+        done = Download::Failed;
+    } else if (AutoOpenPort(m_in.usb, m_in.net, m_in.com, m_in.lpt)) {
+        const bool sent = m_port.SendSettingBatch(download, &m_strMessage, false);
+        m_port.ClosePort();
+        m_downloadPending = false;
+        if (sent) {
+            Add(QStringLiteral("位图下载成功！"));
+            done = Download::Done;
+        } else {
+            failure = m_strMessage;
+            done = Download::Failed;
+        }
+    }
+    platform::Clock::SleepMs(m_form.downloadAfterMs);
+    // A port that did not open: tried again on the next pass, after the gate of step 3.
+    return done == Download::Retry ? Download::Done : done;
+}
+
+CAutomationRun::Pass CAutomationRun::CountAndWait(int result, const QString& failureText)
+{
+    const bool usb = m_in.usb, net = m_in.net, com = m_in.com, lpt = m_in.lpt;
     IAutomationPage::Counts& counts = m_page.AutomationCounts();
     if (result == kOk) {
         m_page.ShowSuccessCount(++counts.runSuccess);
@@ -209,7 +368,8 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         Add(QStringLiteral("完成一台打印机调试"));
         Add(QStringLiteral("等待更换新设备......"));
     } else {
-        const QString text = QStringLiteral("%1口调试失败").arg(QLatin1String(KindName(result)));
+        const QString text =
+            !failureText.isEmpty() ? failureText : QStringLiteral("%1口调试失败").arg(QLatin1String(KindName(result)));
         Add(text);
         theDayLog.WriteLog(text);
         ++counts.dayFailure;
@@ -223,7 +383,14 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         Add(m_form.enterPrompt);
     m_takeStartTime = true;
     theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.daySuccess.load()).arg(counts.dayFailure.load()));
-    platform::Clock::SleepMs(m_form.removalWaitMs);
+    if (m_form.delayEdit != 0) {
+        // Read when the pause begins: whole seconds, none for a text without a positive number.
+        const int seconds = Decimal(m_page.AutomationText(m_form.delayEdit));
+        if (seconds > 0)
+            platform::Clock::SleepMs(static_cast<int64_t>(seconds) * 1000);
+    } else {
+        platform::Clock::SleepMs(m_form.removalWaitMs);
+    }
     DebugTrace("*****step 5 WaitPowerOff *****\r\n");
 
     // Step 5: after a pass the printer is removed; after a failure it is there again.
@@ -251,6 +418,8 @@ void CAutomationRun::StartNewPrinter()
     m_strMissingKinds.clear();
     m_settingsPending = true;
     m_testsArmed = false;
+    m_downloadPending = true;
+    m_downloadArmed = false;
 }
 
 bool CAutomationRun::AutoDetectPorts(bool usb, bool net, bool com, bool lpt)
@@ -311,8 +480,12 @@ bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
     }
     if (com) {
         m_strPortName = m_comNames[0];
-        return m_port.OpenComPort(owner, Decimal(m_strPortName.mid(3)), static_cast<uint32_t>(Decimal(m_in.pcBaud)),
-                                  m_in.pcParity, Decimal(m_in.pcDataBits), m_in.pcFlow);
+        const bool open = m_port.OpenComPort(owner, Decimal(m_strPortName.mid(3)),
+                                             static_cast<uint32_t>(Decimal(m_in.pcBaud)), m_in.pcParity,
+                                             Decimal(m_in.pcDataBits), m_in.pcFlow);
+        if (!m_form.comOpenLogLine.isEmpty())
+            theDayLog.WriteLog(m_form.comOpenLogLine.arg(m_strPortName).arg(open ? 1 : 0));
+        return open;
     }
     if (lpt) {
         m_strPortName = QStringLiteral("LPT1");
@@ -330,12 +503,21 @@ bool CAutomationRun::PaperOut()
 
 int CAutomationRun::SetCommands()
 {
+    if (!m_form.settingsLogLine.isEmpty())
+        theDayLog.WriteLog(m_form.settingsLogLine);
+    if (m_form.settingsDetectFirst) {
+        const IAutomationPage::Inputs now = m_page.ReadAutomationInputs();
+        if (!AutoDetectPorts(now.usb, now.net, now.com, now.lpt))
+            return kSetOpenFailed;
+    }
     if (!AutoOpenPort(m_in.usb, m_in.net, m_in.com, m_in.lpt))
         return kSetOpenFailed;
     if (m_in.net && m_form.netParams) {
         m_strPortName = m_page.GetNetParams();
         m_strPortName = m_page.SetNetParams();
     }
+    if (!m_form.settingsLeadBanner.isEmpty())
+        WriteOnly(m_form.settingsLeadBanner, &m_strPortName);
     if (!m_preparedBatch) {
         // The page could not build its batch: nothing is sent.
         m_port.ClosePort();
@@ -345,14 +527,30 @@ int CAutomationRun::SetCommands()
     const bool sent = m_port.SendSettingBatch(*m_preparedBatch, platform::CurrentRunStop(), &m_strMessage, true);
     m_preparedBatch.reset();
     if (!sent) {
+        // A printer that refused its batch may lack the test bitmap that the form's test prints.
+        if (!m_form.rejectedBatchBitmap.isEmpty() && !Stopped())
+            DownloadTestBitmap();
         m_port.ClosePort();
         return kSetFailed;
     }
     if (m_in.lpt)
         platform::Clock::SleepMs(m_form.lptSettingsPauseMs);
-    WriteOnly(m_form.settingsBanner, &m_strPortName);
+    platform::Clock::SleepMs(m_form.settingsAcceptedMs);
+    if (!m_form.settingsBanner.isEmpty())
+        WriteOnly(m_form.settingsBanner, &m_strPortName);
     m_port.ClosePort();
     return kOk;
+}
+
+void CAutomationRun::DownloadTestBitmap()
+{
+    if (!platform::Clock::SleepMs(1000))
+        return;
+    // Checked (a refusal shown in the page's box) and built whole before anything is written.
+    QByteArray download;
+    if (m_page.PrepareBitmapDownload(m_form.rejectedBatchBitmap, 0, download, true))
+        m_port.SendSettingBatch(download, &m_strMessage, false);
+    platform::Clock::SleepMs(2000);
 }
 
 int CAutomationRun::PrintTests(bool usb, bool net, bool com, bool lpt)
@@ -395,10 +593,26 @@ bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt,
     const int count = Decimal(m_in.count);
     if (m_in.printTest) {
         Add(QStringLiteral("打印测试"));
+        MarkTestStage("PrintAdvanceTest");
         m_port.PrintWidthTest(m_form.widthType, m_form.glyphLines, m_form.letterLines);
-        m_port.PrintTestPages(1, 1, 1, first ? count : 1);
-        if (m_form.processIdCheck && !lpt && m_port.m_portType != PORT_NET && !ProcessIdCheck())
-            return false; // the next open closes the port
+        if (!m_form.logoCommand.isEmpty()) {
+            MarkTestStage("DownloadAndPrint");
+            m_port.SendData(m_form.logoCommand, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+        }
+        if (!m_form.pagesPacket.isEmpty()) {
+            MarkTestStage("PrintTestWithoutPrompt");
+            m_port.SendData(m_form.pagesPacket, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+        } else {
+            m_port.PrintTestPages(1, 1, 1, first ? count : 1);
+            platform::Clock::SleepMs(first ? static_cast<int64_t>(count) * m_form.afterPagesPerPageMs
+                                           : m_form.afterPagesMs);
+        }
+        if (m_form.processIdCheck && !lpt && m_port.m_portType != PORT_NET) {
+            MarkTestStage("查询打印任务完成");
+            if (!ProcessIdCheck())
+                return false; // the next open closes the port
+        }
+        MarkTestStage("PrintTestSuccess");
         WriteOnly(m_form.successBanner, &m_strPortName);
         result = m_port.SendData(kCut, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
         platform::Clock::SleepMs(m_form.afterCutMs);
@@ -406,11 +620,19 @@ bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt,
     if (first) {
         ClearWalkPaperAndCutterNum();
         PrintTestSelf();
-        platform::Clock::SleepMs(static_cast<int64_t>(count) * m_form.perPageMs);
+        platform::Clock::SleepMs(static_cast<int64_t>(count) * m_form.perPageMs + m_form.firstKindPauseMs);
     }
+    if (usb)
+        platform::Clock::SleepMs(m_form.usbCloseWaitMs);
     m_port.ClosePort();
     platform::Clock::SleepMs(m_form.afterPortTestMs);
     return result;
+}
+
+void CAutomationRun::MarkTestStage(const char* stage)
+{
+    if (!m_form.testStageMarker.isEmpty())
+        theDayLog.WriteLog(m_form.testStageMarker + QString::fromUtf8(stage));
 }
 
 bool CAutomationRun::ProcessIdCheck()
@@ -424,7 +646,7 @@ void CAutomationRun::ClearWalkPaperAndCutterNum()
 {
     if (!m_in.clearCounters)
         return;
-    Add(QStringLiteral("清切刀走纸"));
+    Add(m_form.clearCountersLine);
     SettingBatch batch(SettingBatch::kSettingCapacity);
     batch.AddResetMaintenanceCounters();
     m_port.SendData(batch.bytes(), REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);

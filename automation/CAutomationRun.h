@@ -2,6 +2,7 @@
 #include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "core/IAutomationPage.h"
+#include "platform/Event.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +33,7 @@ public:
         kNetFailed = 106,
         kComFailed = 107,
         kLptFailed = 108,
+        kDownloadFailed = 109, // the bitmap download of the printer failed or did not finish
     };
     static constexpr uint16_t kTcpPort = 9100;
 
@@ -50,19 +52,35 @@ public:
     bool ProcessIdCheck();
     void ClearWalkPaperAndCutterNum();
     void PrintTestSelf();
+    // After a rejected batch, on the open port: the form's test bitmap into NV slot 0.
+    void DownloadTestBitmap();
 
     const QString& PortName() const { return m_strPortName; }
     const QString& MissingKinds() const { return m_strMissingKinds; }
 
 private:
     enum class Pass { Next, End };
+    // How a bitmap download ended: done (or given up), failed, or to be tried on the next pass.
+    enum class Download { Done, Failed, Retry };
     Pass RunPass();
+    // The settings step of a pass and the bitmap step: nothing, or how the pass ends.
+    std::optional<Pass> RunSettingsStep();
+    std::optional<Pass> RunDownloadStep();
+    // The download by the page's worker on the port the run opens, or by the run itself; a failure
+    // leaves the text for the list and the day log in `failure`.
+    Download DownloadThroughWorker(QString& failure);
+    Download DownloadOnRunThread(QString& failure);
+    // Counts and logs the printer's result (a failure's text: `failureText`, else the kind's), then
+    // waits for its removal or its return.
+    Pass CountAndWait(int result, const QString& failureText);
     bool Stopped() const;
     void Add(const QString& line) { m_page.AddAutomationLine(line, false); }
     void AddIfNew(const QString& line) { m_page.AddAutomationLine(line, true); }
     void Progress(int position) { m_page.SetAutomationProgress(position); }
     void AddClockLine(const char* caption);
     void StartNewPrinter();
+    // A day-log line marking a stage of a kind's print test (the form's marker and `stage`).
+    void MarkTestStage(const char* stage);
     // Writes `text` (GBK) with reply type 23, the reply into `reply`.
     bool WriteOnly(const QString& text, QString* reply);
 
@@ -88,6 +106,10 @@ private:
     bool m_testsArmed = false;
     bool m_takeStartTime = true;
     int64_t m_startTime = 0;
+    bool m_downloadTicked = false; // the download box, read when the run starts
+    bool m_downloadPending = true;
+    bool m_downloadArmed = false;
+    platform::Event m_bitmapDone; // set by the page's worker when a download job has ended
 };
 
 } // namespace automation

@@ -379,7 +379,8 @@ bool SettingBatch::MillimetreItem(const QString& textMm, double offset)
 {
     const double mm = DecimalNumber(textMm);
     const double n = std::fabs(mm) <= FLT_MAX ? static_cast<double>(static_cast<float>(mm)) * 8.0 + offset : mm;
-    if (!FitsInt(n))
+    // A count its 16-bit field cannot hold is refused, never cut to its low 16 bits.
+    if (!FitsInt(n) || std::trunc(n) < 0.0 || std::trunc(n) > 65535.0)
         return Fail(Failure::ValueOutOfRange, Elided(textMm));
     return GsParenF(2, static_cast<long long>(std::trunc(n)));
 }

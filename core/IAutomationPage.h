@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -6,6 +7,9 @@
 class CommonUtils;
 class QObject;
 class SettingBatch;
+namespace platform {
+class Event;
+}
 
 // What the production loop (automation/) uses of a model page. The loop runs on its own thread and
 // may call every operation from there; the page does its widget work on the GUI thread.
@@ -50,6 +54,32 @@ public:
     // The same for the production loop: a refusal of the checks is shown in the page's box, as
     // the page's Set shows it, and the call returns once the operator has closed it.
     virtual Settings PrepareAutomationSettings(SettingBatch& batch, QString& message) = 0;
+
+    // Makes `path` (a Windows path) the page's current bitmap, checks it with the page's bitmap
+    // check and builds its download into NV `slot` (1B 09, the NV bitmap item, 1B 15) into `batch`.
+    // False when nothing may be sent; with `showBox` the reason is shown in the page's box and the
+    // call returns once the operator has closed it.
+    virtual bool PrepareBitmapDownload(const QString& path, int slot, QByteArray& batch, bool showBox) = 0;
+
+    // Controls of the page as they stand now (read on the GUI thread): a box's tick, whether a
+    // control is enabled, an edit's text.
+    virtual bool IsAutomationChecked(int id) = 0;
+    virtual bool IsAutomationEnabled(int id) = 0;
+    virtual QString AutomationText(int id) = 0;
+    // The page's current bitmap passes the page's bitmap check (no box; the reason stays in the
+    // page's message text).
+    virtual bool CheckCurrentBitmap() = 0;
+    // The download of the page's current bitmap into the slot selected now, built whole (1B 09, the
+    // NV bitmap item, 1B 15). False, with `why`, when it cannot be built.
+    virtual bool PrepareCurrentBitmapDownload(QByteArray& batch, QString& why) = 0;
+    // The job mode of the page's worker for the run: no wait box, the result text as a status line.
+    virtual void SetAutomationJob(bool on) = 0;
+    // Starts the page's worker in that mode on the open port: it writes `download`, closes the
+    // port and then sets `done`. Returns at once.
+    virtual void StartBitmapJob(const QByteArray& download, platform::Event* done) = 0;
+    // Waits until the worker started last has ended; true when its download completed. `text` is
+    // its result text.
+    virtual bool EndBitmapJob(QString& text) = 0;
 
     // The object that owns the ports the loop opens (the page).
     virtual QObject* AutomationOwner() = 0;

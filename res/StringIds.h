@@ -14,6 +14,7 @@ constexpr int Title = 102;
 constexpr int SetCompleted = 103;
 constexpr int SetFailed = 104;
 constexpr int OpenPortFailed = 105;
+constexpr int SerialPortSetFailed = 120; // the OEM4417's serial frame
 
 // Bitmap checks and downloads.
 constexpr int BitmapTooHigh = 132;
@@ -34,6 +35,10 @@ constexpr int BtPasswordLength = 176;
 constexpr int BtDeviceTypeLength = 190;
 constexpr int SerialNumberLength = 216;
 constexpr int RfAddressInvalid = 229;
+// Auto feed and fixed line spacing of the micro pages.
+constexpr int WaitTimeRange = 113;       // 0-100 (n * 0.1 s)
+constexpr int FeedDistanceRange = 116;   // 0-50 mm
+constexpr int FixLineSpacingRange = 117; // 0-160 (n * 0.125 mm)
 
 // Main window: status line, tree roots, help and its button.
 constexpr int CurrentPrinter = 137;
@@ -104,6 +109,7 @@ constexpr int CodeTableRowLength = 208;
 constexpr int CodeTableFileNotFullWidth = 209;
 constexpr int CounterCleared = 224;
 constexpr int CounterClearFailed = 226;
+constexpr int CommunicationFailed = 249; // the printer did not answer as a ready printer does
 constexpr int SendFailure = 275; // also selects the 60 s write time-out of a send
 
 // Vector font upgrade and file downloads.
@@ -146,6 +152,13 @@ constexpr int LptBaseNotDefault = 9021;
 
 // The serial-number panel of the POS pages (Chinese only).
 constexpr int SerialNumberEmpty = 9022;
+
+// The OEM4417 print test: no status reply from the printer; string 249's words without its
+// exclamation mark (Chinese only).
+constexpr int CommunicationFailedPlain = 9026;
+
+// A font item that only a dot-matrix compatibility width selects (Chinese only).
+constexpr int NotSelectable = 9023;
 
 // Production automation.
 constexpr int AutomationRunning = 9055; // a page operation refused while the run owns the port

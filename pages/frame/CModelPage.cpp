@@ -50,6 +50,7 @@ CModelPage::CModelPage(const frame::PageTable& table, QWidget* parent)
 CModelPage::~CModelPage()
 {
     StopAutomation();
+    StopJob();
     // A job still running ends its waits at once, even a write the printer has stopped taking; the
     // wait box it runs behind goes with the page.
     m_workerStop.Request();

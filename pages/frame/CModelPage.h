@@ -147,7 +147,9 @@ public:
     // Set that has nothing to send, then BuildSettings. False, with the text for the operator in
     // `message`, when the batch is not to be sent.
     // `refused` (when given) tells a refusal of the input checks from a failed build.
-    bool BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice, bool* refused = nullptr);
+    // `built` (when given) receives the snapshot the batch was built from.
+    bool BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice, bool* refused = nullptr,
+                                PageState* built = nullptr);
     virtual InputCheck ValidateSettingInputs(const PageState& s) const = 0;
     // Appends 1B 09, the page's items in its wire order and 1B 15 to `batch`. False, with `message`
     // (or the batch's failureText()) saying why, when an item does not fit or a check of the page's
@@ -161,6 +163,42 @@ public:
     void SetTimer(int id, int elapseMs);
     void KillTimer(int id);
     bool IsWorkerRunning() const { return m_worker.joinable(); }
+    // The step the Set's worker runs on the open port before it sends the batch, with the snapshot
+    // the batch was built from (default: none). False ends the Set with "set failed!" and nothing
+    // more is sent.
+    virtual bool SettingsPrelude(const PageState& s);
+
+    // --- The page's job thread (CModelPage_Job.cpp) ---
+    // A page operation that runs off the GUI thread without the wait box (a print test that waits
+    // for the printer's status, an exchange, a scan). One job at a time. The job reaches widgets
+    // and boxes only through RunForJob; every wait of it (sleeps, events, port reads and writes)
+    // ends once the job is stopped.
+    struct PageJob {
+        std::function<void()> run;      // on the job thread
+        std::function<void()> finished; // on the GUI thread after `run`; not while the page is going
+        // The job does not use the page's port object, which stays free for the page's own
+        // operations; otherwise it holds it and OpenSelectedPort refuses until the job ends.
+        bool leavesPortFree = false;
+        // The port object whose waiting send a stop releases (null: the page's, unless the job
+        // leaves it free).
+        CommonUtils* port = nullptr;
+    };
+    // False (nothing started) while a job runs.
+    bool StartJob(PageJob job);
+    bool IsJobRunning() const { return m_bJobRunning.load(); }
+    // Stops the job and joins its thread: its waits end, a send it waits on is released, its calls
+    // to the GUI thread do nothing. The destructor calls it; a page whose job uses members of its
+    // own calls it in its own destructor.
+    void StopJob();
+    // For the job: runs `fn` on the GUI thread and waits for it; false (not run) while the page
+    // is going.
+    bool RunForJob(const std::function<void()>& fn);
+    // For the job: OpenSelectedPort on the GUI thread (its boxes included), past the refusal its
+    // own hold of the port makes.
+    bool JobOpenSelectedPort();
+    // While a job holds the port object the page's own port operations are refused with the
+    // run's box; true when refused.
+    bool RefusedWhileJobHoldsPort();
 
     // --- Bitmap panel, print test and device buttons (CModelPage_Device.cpp) ---
     // The page's bitmap check (width and height limits, two colours); its message is shown when
@@ -208,17 +246,38 @@ public:
     virtual void OnSendFile();
     static int SendFileWorker(CModelPage* page);
 
+    // --- Operations the label pages share (CModelPage_LabelTest.cpp) ---
+    // The test on a parcel-locker customer's label paper (button 1209): the selected port opened,
+    // received-data notifications muted (g_bMuteReceiveNotify) for the exchange, the status query
+    // 10 04 01; a printer that answers exactly the one byte 12 gets the waybill sample, again
+    // 1000 ms later, and 4000 ms later the box script; any other answer, or none, prints nothing
+    // and shows string 249. The mute flag is lowered and the port closed on every way out.
+    void OnCustomerLabelTest();
+    // A step of the cut-offset spin (UDN_DELTAPOS): the number in edit 1058 (0 without one) goes
+    // 0.5 up for the up arrow (-1) and 0.5 down for the down arrow (+1) and is written back with one
+    // decimal; any other step changes nothing.
+    void OnDeltaposOffsetSpin(int delta);
+    static constexpr int kCutOffsetEdit = 1058;
+    // The waybill sample (a CPCL label held as a resource of the program) and the box script.
+    static QByteArray WaybillSample();
+    static QByteArray BoxScript();
+
     // --- Network-parameters panel (CModelPage_Net.cpp) ---
     // Each operation has a core that returns its result text and shows no result box (the
     // automation calls it from its own thread), and the button's handler that shows the text.
     // Reads the printer's web page into the MAC edits and the address controls: string 184, or 183
-    // when the printer gave no page.
+    // when the printer gave no page. With a MAC-mode combo the MAC edits are emptied first; without
+    // one (FrameIds::macMode 0) only the empty edits take the printer's octets.
     QString GetNetParams() override;
     void OnGetNetParams();
     // Fills the MAC edits as the MAC mode asks and posts the settings: string 186, or 185 when the
     // printer did not take them; an empty text when the MAC was refused (its box has been shown).
+    // Without a MAC-mode combo the edits are posted as they stand.
     QString SetNetParams() override;
     void OnSetNetParams();
+    // "生成随机MAC" (On::RandomMac): a random MAC (written to the day log) into the MAC edits that
+    // are empty; a typed prefix stays.
+    void OnRandomMac();
     // The result text m_strText of the panel's buttons: in the page's box, or as a line in the
     // automation list when the table says so.
     void ReportNetResult();
@@ -294,6 +353,15 @@ public:
     CommonUtils& AutomationPort() override { return m_port; }
     bool PrepareSettingBatch(SettingBatch& batch, QString& message) override;
     Settings PrepareAutomationSettings(SettingBatch& batch, QString& message) override;
+    bool PrepareBitmapDownload(const QString& path, int slot, QByteArray& batch, bool showBox) override;
+    bool IsAutomationChecked(int id) override;
+    bool IsAutomationEnabled(int id) override;
+    QString AutomationText(int id) override;
+    bool CheckCurrentBitmap() override;
+    bool PrepareCurrentBitmapDownload(QByteArray& batch, QString& why) override;
+    void SetAutomationJob(bool on) override { m_bAutomationJob = on; }
+    void StartBitmapJob(const QByteArray& download, platform::Event* done) override;
+    bool EndBitmapJob(QString& text) override;
     QObject* AutomationOwner() override { return this; }
     Inputs ReadAutomationInputs() override;
     void SelectLastAutomationLine() override;
@@ -351,6 +419,7 @@ public:
     std::atomic<int> m_bEnterPressed{0};
     Counts m_counts;
     SettingBatch m_jobBatch; // the batch the worker sends, its pause included (prepared on the GUI thread)
+    PageState m_jobState;    // the snapshot m_jobBatch was built from (SettingsPrelude)
     // Job mode of the automation (the bitmap download it runs per printer): StartWorker runs the
     // worker without the wait box and returns at once; the worker puts its result text into the
     // automation list, sets m_hAutomationJobDone (the automation's, per run) and clears the busy
@@ -436,6 +505,19 @@ private:
     bool RunForAutomation(const std::function<void()>& fn);
     std::mutex m_runEndLock;
     std::condition_variable m_runEnd;
+    // The job thread: its stop, whether it runs, holds the page's port object, is being stopped.
+    std::thread m_jobThread;
+    std::unique_ptr<platform::RunStop> m_jobStop;
+    CommonUtils* m_jobPort = nullptr;
+    std::atomic<bool> m_bJobRunning{false};
+    std::atomic<bool> m_bJobHoldsPort{false};
+    std::atomic<bool> m_bJobClosing{false};
+    bool m_bJobOpening = false; // the job's own OpenSelectedPort is under way (GUI thread)
+    std::mutex m_jobEndLock;
+    std::condition_variable m_jobEnd;
+    // While `running` holds (the run or the job being stopped): runs the calls queued for the GUI
+    // thread, when on it, for such a thread may wait for one of them (CModelPage_Job.cpp).
+    static void RunGuiCallsWhile(const std::atomic<bool>& running, std::mutex& lock, std::condition_variable& ended);
     bool m_bCreated = false;
     bool m_bAdopted = false; // the main window has made the page its child
     QDate m_adoptionDate;    // the wall-clock day of that moment

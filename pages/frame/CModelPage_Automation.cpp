@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 
@@ -67,6 +68,10 @@ void CModelPage::EnableAutomationUi(bool running)
         EnableControl(ids.countEdit, !running);
         EnableControl(ids.targetIp, !running);
         EnableControl(ids.defaultSettings, !running);
+        if (m_table.automationForm) {
+            for (int id : m_table.automationForm().lockedControls)
+                EnableControl(id, !running);
+        }
     });
 }
 
@@ -150,6 +155,89 @@ IAutomationPage::Inputs CModelPage::ReadAutomationInputs()
     return in;
 }
 
+bool CModelPage::PrepareBitmapDownload(const QString& path, int slot, QByteArray& batch, bool showBox)
+{
+    bool ok = false;
+    RunForAutomation([&] {
+        EnsureCreated();
+        m_strBitmapPath = path;
+        if (!CheckBitmapForDownload(path, showBox))
+            return;
+        QString why;
+        ok = BuildBitmapDownload(path, slot, batch, why);
+        if (!ok && showBox)
+            ShowPageMessage(why);
+    });
+    return ok;
+}
+
+bool CModelPage::IsAutomationChecked(int id)
+{
+    bool checked = false;
+    RunForAutomation([&] { checked = IsChecked(id); });
+    return checked;
+}
+
+bool CModelPage::IsAutomationEnabled(int id)
+{
+    bool enabled = false;
+    RunForAutomation([&] {
+        const QWidget* w = GetDlgItem(id);
+        enabled = w && w->isEnabled();
+    });
+    return enabled;
+}
+
+QString CModelPage::AutomationText(int id)
+{
+    QString text;
+    RunForAutomation([&] {
+        if (const QLineEdit* edit = EditCtrl(id))
+            text = edit->text();
+    });
+    return text;
+}
+
+bool CModelPage::CheckCurrentBitmap()
+{
+    bool ok = false;
+    RunForAutomation([&] { ok = CheckBitmapForDownload(m_strBitmapPath, false); });
+    return ok;
+}
+
+bool CModelPage::PrepareCurrentBitmapDownload(QByteArray& batch, QString& why)
+{
+    bool ok = false;
+    RunForAutomation([&] {
+        // The bitmap chosen for the slot selected at this moment, as the page's Download takes it.
+        const int slot = IndexOf(Ids().bitmapSlot);
+        const auto it = m_bitmapPaths.find(slot);
+        const QString path = it == m_bitmapPaths.end() ? m_strBitmapPath : it->second;
+        ok = BuildBitmapDownload(path, std::max(0, slot), batch, why);
+    });
+    return ok;
+}
+
+void CModelPage::StartBitmapJob(const QByteArray& download, platform::Event* done)
+{
+    RunForAutomation([&] {
+        m_hAutomationJobDone = done;
+        m_bAutomationJob = true;
+        m_jobBatch = SettingBatch(static_cast<int>(download.size()));
+        m_jobBatch.Raw(download);
+        StartWorker(0);
+    });
+}
+
+bool CModelPage::EndBitmapJob(QString& text)
+{
+    // The worker's own write time-out bounds this wait.
+    JoinWorker();
+    m_hAutomationJobDone = nullptr;
+    text = m_strMessage;
+    return m_strMessage == platform::LoadStringId(sid::BitmapDownloadSuccess);
+}
+
 bool CModelPage::RunForAutomation(const std::function<void()>& fn)
 {
     return platform::RunOnGuiThread([this, &fn] {
@@ -208,12 +296,7 @@ void CModelPage::StopAutomation()
         m_port.AbortPendingIo();
     // The run may be waiting for a call on this (the GUI) thread: run those calls, which now do
     // nothing, until the run has ended.
-    while (m_bAutomationRunning.load()) {
-        if (platform::IsGuiThread())
-            QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
-        std::unique_lock<std::mutex> lock(m_runEndLock);
-        m_runEnd.wait_for(lock, std::chrono::milliseconds(2), [this] { return !m_bAutomationRunning.load(); });
-    }
+    RunGuiCallsWhile(m_bAutomationRunning, m_runEndLock, m_runEnd);
     m_pAutomationThread.join();
     m_bAutomationClosing = false;
 }

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/UiLanguage.h"
 #include "ui/CNumberEdit.h"
+#include "ui/CSpinButton.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 using frame::ControlRow;
 using frame::GroupRow;
@@ -67,6 +69,8 @@ void CModelPage::BuildControls()
     std::vector<QWidget*> footers;
 
     for (const GroupRow& group : m_table.groups) {
+        if (!frame::InLayout(group.flags, english))
+            continue;
         QWidget* box = BuildGroup(group, english);
         if (group.place >= 0) {
             QVBoxLayout*& column = columns[group.place];
@@ -127,6 +131,8 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
     if (group.place == frame::Footer)
         layout->setContentsMargins(0, 0, 0, 0);
     for (const GroupRow& inner : group.inner) {
+        if (!frame::InLayout(inner.flags, english))
+            continue;
         QWidget* innerBox = BuildGroup(inner, english);
         innerBox->setParent(box);
         layout->addWidget(innerBox, 0, Qt::AlignTop);
@@ -135,7 +141,12 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
     int row = 0;
-    for (const std::vector<ControlRow>& controls : group.rows) {
+    for (const std::vector<ControlRow>& tableRow : group.rows) {
+        // The row as this layout has it.
+        std::vector<std::reference_wrapper<const ControlRow>> controls;
+        for (const ControlRow& c : tableRow)
+            if (frame::InLayout(c.flags, english))
+                controls.push_back(c);
         if (controls.empty())
             continue;
         // A control without a label of its own is named after the row's first label, else the row's
@@ -186,7 +197,7 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
             m_controls[c.id] = Entry{&c, widget, label};
             ConnectControl(c, widget);
         }
-        if (controls.size() > 1 || controls.front().kind == Kind::Button)
+        if (controls.size() > 1 || controls.front().get().kind == Kind::Button)
             line->addStretch(0);
         if (!line->parent())
             grid->addLayout(line, row, 1);
@@ -284,6 +295,9 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         widget = picture;
         break;
     }
+    case Kind::Spin:
+        widget = new CSpinButton(this);
+        break;
     }
 
     if (c.name)
@@ -314,6 +328,10 @@ void CModelPage::ConnectControl(const ControlRow& c, QWidget* widget)
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (c.on != On::None)
             connect(button, &QAbstractButton::clicked, this, [this, &c] { Dispatch(c); });
+    } else if (auto* spin = qobject_cast<CSpinButton*>(widget)) {
+        // The step travels with the notification, so it does not go through Dispatch.
+        if (c.on == On::OffsetSpin)
+            connect(spin, &CSpinButton::deltaPos, this, &CModelPage::OnDeltaposOffsetSpin);
     }
 }
 
@@ -346,6 +364,7 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::SendFile: OnSendFile(); break;
     case On::GetNetParams: OnGetNetParams(); break;
     case On::SetNetParams: OnSetNetParams(); break;
+    case On::RandomMac: OnRandomMac(); break;
     case On::ClearCounters: OnClearMaintenanceCounters(); break;
     case On::DownloadCodeTable: OnDownloadCodeTable(); break;
     case On::Model: OnSelchangeModel(); break;
@@ -353,6 +372,8 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::StartAutomation: OnStartAutomation(); break;
     case On::StopAutomation: OnStopAutomation(); break;
     case On::DailyTotal: OnDailyTotal(); break;
+    case On::CustomerLabelTest: OnCustomerLabelTest(); break;
+    case On::OffsetSpin: break; // connected with its step (ConnectControl)
     case On::Page:
         OnPageCommand(c.id);
         MarkSetting(c);

@@ -238,7 +238,7 @@ bool CModelPage::RunSignalLineCheck(const frame::PrintTestRecipe& recipe)
 
 void CModelPage::RunInterfaceTest(bool reportUsbFailure, int pauseMs)
 {
-    if (RefusedDuringRun())
+    if (RefusedDuringRun() || RefusedWhileJobHoldsPort())
         return;
     // Each leg on its own: one that does not open is reported (or not) and the next one follows.
     const auto leg = [this](bool opened, void (CommonUtils::*print)(int, int, int), bool report) {

@@ -296,9 +296,13 @@ void CModelPage::InitOrDefault(int init)
             SetIndex(ids.btSwitch, 1); // "关闭"
             OnSelchangeBtSwitch();
         }
-        SetIndex(ids.macMode, 0);
-        for (int id : ids.macEdits)
-            EnableControl(id, false);
+        // The MAC mode starts on "自动MAC", its edits disabled; without a MAC mode the edits
+        // follow the network panel (ShowPortParams).
+        if (ids.macMode != 0) {
+            SetIndex(ids.macMode, 0);
+            for (int id : ids.macEdits)
+                EnableControl(id, false);
+        }
         if (m_table.firstRunSerialPreset && ids.printerSerial.size() >= 3) {
             // "Not Set", "NONE", "8", "RTS/CTS" by their places in the frame's serial lists.
             SetIndex(ids.printerBaud, 0);

@@ -16,6 +16,16 @@ namespace {
 constexpr int kMacModeTyped = 4; // "自定义": every octet as typed
 
 using MacEdits = std::array<QLineEdit*, 6>;
+
+// The page's six MAC edits (GUI thread); false when the page lacks one of them.
+bool FindMacEdits(const CModelPage& page, MacEdits& edits)
+{
+    const std::vector<int>& ids = page.Ids().macEdits;
+    edits.fill(nullptr);
+    for (size_t i = 0; i < edits.size() && i < ids.size(); ++i)
+        edits[i] = page.EditCtrl(ids[i]);
+    return std::find(edits.begin(), edits.end(), nullptr) == edits.end();
+}
 } // namespace
 
 // The widgets are read and written on the GUI thread; the HTTP exchange runs on the calling thread
@@ -25,13 +35,15 @@ QString CModelPage::GetNetParams()
 {
     const frame::FrameIds& ids = Ids();
     MacEdits edits{};
+    bool haveEdits = false;
     QString address;
     RunForAutomation([&] {
-        for (size_t i = 0; i < edits.size() && i < ids.macEdits.size(); ++i) {
-            edits[i] = EditCtrl(ids.macEdits[i]);
-            if (edits[i])
-                edits[i]->clear();
-        }
+        haveEdits = FindMacEdits(*this, edits);
+        // The MAC mode writes the edits anew; without one, what the operator typed stays.
+        if (ids.macMode != 0)
+            for (QLineEdit* edit : edits)
+                if (edit)
+                    edit->clear();
         if (const CIpAddressCtrl* ip = IpCtrl(ids.targetIp))
             address = CommonUtils::GetIpAddressText(*ip);
     });
@@ -50,7 +62,7 @@ QString CModelPage::GetNetParams()
         CommonUtils::GetHtmlFieldValue(page, QStringLiteral("name=\"Gateway\">")),
     };
     RunForAutomation([&] {
-        if (std::find(edits.begin(), edits.end(), nullptr) == edits.end())
+        if (haveEdits)
             CommonUtils::FillMacEdits(mac, edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]);
         for (size_t i = 0; i < ids.netAddresses.size() && i < std::size(values); ++i)
             SetWindowText(ids.netAddresses[i], values[i]);
@@ -73,23 +85,26 @@ QString CModelPage::SetNetParams()
     QString url;
     RunForAutomation([&] {
         MacEdits edits{};
-        for (size_t i = 0; i < edits.size() && i < ids.macEdits.size(); ++i)
-            edits[i] = EditCtrl(ids.macEdits[i]);
         const CIpAddressCtrl* target = IpCtrl(ids.targetIp);
-        if (!target || std::find(edits.begin(), edits.end(), nullptr) != edits.end())
+        if (!target || !FindMacEdits(*this, edits))
             return;
 
         // Mode 0 writes the page's prefix and draws the rest; modes 1-3 keep that many octets as
         // typed; mode 4 keeps every octet that is typed. Every empty edit then takes a random octet.
-        const int mode = std::max(0, IndexOf(ids.macMode));
-        if (mode == 0) {
-            for (size_t i = 0; i < m_table.macPrefix.size(); ++i)
-                edits[i]->setText(frame::Text(m_table.macPrefix[i]));
+        // A page without a MAC mode posts the edits as they stand (its Random MAC button fills them).
+        if (ids.macMode != 0) {
+            const int mode = std::max(0, IndexOf(ids.macMode));
+            if (mode == 0) {
+                for (size_t i = 0; i < m_table.macPrefix.size(); ++i)
+                    edits[i]->setText(frame::Text(m_table.macPrefix[i]));
+            }
+            const int kept =
+                mode == 0 ? static_cast<int>(m_table.macPrefix.size()) : mode == kMacModeTyped ? 6 : mode;
+            for (int i = kept; i < 6; ++i)
+                edits[static_cast<size_t>(i)]->clear();
+            CommonUtils::FillMacEdits(m_port.MakeRandomMac(), edits[0], edits[1], edits[2], edits[3], edits[4],
+                                      edits[5]);
         }
-        const int kept = mode == 0 ? static_cast<int>(m_table.macPrefix.size()) : mode == kMacModeTyped ? 6 : mode;
-        for (int i = kept; i < 6; ++i)
-            edits[static_cast<size_t>(i)]->clear();
-        CommonUtils::FillMacEdits(m_port.MakeRandomMac(), edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]);
 
         const QString mac = m_port.GetMacAddressText(edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]);
         if (mac == m_port.m_strMacFormatError) {
@@ -122,6 +137,14 @@ void CModelPage::OnSetNetParams()
     m_strText = SetNetParams();
     if (!m_strText.isEmpty())
         ReportNetResult();
+}
+
+void CModelPage::OnRandomMac()
+{
+    MacEdits edits{};
+    if (!FindMacEdits(*this, edits))
+        return;
+    CommonUtils::FillMacEdits(m_port.MakeRandomMac(), edits[0], edits[1], edits[2], edits[3], edits[4], edits[5]);
 }
 
 void CModelPage::ReportNetResult()

@@ -110,7 +110,11 @@ void CModelPage::ShowPortParams(bool showSerial, bool enableSerial, bool showNet
     for (int id : ids.printerSerial)
         EnableControl(id, serialDetails);
 
-    if (enableNet) {
+    if (ids.macMode == 0) {
+        // Without a MAC mode the MAC edits belong to the panel and keep what they hold.
+        for (int id : ids.macEdits)
+            EnableControl(id, enableNet);
+    } else if (enableNet) {
         SetIndex(ids.macMode, 0);
         for (int id : ids.macEdits) {
             if (QLineEdit* edit = EditCtrl(id))
@@ -175,7 +179,7 @@ bool CModelPage::OpenTargetNetPort(CommonUtils& port)
 bool CModelPage::OpenSelectedPort(CommonUtils& port)
 {
     // The one gate of the page's own port operations: the run owns the port while it lasts.
-    if (RefusedDuringRun())
+    if (RefusedDuringRun() || RefusedWhileJobHoldsPort())
         return false;
     const PortEntry* entry = SelectedPortEntry();
     m_strText = platform::LoadStringId(sid::NoPorts);

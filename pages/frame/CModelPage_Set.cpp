@@ -25,13 +25,15 @@ void CModelPage::OnSetSettings()
     m_bAutomationJob = false;
     // The whole batch before the port: a batch that cannot be built opens and sends nothing.
     SettingBatch batch(SettingBatch::kSettingCapacity);
-    if (!BuildBatchFromControls(batch, m_strMessage, true)) {
+    PageState built;
+    if (!BuildBatchFromControls(batch, m_strMessage, true, nullptr, &built)) {
         ShowPageMessage(m_strMessage);
         return;
     }
     if (!OpenSelectedPort())
         return;
     m_jobBatch = std::move(batch);
+    m_jobState = std::move(built);
     StartWorker(kJobSettings);
 }
 
@@ -63,9 +65,12 @@ IAutomationPage::Settings CModelPage::PrepareAutomationSettings(SettingBatch& ba
     return result;
 }
 
-bool CModelPage::BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice, bool* refused)
+bool CModelPage::BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice, bool* refused,
+                                        PageState* built)
 {
     const PageState s = TakeSnapshot();
+    if (built)
+        *built = s;
 
     // The input checks: collected messages stop the Set only while the bypass flag is clear.
     const InputCheck check = ValidateSettingInputs(s);
@@ -179,7 +184,7 @@ void CModelPage::SettingsWorker()
 
     QString reply;
     if (m_nJobKind == kJobSettings) {
-        const bool ok = m_port.SendSettingBatch(m_jobBatch, &m_workerStop, &reply, true);
+        const bool ok = SettingsPrelude(m_jobState) && m_port.SendSettingBatch(m_jobBatch, &m_workerStop, &reply, true);
         m_strMessage = platform::LoadStringId(ok ? sid::SetCompleted : sid::SetFailed);
     } else {
         const bool ok = m_port.SendSettingBatch(m_jobBatch, &m_workerStop, &reply, false);
@@ -187,6 +192,11 @@ void CModelPage::SettingsWorker()
     }
     m_jobBatch = SettingBatch(0);
     EndWorkerJob();
+}
+
+bool CModelPage::SettingsPrelude(const PageState&)
+{
+    return true;
 }
 
 void CModelPage::ReportJobResult()

@@ -91,7 +91,13 @@ GroupRow NetParamsGroup(int place, const NetParamsOptions& o)
         edit.on = on;
         return edit;
     };
-    rows.push_back({mac(1050, chain), Static(1241, "-"), mac(1051, chain), Static(1242, "-"), mac(1052, chain),
+    ControlRow first = mac(1050, chain);
+    if (o.macModeCombo == 0) {
+        // Without a MAC-mode row above them the edits carry their own label.
+        first.label = "MAC地址:";
+        first = first.En("MAC Address:");
+    }
+    rows.push_back({first, Static(1241, "-"), mac(1051, chain), Static(1242, "-"), mac(1052, chain),
                     Static(1243, "-"), mac(1054, chain), Static(1244, "-"), mac(1055, chain), Static(1245, "-"),
                     mac(1056, On::None)});
     std::vector<ControlRow> buttons{
@@ -99,7 +105,7 @@ GroupRow NetParamsGroup(int place, const NetParamsOptions& o)
         Button(1230, "设置", On::SetNetParams).En("Set"),
     };
     if (o.randomMacButton)
-        buttons.push_back(Button(1231, "生成随机MAC", On::Page).En("Random MAC"));
+        buttons.push_back(Button(1231, "生成随机MAC", On::RandomMac).En("Random MAC"));
     rows.push_back(std::move(buttons));
     return {1240, "网口参数设置", "Network port parameter settings", place, std::move(rows), {}, kPortParamsSlot};
 }
@@ -217,6 +223,19 @@ std::vector<GroupRow> WithControlChanged(std::vector<GroupRow> groups, int id,
                 if (control.id == id)
                     change(control);
         group.inner = WithControlChanged(std::move(group.inner), id, change);
+    }
+    return groups;
+}
+
+std::vector<GroupRow> WithRowAfter(std::vector<GroupRow> groups, int afterId, const std::vector<ControlRow>& row)
+{
+    for (GroupRow& group : groups) {
+        for (auto it = group.rows.begin(); it != group.rows.end(); ++it) {
+            if (std::any_of(it->begin(), it->end(), [afterId](const ControlRow& c) { return c.id == afterId; })) {
+                group.rows.insert(it + 1, row);
+                return groups;
+            }
+        }
     }
     return groups;
 }

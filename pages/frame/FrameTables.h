@@ -41,7 +41,7 @@ GroupRow PrinterSerialGroup(int place, const SerialGroupOptions& options = {});
 struct NetParamsOptions {
     int macModeCombo = 1017;          // the MAC-mode combo (0: none); the page's FrameIds::macMode names it too
     const char* getCaption = nullptr; // caption of the read button 1229 (null: "获取网口参数")
-    bool randomMacButton = false;     // button 1231 "生成随机MAC" after 1230; its click goes to the page (On::Page)
+    bool randomMacButton = false;     // button 1231 "生成随机MAC" after 1230 (OnRandomMac)
     bool macEditChain = false;        // the MAC edits but the last move the focus on (On::MacEditChange)
 };
 // 1240 "网口参数设置": 1218-1220, the MAC-mode combo, the six MAC edits, 1229 and 1230.
@@ -105,6 +105,9 @@ std::vector<GroupRow> WithoutControls(std::vector<GroupRow> groups, const std::v
 // another page's with some controls made otherwise (items, flags, handler) states only that.
 std::vector<GroupRow> WithControlChanged(std::vector<GroupRow> groups, int id,
                                          const std::function<void(ControlRow&)>& change);
+// `groups` with `row` added under the row that holds the control `afterId` (unchanged when no row
+// holds it).
+std::vector<GroupRow> WithRowAfter(std::vector<GroupRow> groups, int afterId, const std::vector<ControlRow>& row);
 // `ids` with the ids of the panel of `options`: its buttons, kind and item boxes, the kinds
 // InitOrDefault ticks and the panel's count edit when it has one. A page with a panel of other ids
 // states them once, in its options, and takes its FrameIds from here.

@@ -172,6 +172,11 @@ ControlRow Picture(int id)
     return Plain(id, Kind::Picture, nullptr);
 }
 
+ControlRow Spin(int id)
+{
+    return Plain(id, Kind::Spin, nullptr, On::OffsetSpin);
+}
+
 
 FrameIds& FrameIds::WithoutBluetooth()
 {

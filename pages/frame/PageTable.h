@@ -26,6 +26,7 @@ enum class Kind {
     List,      // list box
     Progress,  // progress bar
     Picture,   // picture static
+    Spin,      // up/down pair beside an edit (CSpinButton): a step of -1 (up) or +1 (down), no value
 };
 
 // The handler an operator change of the control goes to: the page's message map, as data.
@@ -56,6 +57,7 @@ enum class On {
     SendFile,        // OnSendFile
     GetNetParams,    // OnGetNetParams
     SetNetParams,    // OnSetNetParams
+    RandomMac,       // OnRandomMac
     ClearCounters,   // OnClearMaintenanceCounters
     DownloadCodeTable, // OnDownloadCodeTable (the character-table editor of the micro pages)
     Model,           // OnSelchangeModel (the page's model combo)
@@ -64,6 +66,8 @@ enum class On {
     StartAutomation, // OnStartAutomation
     StopAutomation,  // OnStopAutomation
     DailyTotal,      // OnDailyTotal
+    CustomerLabelTest, // OnCustomerLabelTest
+    OffsetSpin,      // OnDeltaposOffsetSpin (a Kind::Spin's step, on the cut-offset edit)
 };
 
 // What a control is to the model defaults and the change marking, whatever its handler (On) is.
@@ -91,7 +95,19 @@ enum Flag : unsigned {
     DefaultExchange = 1u << 5, // UpdateData(TRUE) makes the combo's current index its model default
     Digits = 1u << 6,          // an edit that takes only the digits 0-9 (counts, numbers)
     ProductionOnly = 1u << 7,  // shown only in the production edition (as it is when the page is built)
+    // On a page with an English template, a control (or group) that one layout has and the other
+    // has not: under the other UI language no widget is built, so GetDlgItem gives null and the
+    // snapshot has no entry. Two rows may then share an id, one for each layout.
+    ChineseOnly = 1u << 8,
+    EnglishOnly = 1u << 9,
 };
+
+// The control or group of `flags` exists in the layout of the UI language (`english`: the page's
+// English template is in use).
+inline bool InLayout(unsigned flags, bool english)
+{
+    return !(flags & (english ? ChineseOnly : EnglishOnly));
+}
 
 struct ControlRow {
     int id = 0;
@@ -152,6 +168,8 @@ ControlRow Date(int id);
 ControlRow List(int id);
 ControlRow Progress(int id);
 ControlRow Picture(int id);
+// The up/down pair of the cut-offset edit (Kind::Spin, On::OffsetSpin).
+ControlRow Spin(int id);
 
 // Where a group goes in the generated layout.
 enum Place : int {
@@ -170,6 +188,7 @@ struct GroupRow {
     std::vector<std::vector<ControlRow>> rows;
     std::vector<GroupRow> inner;
     int slot = 0; // groups of one column with the same slot take the same place (one shown at a time)
+    unsigned flags = 0; // ChineseOnly or EnglishOnly: the group with all its controls
 };
 
 // Port kinds a page offers in its port combo.

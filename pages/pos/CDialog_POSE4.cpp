@@ -1,5 +1,6 @@
 #include "pages/pos/CDialog_POSE4.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/CIpAddressCtrl.h"
@@ -57,10 +58,11 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
     const unsigned cloud = v.cloudGroup ? 0u : unsigned(Hidden | Disabled);
 
     // The automation panel of the POS pages, with the delay and the download box of the bitmap
-    // download that the automation runs on this page (widgets only); the parallel box has no handler.
+    // download that the automation runs on this page; the parallel box has no handler.
     AutomationPanelOptions panel;
     panel.lptKind = Check(1293, "并口");
-    panel.moreRows = {{Edit(kDelay, "延时(s)").With(Digits), Check(1324, "下载位图")}};
+    // The delay takes any text: the run reads the number it begins with.
+    panel.moreRows = {{Edit(kDelay, "延时(s)"), Check(1324, "下载位图")}};
 
     FrameIds ids = AutomationIds(panel);
     // 1049 is the heartbeat switch here: no hex or file send; 1040 is the LPT base address.
@@ -178,6 +180,7 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
 
     using R = PrintTestRecipe;
     return {
+        .automationForm = &automation::PosE4Form,
         .templateId = templateId,
         .modelType = 6,
         .ports = PortsAll,
@@ -198,7 +201,7 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
                       .cut = true,
                       .feed = true,
                       .drawer = true},
-        .groups = WithAutomationPanel(std::move(groups), panel),
+        .groups = WithAutomationPanel(std::move(groups), WithRunButtons(panel)),
         // The edits keep their texts when their switch goes back to "不设置".
         .enableGroups = {{.switchId = 1057, .controls = {1264, 1265, 1066, 1222}},
                          {.switchId = 1053, .controls = {kCloudAddress, kCloudPort}},

@@ -215,10 +215,15 @@ CDialog_PosA8::CDialog_PosA8(const PageTable& table)
 
 void CDialog_PosA8::ModelDefaults(bool withDefaults)
 {
-    m_defaults[1010] = withDefaults ? LanguageIndexForLocale(platform::SystemLcid()) : 0;
+    LocaleAndEditionDefaults(*this, withDefaults);
+}
+
+void CDialog_PosA8::LocaleAndEditionDefaults(CModelPage& page, bool withDefaults)
+{
+    page.m_defaults[1010] = withDefaults ? LanguageIndexForLocale(platform::SystemLcid()) : 0;
     if (theApp.m_bNeutralEdition.load()) {
-        m_defaults[1043] = 0;
-        m_defaultTexts[1027].clear();
+        page.m_defaults[1043] = 0;
+        page.m_defaultTexts[1027].clear();
     }
 }
 
@@ -228,11 +233,11 @@ bool CDialog_PosA8::LengthOutside(const QString& text, int most)
     return text.isEmpty() || AnsiLength(text) > most;
 }
 
-void CDialog_PosA8::CheckManufacturerAndModel(const PageState& s, InputCheck& check)
+void CDialog_PosA8::CheckManufacturerAndModel(const PageState& s, InputCheck& check, int modelMost)
 {
     if (s.index(1043) == 1 && LengthOutside(s.text(1027), 16))
         check.collected += platform::LoadStringId(sid::ManufacturerLength);
-    if (s.index(1044) == 1 && LengthOutside(s.text(1028), 30))
+    if (s.index(1044) == 1 && LengthOutside(s.text(1028), modelMost))
         check.collected += platform::LoadStringId(sid::PrinterTypeLength);
 }
 
@@ -312,13 +317,21 @@ void CDialog_PosA8::AppendBluetooth(const PageState& s, SettingBatch& b, int typ
 
 bool CDialog_PosA8::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendHead(s, b, m_modelType, 5); // "维语" is language 5
+    AppendUpToModel(s, b, m_modelType, Ids(), 5); // "维语" is language 5
+    b.Raw({0x1B, 0x15});
+    return b.ok();
+}
+
+void CDialog_PosA8::AppendUpToModel(const PageState& s, SettingBatch& b, int type, const FrameIds& ids,
+                                    int fifthLanguage)
+{
+    AppendHead(s, b, type, fifthLanguage);
     AppendIndexItems(s, b, {
         {1012, &SettingBatch::AddSettingPaperSensitivity},
         {1013, &SettingBatch::AddSettingDensity},
         {1014, &SettingBatch::AddSettingCommandSet},
     });
-    AppendBluetooth(s, b, m_modelType, Ids());
+    AppendBluetooth(s, b, type, ids);
     AppendIndexItems(s, b, {
         {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
         {1016, &SettingBatch::AddSettingCrCommand},
@@ -326,12 +339,15 @@ bool CDialog_PosA8::BuildSettings(const PageState& s, SettingBatch& b, QString&)
         {1019, &SettingBatch::AddSettingBlackMark},
         {1036, &SettingBatch::AddSettingPrintDirection},
     });
+    AppendMakerDateModel(s, b);
+}
+
+void CDialog_PosA8::AppendMakerDateModel(const PageState& s, SettingBatch& b)
+{
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1045) > 0)
         b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
     if (s.index(1044) > 0)
         b.AddSettingModelName(s.text(1028));
-    b.Raw({0x1B, 0x15});
-    return b.ok();
 }

@@ -75,20 +75,33 @@ public:
     static void AppendUpToBlackMark(const PageState& s, SettingBatch& batch, int modelType, int fifthLanguage = 3);
     // The Bluetooth PIN use, name, PIN and class by the ids of `ids` (on model type 12, AT texts).
     static void AppendBluetooth(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
+    // Manufacturer 1027, factory date 1275 and model 1028, each while its switch (1043, 1045, 1044) is
+    // past "不设置".
+    static void AppendMakerDateModel(const PageState& s, SettingBatch& batch);
+    // This page's batch without its closing 1B 15: AppendHead, sensitivity, density, instruction
+    // set, the Bluetooth items of `ids`, code page (while enabled), CR, buzzer, black mark,
+    // direction, then AppendMakerDateModel.
+    static void AppendUpToModel(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids,
+                                int fifthLanguage = 3);
+
+    // The defaults of the POS pages that tables cannot hold, for pages of other families too: the
+    // language 1010 by the system locale; in the neutral edition no manufacturer (1043, 1027).
+    static void LocaleAndEditionDefaults(CModelPage& page, bool withDefaults);
+    // Checks that POS pages share with pages of other families.
+    // Manufacturer 1027 1-16 bytes and model 1028 1-`modelMost` bytes while their switches 1043 and
+    // 1044 are on "设置" (strings 135 and 136).
+    static void CheckManufacturerAndModel(const PageState& s, InputCheck& check, int modelMost = 30);
+    // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, each only while its switch (of `ids`)
+    // is on "设置" (strings 171, 176, 190).
+    static void CheckBluetoothTexts(const PageState& s, const frame::FrameIds& ids, InputCheck& check);
 
 protected:
     explicit CDialog_PosA8(const frame::PageTable& table);
     // The text is empty or longer than `most` code-page-936 bytes.
     static bool LengthOutside(const QString& text, int most);
-    // Manufacturer 1027 1-16 bytes and model 1028 1-30 bytes while their switches 1043 and 1044 are
-    // on "设置" (strings 135 and 136).
-    static void CheckManufacturerAndModel(const PageState& s, InputCheck& check);
     // The printer serial number `editId` 1-32 bytes while its switch (1045 unless given) is on
     // "设置" (string 216).
     static void CheckSerialNumber(const PageState& s, int editId, InputCheck& check, int switchId = 1045);
-    // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, each only while its switch (of `ids`)
-    // is on "设置" (strings 171, 176, 190).
-    static void CheckBluetoothTexts(const PageState& s, const frame::FrameIds& ids, InputCheck& check);
     // The six MAC edits take two characters each.
     void LimitMacEdits();
     // Language by the system locale; no manufacturer in the neutral edition.

@@ -1,5 +1,6 @@
 #include "pages/pos/CDialog_PosB5.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -176,9 +177,10 @@ PageTable PosB5Table()
                         {1047, "Bluetooth Type:"},
                         {1036, "Two-tone Test"}, // the print direction on the other POS pages
                     }),
-        {.shownKinds = {1290, 1291, 1292, 1293}});
+        WithRunButtons({.shownKinds = {1290, 1291, 1292, 1293}}));
 
     return {
+        .automationForm = &automation::PosB5Form,
         .templateId = CDialog_PosB5::IDD,
         .modelType = 3,
         .ports = PortsAll,

@@ -1,5 +1,6 @@
 #include "pages/pos/CDialog_PosC1.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "core/CKestrixApp.h"
 #include "pages/frame/BatchItems.h"
@@ -104,9 +105,10 @@ PageTable PosC1Table()
              {}},
             BitmapGroup(2),
         }),
-        {.shownKinds = {1290, 1292}, .lptKind = Check(1293, "并口")});
+        WithRunButtons({.shownKinds = {1290, 1292}, .lptKind = Check(1293, "并口")}));
 
     return {
+        .automationForm = &automation::PosC1Form,
         .templateId = CDialog_PosC1::IDD,
         .modelType = 4,
         .ports = PortsCom | PortsUsb,

@@ -1,5 +1,6 @@
 #include "pages/pos/CDialog_PosQ6.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -173,7 +174,7 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
     };
 }
 
-const PageTable CDialog_PosQ6::kTable = PosQ6Table({});
+const PageTable CDialog_PosQ6::kTable = PosQ6Table({.automationForm = &automation::PosQ6Form});
 
 CDialog_PosQ6::CDialog_PosQ6()
     : CDialog_PosQ6(kTable)

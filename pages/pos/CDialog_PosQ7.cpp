@@ -1,5 +1,6 @@
 #include "pages/pos/CDialog_PosQ7.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/FrameTables.h"
 #include "platform/StringTable.h"
@@ -36,6 +37,7 @@ PageTable PosQ7Table()
                  Button(CDialog_PosQ7::kWrite, "序列号设置", On::Page)},
             },
         .lptBaseShown = false,
+        .automationForm = &automation::PosQ7Form,
     });
     t.groups = WithControlChanged(std::move(t.groups), 1018,
                                   [](ControlRow& c) { c.items = {"不设置", "禁止", "错误允许"}; });

@@ -1,9 +1,8 @@
 #include "pages/pos/CDialog_PosQ9.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/FrameTables.h"
-
-#include <algorithm>
 
 using namespace frame;
 
@@ -12,20 +11,6 @@ namespace {
 constexpr int kDhcp = 1020;
 constexpr int kFactoryDateSwitch = 1045;
 
-// `groups` with `row` added under the row that holds the control `afterId`.
-std::vector<GroupRow> WithRowAfter(std::vector<GroupRow> groups, int afterId, const std::vector<ControlRow>& row)
-{
-    for (GroupRow& group : groups) {
-        for (auto it = group.rows.begin(); it != group.rows.end(); ++it) {
-            if (std::any_of(it->begin(), it->end(), [afterId](const ControlRow& c) { return c.id == afterId; })) {
-                group.rows.insert(it + 1, row);
-                return groups;
-            }
-        }
-    }
-    return groups;
-}
-
 PageTable PosQ9Table()
 {
     PageTable t = CDialog_PosQ6::PosQ6Table({
@@ -33,6 +18,7 @@ PageTable PosQ9Table()
         .macMode = 1022,
         .selfTestRow = {},
         .panelDelay = false,
+        .automationForm = &automation::PosQ9Form,
     });
     // The serial-number edit has no change handler: its text is not a marked setting, and every
     // InitOrDefault empties it (as POSA4's). The switch's items are Chinese in both templates.

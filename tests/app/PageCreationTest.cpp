@@ -140,36 +140,58 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
 }
 
-// POSQ9 is a page object of the main window that no tree item shows: constructed with its test
-// logo, never made a child window, never built unless someone asks for it.
-TEST_F(PageCreation, PosQ9IsConstructedButNeverListedOrBuilt)
+// POSQ9, POSA63G and V16 are page objects of the main window that no tree item shows: constructed
+// with their test logo (V16 has none), never made child windows, never built unless someone asks.
+TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
 {
-    const QString logoPath = platform::MapWindowsPath(R"(C:\Temp\Test80.bmp)");
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(logoPath).path()));
+    const struct {
+        const char* name;
+        int templateId;
+        const char* logo; // the test logo it loads when constructed
+        int combo;        // a control of the built page
+        int edit;
+    } cases[] = {
+        {"CDialog_PosQ9", 232, R"(C:\Temp\Test80.bmp)", 1021, 2149},
+        {"CDialog_PosA63G", 265, R"(C:\Temp\Test58.bmp)", 1049, 1263},
+        {"CDialog_MicroV16", 181, nullptr, 1251, 1076},
+    };
     testbmp::Shape logo;
     logo.width = 64;
     logo.height = 8;
     logo.pixel = [](int r, int i) { return static_cast<uint8_t>(r + i); };
-    testbmp::Write(QFile::encodeName(logoPath).toStdString(), testbmp::Make(logo));
+    QStringList logoPaths;
+    for (const auto& c : cases) {
+        if (!c.logo)
+            continue;
+        logoPaths << platform::MapWindowsPath(c.logo);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(logoPaths.last()).path()));
+        testbmp::Write(QFile::encodeName(logoPaths.last()).toStdString(), testbmp::Make(logo));
+    }
 
     CKestrixDlg dlg;
     dlg.OnInitDialog();
-    CModelPage* page = ModelPage(dlg, "CDialog_PosQ9");
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Table().templateId, 232);
-    EXPECT_GT(page->m_port.m_testLogoLen, 0);
-    EXPECT_EQ(page->parentWidget(), nullptr);
-    EXPECT_FALSE(page->IsCreated());
-    EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty());
-    for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
-        EXPECT_NE(dlg.PageOf(*it), page) << (*it)->text(0).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModelPage* page = ModelPage(dlg, c.name);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->Table().templateId, c.templateId);
+        if (c.logo) {
+            EXPECT_GT(page->m_port.m_testLogoLen, 0);
+        }
+        EXPECT_EQ(page->parentWidget(), nullptr);
+        EXPECT_FALSE(page->IsCreated());
+        EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty());
+        for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
+            EXPECT_NE(dlg.PageOf(*it), page) << (*it)->text(0).toStdString();
 
-    // Built on request, it is a whole page.
-    page->Create();
-    ASSERT_TRUE(page->IsCreated());
-    ASSERT_NE(page->ComboCtrl(1021), nullptr);
-    ASSERT_NE(page->EditCtrl(2149), nullptr);
-    QFile::remove(logoPath);
+        // Built on request, it is a whole page.
+        page->Create();
+        ASSERT_TRUE(page->IsCreated());
+        EXPECT_NE(page->ComboCtrl(c.combo), nullptr);
+        EXPECT_NE(page->EditCtrl(c.edit), nullptr);
+    }
+    for (const QString& path : logoPaths)
+        QFile::remove(path);
 }
 
 // A page built long after start-up (the devices, the day log and the day have changed since)

@@ -4,6 +4,7 @@
 #pragma once
 #include "tests/pages/PageTestSupport.h"
 
+#include "comm/SettingBatch.h"
 #include "core/CDayLog.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CModelPage.h"
@@ -13,6 +14,7 @@
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/FakePrinterWebServer.h"
+#include "tests/support/TestModemLines.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -65,6 +68,50 @@ inline QList<QByteArray> CounterLines(const DayLogCapture& log)
         if (e.startsWith(Gbk("*成功:")))
             out << e;
     return out;
+}
+
+// Whether `wanted` occurs in `sleeps` in this order (other sleeps between them).
+inline bool InOrder(const QList<int64_t>& sleeps, const QList<int64_t>& wanted)
+{
+    auto at = sleeps.begin();
+    for (int64_t ms : wanted) {
+        at = std::find(at, sleeps.end(), ms);
+        if (at == sleeps.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// The sleeps as text, for a failure's message.
+inline std::string Listed(const QList<int64_t>& sleeps)
+{
+    std::string out;
+    for (int64_t ms : sleeps)
+        out += std::to_string(ms) + " ";
+    return out;
+}
+
+// The serial ports' modem lines as the test sets them, while an instance lives.
+struct ModemLinesGuard {
+    std::shared_ptr<testsupport::TestModemLines> lines = testsupport::TestModemLines::Install();
+    ~ModemLinesGuard() { testsupport::TestModemLines::Uninstall(); }
+};
+
+// A piece of what a printer got: its length, and how often it came.
+struct Piece {
+    const char* name;
+    QByteArray bytes;
+    int size;
+    int times;
+};
+
+inline void ExpectPieces(const QByteArray& received, std::initializer_list<Piece> pieces)
+{
+    for (const Piece& p : pieces) {
+        EXPECT_EQ(p.bytes.size(), p.size) << p.name;
+        EXPECT_EQ(received.count(p.bytes), p.times) << p.name;
+    }
 }
 
 // The program's sleeps in the order they began (Clock's sleep observer), while an instance lives.
@@ -143,6 +190,12 @@ protected:
     }
     // A USB printer on a pty, listed as /dev/usb/lp0.
     void PlugUsb() { tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.OpenPty()); }
+    // A parallel printer on a FIFO, listed as LPT1.
+    bool PlugLpt(FakePrinter& lpt)
+    {
+        const QString fifo = tree.ScratchPath("lpt1.fifo");
+        return lpt.OpenFifo(fifo) && tree.AddDosDevice("lpt1", fifo);
+    }
     // The network printer at `ip`:9100 with its web server on port 80.
     bool PlugNet(const char* ip)
     {
@@ -191,6 +244,23 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !Running(); }));
     }
     QString Text(int id) const { return page->StaticCtrl(id)->text(); }
+    // The batch the page would send now.
+    QByteArray PageBatch() const
+    {
+        SettingBatch batch(SettingBatch::kSettingCapacity);
+        QString why;
+        EXPECT_TRUE(page->PrepareSettingBatch(batch, why)) << why.toStdString();
+        return batch.bytes();
+    }
+    // The parallel kind ticked, the printer still listed and "请按回车键" the last line: Enter ends
+    // the removal wait and the next printer starts on a clean list.
+    void PressEnterAndExpectTheNextPrinter()
+    {
+        ASSERT_EQ(Lines().last(), QStringLiteral("请按回车键"));
+        page->OnEnterKeyPress();
+        page->OnEnterKeyRelease();
+        ASSERT_TRUE(WaitFor([&] { return !Lines().contains(QStringLiteral("请按回车键")) && Lines().value(0) == kBegin; }));
+    }
     // Stops the run now: it ends within 100 ms of program time, its port closed, the panel back.
     void StopAndExpectPromptEnd()
     {
@@ -249,14 +319,17 @@ protected:
             ADD_FAILURE() << "no next printer in:\n" << Lines().join("\n").toStdString();
         return seen;
     }
-    // The end line came within 100 ms of program time after the Stop at `stopAt`, give or take the
-    // 50 ms of real time that a loaded machine may take to switch threads (at this scale 100 program
-    // ms are 5 real ms; the waits themselves are held to 100 ms at full scale by the platform tests).
+    // The end line came within 100 ms of program time after the Stop at `stopAt`, give or take
+    // kThreadSwitchAllowance of real time, which a loaded machine may take to switch threads (the
+    // waits themselves are held to 100 ms at full scale by the platform tests). A test stops in a
+    // wait that lasts at least 500 ms of real time at its scale, so a wait that did not watch the
+    // stop would overrun the bound.
+    static constexpr std::chrono::milliseconds kThreadSwitchAllowance{200};
     void ExpectEndedWithin100Ms(platform::Clock::TimePoint stopAt) const
     {
         ASSERT_TRUE(endAt.has_value());
         EXPECT_LT(std::chrono::duration_cast<std::chrono::nanoseconds>(*endAt - stopAt),
-                  platform::Clock::Scaled(100) + std::chrono::milliseconds(50));
+                  platform::Clock::Scaled(100) + kThreadSwitchAllowance);
     }
 
     const Locale locale{true, 2052};

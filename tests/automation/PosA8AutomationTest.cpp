@@ -220,6 +220,7 @@ TEST_F(PosA8AutomationTimed, ValidationRefusalNeverReachesThePrintTests)
 
 TEST_F(PosA8AutomationTimed, StopInTheDetectionSleepEndsWithin100Ms)
 {
+    const ScaledTime fullScale(1.0); // the 500 ms sleep at full length
     MakePage();
     page->SetCheck(kUsb, true); // no USB printer: detection sleeps 500 ms per pass
     Click(*page, kStart);
@@ -239,13 +240,13 @@ TEST_F(PosA8AutomationTimed, StopInThePausesTheReadWindowsAndTheRemovalPollEndsW
         QString reachedLine;     // the line after which the run waits where the stop is tested,
         QByteArray awaitedReply; // or the request whose answer it awaits (a silent printer: 3000 ms)
         bool afterCounterLine;
-        // The read windows run at a larger scale: the stop must come while the 3000 ms window is
-        // open, so the test's own reaction gets 750 ms of real time even on a loaded machine.
+        // The 2000 ms waits and the 3000 ms read windows run at a larger scale, so that each
+        // lasts well beyond the real-time allowance of the bound.
         double scale = pagetest::kScale;
     };
     const Case cases[] = {
-        {"2000 ms gate", QStringLiteral("设置成功！"), {}, false},
-        {"removal poll", QStringLiteral("等待更换新设备......"), {}, true},
+        {"2000 ms gate", QStringLiteral("设置成功！"), {}, false, 0.25},
+        {"removal poll", QStringLiteral("等待更换新设备......"), {}, true, 0.25},
         {"count x 500 ms pause", QStringLiteral("打印自检页"), {}, false},
         {"the paper check's read window", {}, kPaperRequest, false, 0.25},
         {"the process-ID read window", {}, kProcessIdRequest, false, 0.25},
@@ -307,10 +308,7 @@ TEST_F(PosA8AutomationTimed, SetDuringARunIsRefusedAndSendsNothing)
 
 TEST_F(PosA8AutomationTimed, ComPrinterHoldingCtsPassesWithItsTranscript)
 {
-    struct LinesGuard {
-        std::shared_ptr<TestModemLines> lines = TestModemLines::Install();
-        ~LinesGuard() { TestModemLines::Uninstall(); }
-    } guard;
+    ModemLinesGuard guard;
     FakePrinter com;
     ASSERT_TRUE(tree.AddDosDevice("com3", com.OpenPty()));
     guard.lines->Set(com.PtyPath(), platform::ModemLines::MS_CTS_ON | platform::ModemLines::MS_DSR_ON);

@@ -14,27 +14,6 @@ namespace {
 
 constexpr int kGCount = 1076;
 
-// Whether `wanted` occurs in `sleeps` in this order (other sleeps between them).
-bool InOrder(const QList<int64_t>& sleeps, const QList<int64_t>& wanted)
-{
-    auto at = sleeps.begin();
-    for (int64_t ms : wanted) {
-        at = std::find(at, sleeps.end(), ms);
-        if (at == sleeps.end())
-            return false;
-        ++at;
-    }
-    return true;
-}
-
-std::string Listed(const QList<int64_t>& sleeps)
-{
-    std::string out;
-    for (int64_t ms : sleeps)
-        out += std::to_string(ms) + " ";
-    return out;
-}
-
 class PosG1AutomationTimed : public AutomationRunTest {
 protected:
     bool SleptAlready(int64_t ms) const { return SleepRecord::Sleeps().contains(ms); }
@@ -74,22 +53,13 @@ TEST_F(PosG1AutomationTimed, UsbPrinterPassesWithTheLongPausesWideLinesAndBanner
         glyphLine += QByteArray("\xCB\xBC", 2);
     glyphLine += "\r\n";
     const QByteArray letterLine = QByteArray(48, 'a') + "\r\n";
-    const struct {
-        const char* name;
-        const QByteArray& bytes;
-        int size;
-        int times;
-    } pieces[] = {
-        {"settings banner", settingsBanner, 54, 1},
-        {"kind banner", kindBanner, 54, 1},
-        {"glyph line", glyphLine, 50, 5},
-        {"letter line", letterLine, 50, 5},
-        {"success banner", successBanner, 46, 1},
-    };
-    for (const auto& p : pieces) {
-        EXPECT_EQ(p.bytes.size(), p.size) << p.name;
-        EXPECT_EQ(received.count(p.bytes), p.times) << p.name;
-    }
+    ExpectPieces(received, {
+                               {"settings banner", settingsBanner, 54, 1},
+                               {"kind banner", kindBanner, 54, 1},
+                               {"glyph line", glyphLine, 50, 5},
+                               {"letter line", letterLine, 50, 5},
+                               {"success banner", successBanner, 46, 1},
+                           });
 
     // Unplugged while the removal is polled: noticed by the poll under way, or (when the removal
     // came while a detection was reading the ports) by the next one.
@@ -121,10 +91,7 @@ TEST_F(PosG1AutomationTimed, ParallelKindPromptsForEnterWhichEndsTheRemovalWaitW
     EXPECT_TRUE(InOrder(SleepRecord::Sleeps(), {5000, 4000, 8000}));
     // The printer stays: the removal wait polls until Enter.
     ASSERT_TRUE(WaitFor([&] { return InOrder(SleepRecord::Sleeps(), {15000, 1000, 1000}); }, 30000));
-    EXPECT_EQ(Lines().last(), QStringLiteral("请按回车键"));
-    page->OnEnterKeyPress();
-    page->OnEnterKeyRelease();
-    ASSERT_TRUE(WaitFor([&] { return !Lines().contains(QStringLiteral("请按回车键")) && Lines().value(0) == kBegin; }));
+    ASSERT_NO_FATAL_FAILURE(PressEnterAndExpectTheNextPrinter());
     StopAndWait();
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
     EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
@@ -144,6 +111,8 @@ TEST_F(PosG1AutomationTimed, StopInTheLongPausesEndsWithin100MsWithThePortClosed
         {"POSG4's 5000 ms before the settings", 5000, true},
         {"POSG4's 15000 ms after the counter line", 15000, true},
     };
+    // The 5000 ms pauses last 500 ms of real time at this scale, beyond the bound's allowance.
+    const ScaledTime slower(0.1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SleepRecord::Clear();

@@ -21,22 +21,7 @@ const QByteArray kTestPage = Gbk("Print Test OK...打印测试通过");
 const QByteArray kCounterReset("\x1D\x67\x30\x00\x14\x00\x1D\x67\x30\x00\x32\x00", 12);
 const QByteArray kSelfTest("\x1D\x28\x41\x02\x00\x00\x02", 7);
 
-struct ModemLinesGuard {
-    std::shared_ptr<TestModemLines> lines = TestModemLines::Install();
-    ~ModemLinesGuard() { TestModemLines::Uninstall(); }
-};
-
-class PosReceiptAutomationTimed : public AutomationRunTest {
-protected:
-    // The batch the page would send now.
-    QByteArray PageBatch() const
-    {
-        SettingBatch batch(SettingBatch::kSettingCapacity);
-        QString why;
-        EXPECT_TRUE(page->PrepareSettingBatch(batch, why)) << why.toStdString();
-        return batch.bytes();
-    }
-};
+class PosReceiptAutomationTimed : public AutomationRunTest {};
 
 } // namespace
 

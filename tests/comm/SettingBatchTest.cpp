@@ -186,6 +186,10 @@ TEST(SettingBatch, SixteenBitItems)
          "1D 28 46 04 00 02 00 08 01"},
         {"cut offset no digits", [](SettingBatch& b) { return b.AddSettingCutPositionOffset("x"); },
          "1D 28 46 04 00 02 00 08 01"},
+        {"cut offset -33 mm (0 units)", [](SettingBatch& b) { return b.AddSettingCutPositionOffset("-33"); },
+         "1D 28 46 04 00 02 00 00 00"},
+        {"cut offset 8158.875 mm (65535 units)", [](SettingBatch& b) { return b.AddSettingCutPositionOffset("8158.875"); },
+         "1D 28 46 04 00 02 00 FF FF"},
         {"mark offset", [](SettingBatch& b) { return b.AddSettingMarkOffset(260); }, "1D 28 46 04 00 02 00 04 01"},
         {"GS ( F 10.0 mm", [](SettingBatch& b) { return b.AddSettingGsParenF(10.0f, 2); }, "1D 28 46 04 00 02 00 38 00"},
         {"GS ( F 20 mm start", [](SettingBatch& b) { return b.AddSettingGsParenF(20.0f, 1, 0); },
@@ -497,6 +501,11 @@ TEST(SettingBatch, ValuesTheItemCannotCarryFailTheBuild)
         {"GS ( F -1 mm", [](SettingBatch& b) { return b.AddSettingGsParenF(-1.0f, 2); }},
         {"cut offset huge", [](SettingBatch& b) { return b.AddSettingCutPositionOffset(QString(60, '9')); }},
         {"cut position 400 digits", [](SettingBatch& b) { return b.AddSettingCutPosition(QString(400, '9')); }},
+        // Millimetre counts outside 0-65535 are refused as well.
+        {"cut offset -40 mm", [](SettingBatch& b) { return b.AddSettingCutPositionOffset("-40"); }},
+        {"cut offset 8159 mm (65536 units)", [](SettingBatch& b) { return b.AddSettingCutPositionOffset("8159"); }},
+        {"cut position -1 mm", [](SettingBatch& b) { return b.AddSettingCutPosition("-1"); }},
+        {"cut position 8192 mm", [](SettingBatch& b) { return b.AddSettingCutPosition("8192"); }},
     };
     for (const auto& c : cases) {
         SettingBatch b;

@@ -9,9 +9,12 @@
 #include "ui/CDialog_Wait.h"
 
 #include <QDateTime>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace pagetest {
 
@@ -142,10 +145,16 @@ void Type(CModelPage& page, int id, const QString& text)
     ASSERT_NE(edit, nullptr) << id;
     ASSERT_TRUE(edit->isEnabled()) << id;
     edit->selectAll();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         QTest::keyClick(edit, Qt::Key_Backspace);
-    else
+    } else if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+        // Chinese comes from an input method, committed as a whole (key clicks carry ASCII only).
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(edit, &commit);
+    } else {
         QTest::keyClicks(edit, text);
+    }
 }
 
 void Click(CModelPage& page, int id)
@@ -306,6 +315,19 @@ QByteArray InterfaceReceipt(const char* kind)
 {
     return QByteArray(kind) + ":Print Test OK...\r\n\r\n\r\n" +
            QByteArray::fromHex("1D564200" "1D6920" "1B70003232" "1B70013232" "0A");
+}
+
+QByteArray WidthTestLines(int columns, int lines)
+{
+    return (QByteArray("\xCB\xBC").repeated(columns / 2) + "\r\n").repeated(lines) +
+           (QByteArray(columns, 'a') + "\r\n").repeated(lines);
+}
+
+QByteArray NumberedTestPage(int n, bool cut)
+{
+    const QByteArray page = QByteArray("          <") + QByteArray::number(n) + ">\r\nPrint Test OK..." +
+                            QByteArray::fromHex("B4F2D3A1B2E2CAD4CDA8B9FD") + "\r\n";
+    return cut ? page + QByteArray::fromHex("1D564200") : page;
 }
 
 void ExpectReplyReported(CModelPage& page, testsupport::FakePrinter& printer, int button, const char* sent,

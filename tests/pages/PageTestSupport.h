@@ -153,7 +153,7 @@ private:
 // The operator: changes a control the way a person does, so the page's handlers run.
 void Choose(CModelPage& page, int id, int index);
 void ChooseText(CModelPage& page, int id, const QString& text);
-// Replaces an edit's text by typing.
+// Replaces an edit's text by typing (a text with Chinese through the input method).
 void Type(CModelPage& page, int id, const QString& text);
 void Click(CModelPage& page, int id);
 
@@ -192,6 +192,13 @@ QString WriteTestLogo(const char* windowsPath);
 // The interface test's receipt of one leg ("USB", "COM", "NET"): its text, then the cut, the tail
 // mark, both drawer pulses and a line feed.
 QByteArray InterfaceReceipt(const char* kind);
+
+// The width test of a print test: `lines` lines of columns / 2 glyphs CB BC, then `lines` lines
+// of `columns` letters "a", each line ending in CR LF.
+QByteArray WidthTestLines(int columns, int lines);
+// Page `n` of CommonUtils::PrintTestPages ("Print Test OK...打印测试通过" in code page 936), with
+// its cut 1D 56 42 00 when `cut`.
+QByteArray NumberedTestPage(int n, bool cut);
 
 // Golden transcripts: hex text under tests/fixtures/pages/, '#' starts a comment.
 QString FixturePath(const QString& name);
@@ -232,6 +239,16 @@ template <typename Page>
 QByteArray DefaultSettingsBatch(int lcid, int entry)
 {
     return DefaultSettingsBatch<Page>({.lcid = lcid, .entry = entry, .portKind = entry == 0 ? PORT_COM : PORT_USB});
+}
+
+// A new page of type `Page` with its window created, listing the ports again.
+template <class Page>
+std::unique_ptr<Page> MakeCreatedPage()
+{
+    ForgetPorts();
+    auto page = std::make_unique<Page>();
+    page->Create();
+    return page;
 }
 
 // The main window as far as the pages see it, for the life of the object: the model pictures it was
@@ -286,9 +303,7 @@ protected:
     void MakePage(int entry)
     {
         page.reset();
-        ForgetPorts();
-        page = std::make_unique<Page>();
-        page->Create();
+        page = MakeCreatedPage<Page>();
         Choose(*page, 1000, entry);
     }
 

@@ -1,5 +1,5 @@
 // The network-parameters group as a page has it: its MAC-mode combo on the page's own id or none,
-// its read button's caption, and the random-MAC button whose click goes to the page.
+// its read button's caption, and the random-MAC button of a group without a MAC mode.
 #include "tests/pages/PageTestSupport.h"
 
 #include "comm/SettingBatch.h"
@@ -74,10 +74,11 @@ TEST_F(NetParamsGroup, MacModeCombosReadButtonAndRandomMacButtonAsThePageAsks)
         EXPECT_EQ(page.ButtonCtrl(1229)->text(), c.readCaption);
         for (int id : c.absent)
             EXPECT_EQ(page.GetDlgItem(id), nullptr) << id;
-        for (int id : kMacEdits)
-            EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
-
+        // With a MAC mode the edits wait for it; without one they belong to the panel.
         const int mode = c.options.macModeCombo;
+        for (int id : kMacEdits)
+            EXPECT_EQ(page.GetDlgItem(id)->isEnabled(), mode == 0) << id;
+
         if (mode != 0) {
             // The page's MAC mode drives the MAC edits and is marked like a setting.
             EXPECT_EQ(page.ComboCtrl(mode)->itemText(4), "自定义");
@@ -90,12 +91,16 @@ TEST_F(NetParamsGroup, MacModeCombosReadButtonAndRandomMacButtonAsThePageAsks)
             EXPECT_EQ(page.IndexOf(mode), 0);
             EXPECT_FALSE(page.GetDlgItem(1050)->isEnabled());
         } else {
-            // Without a MAC mode the random-MAC button comes after the write button and its click
-            // goes to the page.
+            // Without a MAC mode the random-MAC button comes after the write button and fills the
+            // empty MAC edits.
             ASSERT_NE(page.ButtonCtrl(1231), nullptr);
             EXPECT_EQ(page.ButtonCtrl(1231)->text(), "生成随机MAC");
+            page.SetWindowText(1050, "AA");
             Click(page, 1231);
-            EXPECT_EQ(page.commands, std::vector<int>({1231}));
+            EXPECT_EQ(page.EditCtrl(1050)->text(), "AA");
+            for (int id : kMacEdits)
+                EXPECT_EQ(page.EditCtrl(id)->text().size(), 2) << id;
+            EXPECT_TRUE(page.commands.empty());
         }
     }
 }

@@ -81,12 +81,12 @@ TEST_F(PosQ6Page, InitialStateOfBothPages)
             EXPECT_EQ(page.IndexOf(id), 0) << id;
         EXPECT_EQ(page.IndexOf(1045), 1);
         EXPECT_EQ(page.IndexOf(1042), 1);
-        // The automation panel: the four kinds, the delay and the download box; Start and Stop
-        // are not built yet.
+        // The automation panel: the four kinds, the delay and the download box; Start built for
+        // the page's form, Stop until a run starts.
         for (int id : {1290, 1291, 1292, 1293, 2149, 1324})
             EXPECT_FALSE(page.GetDlgItem(id)->isHidden()) << id;
-        for (int id : {2123, 2118})
-            EXPECT_FALSE(page.GetDlgItem(id)->isEnabled()) << id;
+        EXPECT_TRUE(page.GetDlgItem(2123)->isEnabled());
+        EXPECT_FALSE(page.GetDlgItem(2118)->isEnabled());
         EXPECT_NE(page.GetDlgItem(c.selfTest), nullptr);
         // No send-file panel, no frame self-test.
         for (int id : {1049, 1203, 1210})
