@@ -140,8 +140,12 @@ bool SettingBatch::Word(std::initializer_list<uint8_t> prefix, int value)
     return Put(item);
 }
 
-bool SettingBatch::GsParenF(int a, long long n)
+// Every GS ( F item goes through here: a count its 16-bit field cannot hold fails the build, never
+// cut to its low 16 bits.
+bool SettingBatch::GsParenF(int a, long long n, const QString& shown)
 {
+    if (n < 0 || n > 0xFFFF)
+        return Fail(Failure::ValueOutOfRange, shown.isEmpty() ? QString::number(n) : shown);
     return Put(Bytes({GS, 0x28, 0x46, 0x04, 0x00, Low(a), 0x00, Low(n), Low(n / 256)}));
 }
 
@@ -370,7 +374,7 @@ bool SettingBatch::AddSettingReferencePoint(const QString& textX, const QString&
 
 bool SettingBatch::AddSettingPrintStartPosition(const QString& text, int, int)
 {
-    return GsParenF(1, DecimalValue(text));
+    return GsParenF(1, DecimalValue(text), Elided(text));
 }
 
 // Millimetres in eighths of a millimetre (8 dots per mm), computed as the printer's tools always
@@ -379,10 +383,9 @@ bool SettingBatch::MillimetreItem(const QString& textMm, double offset)
 {
     const double mm = DecimalNumber(textMm);
     const double n = std::fabs(mm) <= FLT_MAX ? static_cast<double>(static_cast<float>(mm)) * 8.0 + offset : mm;
-    // A count its 16-bit field cannot hold is refused, never cut to its low 16 bits.
-    if (!FitsInt(n) || std::trunc(n) < 0.0 || std::trunc(n) > 65535.0)
+    if (!FitsInt(n))
         return Fail(Failure::ValueOutOfRange, Elided(textMm));
-    return GsParenF(2, static_cast<long long>(std::trunc(n)));
+    return GsParenF(2, static_cast<long long>(std::trunc(n)), Elided(textMm));
 }
 
 bool SettingBatch::AddSettingCutPosition(const QString& textMm, int, int) { return MillimetreItem(textMm, 0.0); }
@@ -395,12 +398,12 @@ bool SettingBatch::AddSettingMarkOffset(int n, int, int) { return GsParenF(2, n)
 
 bool SettingBatch::AddSettingGsParenF(float mm, int a, int)
 {
-    // The offset goes out as a 16-bit count of printer units: one that count cannot hold is refused,
-    // never cut to its low 16 bits.
+    // The offset goes out as a count of printer units; a negative offset is refused even where its
+    // count would truncate to 0.
     const double n = static_cast<double>(mm) * 5.68;
-    if (!std::isfinite(n) || n < 0.0 || std::trunc(n) > 65535.0)
+    if (!FitsInt(n) || n < 0.0)
         return Fail(Failure::ValueOutOfRange, QString::number(mm));
-    return GsParenF(a, static_cast<long long>(std::trunc(n)));
+    return GsParenF(a, static_cast<long long>(std::trunc(n)), QString::number(mm));
 }
 
 // --- Text items --------------------------------------------------------------------------------

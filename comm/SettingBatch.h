@@ -135,12 +135,13 @@ public:
     bool AddSettingReferencePoint(const QString& textX, const QString& textY, int reserved = 0,
                                   int modelType = 0);                                          // 1B 69 x y
     bool AddSettingDetectLength(const QString& text, int reserved = 0, int modelType = 0);      // 1B 6A hi lo
-    // GS ( F (1D 28 46 04 00 a 00 nL nH), low byte first.
+    // GS ( F (1D 28 46 04 00 a 00 nL nH), low byte first; a count outside 0-65535 fails the build
+    // (ValueOutOfRange), never cut to its low 16 bits.
     bool AddSettingPrintStartPosition(const QString& text, int reserved = 0, int modelType = 0); // a = 1, dots
     bool AddSettingCutPosition(const QString& textMm, int reserved = 0, int modelType = 0);     // a = 2, mm x 8
     bool AddSettingCutPositionOffset(const QString& textMm, int reserved = 0, int modelType = 0); // mm x 8 + 264
     bool AddSettingMarkOffset(int n, int reserved = 0, int modelType = 0);                      // a = 2, dots
-    // mm x 5.68 as a 16-bit count; a count outside 0-65535 fails the build (ValueOutOfRange).
+    // mm x 5.68 as the count; a negative offset fails the build as well.
     bool AddSettingGsParenF(float mm, int a, int reserved = 0);
 
     // --- Text items: 1B code L text (L = GBK length, at most 255) ---
@@ -202,7 +203,9 @@ private:
     bool Fail(Failure why, const QString& detail = {});
     bool Byte(uint8_t code, int n);
     bool Word(std::initializer_list<uint8_t> prefix, int value);   // value high byte first
-    bool GsParenF(int a, long long n);                              // nL nH, low byte first
+    // nL nH, low byte first; a count outside 0-65535 fails the build (ValueOutOfRange, the operator
+    // shown `shown`, else the count).
+    bool GsParenF(int a, long long n, const QString& shown = {});
     bool MillimetreItem(const QString& textMm, double offset);
     // GBK bytes of a text within the length field, or nothing (the build has failed).
     bool Gbk(const QString& text, QByteArray& out, int maxBytes = kMaxTextBytes);

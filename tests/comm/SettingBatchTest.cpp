@@ -564,6 +564,64 @@ TEST(SettingBatch, NumbersTooWideForTheirFieldAreRefusedNotCut)
     theApp.m_bSkipValidation = savedFlag;
 }
 
+// Every appender of GS ( F, fed what makes the counts 0, 65535, -1, 65536 and 70000: the edges go
+// out whole; the others fail the build with the operator's value in the text, nothing of the item
+// in the batch and nothing after it (so nothing is ever opened or sent for it), whatever the
+// bypass flag says.
+TEST(SettingBatch, EveryGsParenFAppenderRefusesACountItsFieldCannotHold)
+{
+    using AppendInput = std::function<bool(SettingBatch&, const QString&)>;
+    const struct {
+        const char* what;
+        AppendInput append;
+        const char* function; // the a byte
+        const char* inputs[5]; // counts 0, 65535, -1, 65536, 70000
+    } appenders[] = {
+        {"print start position (dots)",
+         [](SettingBatch& b, const QString& in) { return b.AddSettingPrintStartPosition(in); },
+         "01",
+         {"0", "65535", "-1", "65536", "70000"}},
+        {"mark offset (dots)", [](SettingBatch& b, const QString& in) { return b.AddSettingMarkOffset(in.toInt()); },
+         "02",
+         {"0", "65535", "-1", "65536", "70000"}},
+        {"cut position (mm x 8)", [](SettingBatch& b, const QString& in) { return b.AddSettingCutPosition(in); },
+         "02",
+         {"0", "8191.875", "-0.125", "8192", "8750"}},
+        {"cut position offset (mm x 8 + 264)",
+         [](SettingBatch& b, const QString& in) { return b.AddSettingCutPositionOffset(in); },
+         "02",
+         {"-33", "8158.875", "-33.125", "8159", "8717"}},
+        {"GS ( F (mm x 5.68)", [](SettingBatch& b, const QString& in) { return b.AddSettingGsParenF(in.toFloat(), 1); },
+         "01",
+         {"0", "11538", "-0.2", "11538.1", "12324"}},
+    };
+    const int savedFlag = theApp.m_bSkipValidation.load();
+    for (int flag : {1, 0}) {
+        theApp.m_bSkipValidation = flag;
+        for (const auto& appender : appenders) {
+            SCOPED_TRACE(std::string(appender.what) + (flag ? ", bypass on" : ", bypass off"));
+            const std::string head = std::string("1D 28 46 04 00 ") + appender.function + " 00 ";
+            const std::string zero = head + "00 00", max = head + "FF FF";
+            ExpectItems({
+                {"count 0", [&](SettingBatch& b) { return appender.append(b, appender.inputs[0]); }, zero.c_str()},
+                {"count 65535", [&](SettingBatch& b) { return appender.append(b, appender.inputs[1]); }, max.c_str()},
+            });
+            for (int i = 2; i < 5; ++i) {
+                const QString input = QString::fromLatin1(appender.inputs[i]);
+                SCOPED_TRACE(input.toStdString());
+                SettingBatch b;
+                ASSERT_TRUE(b.Raw({0x1B, 0x09}));
+                EXPECT_FALSE(appender.append(b, input));
+                EXPECT_EQ(b.failure(), SettingBatch::Failure::ValueOutOfRange);
+                EXPECT_EQ(b.failureText(true), QString::fromUtf8("设置值%1超出范围！").arg(input));
+                EXPECT_EQ(Hex(b.bytes()), "1B 09");
+                EXPECT_FALSE(b.Raw({0x1B, 0x15}));
+            }
+        }
+    }
+    theApp.m_bSkipValidation = savedFlag;
+}
+
 TEST(SettingBatch, FirstFailureIsKept)
 {
     SettingBatch b;
