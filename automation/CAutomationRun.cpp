@@ -46,8 +46,9 @@ int Decimal(const QString& text)
 
 } // namespace
 
-CAutomationRun::CAutomationRun(IAutomationPage& page, const AutomationForm& form, platform::RunStop& stop)
-    : m_page(page), m_port(page.AutomationPort()), m_form(form), m_stop(stop)
+CAutomationRun::CAutomationRun(IAutomationPage& page, const AutomationForm& form, platform::RunStop& stop,
+                               platform::RunStop& abandon)
+    : m_page(page), m_port(page.AutomationPort()), m_form(form), m_stop(stop), m_abandon(abandon)
 {
 }
 
@@ -216,11 +217,19 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         return Pass::End;
     DebugTrace("*****step 4 PrintTest & ClearWalkPaperAndCutterNum & PrintTestSelf *****\r\n");
 
-    // Step 4: the tests on every ticked kind.
-    const int result = PrintTests(usb, net, com, lpt);
-    if (Stopped())
+    // Step 4: the tests on every ticked kind. Once begun they run to their end, their own pauses
+    // and read windows included, and the printer is counted and logged, whatever the operator's
+    // Stop: a tested printer is never lost. The run then ends at the next stop test.
+    int result = kOk;
+    {
+        const platform::ScopedRunStop stage(m_abandon);
+        result = PrintTests(usb, net, com, lpt);
+    }
+    // The page is going: tests cut short say nothing about the printer.
+    if (m_abandon.Requested())
         return Pass::End;
-    return CountAndWait(result, QString());
+    CountAndLog(result, QString());
+    return WaitForRemoval(result);
 }
 
 std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
@@ -273,7 +282,8 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunDownloadStep()
         return Pass::Next;
     case Download::Failed:
         // A printer without its bitmap is not a passed one.
-        return CountAndWait(kDownloadFailed, failure);
+        CountAndLog(kDownloadFailed, failure);
+        return WaitForRemoval(kDownloadFailed);
     default:
         return std::nullopt;
     }
@@ -358,9 +368,8 @@ CAutomationRun::Download CAutomationRun::DownloadOnRunThread(QString& failure)
     return done == Download::Retry ? Download::Done : done;
 }
 
-CAutomationRun::Pass CAutomationRun::CountAndWait(int result, const QString& failureText)
+void CAutomationRun::CountAndLog(int result, const QString& failureText)
 {
-    const bool usb = m_in.usb, net = m_in.net, com = m_in.com, lpt = m_in.lpt;
     IAutomationPage::Counts& counts = m_page.AutomationCounts();
     if (result == kOk) {
         m_page.ShowSuccessCount(++counts.runSuccess);
@@ -379,10 +388,15 @@ CAutomationRun::Pass CAutomationRun::CountAndWait(int result, const QString& fai
     Progress(100);
     AddClockLine("结束时间");
     Add(QStringLiteral("耗时: %1 秒").arg(platform::WallClock::Now().toSecsSinceEpoch() - m_startTime));
-    if (lpt && !m_form.enterPrompt.isEmpty())
+    if (m_in.lpt && !m_form.enterPrompt.isEmpty())
         Add(m_form.enterPrompt);
     m_takeStartTime = true;
     theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.daySuccess.load()).arg(counts.dayFailure.load()));
+}
+
+CAutomationRun::Pass CAutomationRun::WaitForRemoval(int result)
+{
+    const bool usb = m_in.usb, net = m_in.net, com = m_in.com, lpt = m_in.lpt;
     if (m_form.delayEdit != 0) {
         // Read when the pause begins: whole seconds, none for a text without a positive number.
         const int seconds = Decimal(m_page.AutomationText(m_form.delayEdit));
@@ -480,9 +494,11 @@ bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
     }
     if (com) {
         m_strPortName = m_comNames[0];
+        // Read at every open: the operator may change them during a run, for the next printer.
+        const IAutomationPage::PcSerial pc = m_page.ReadAutomationPcSerial();
         const bool open = m_port.OpenComPort(owner, Decimal(m_strPortName.mid(3)),
-                                             static_cast<uint32_t>(Decimal(m_in.pcBaud)), m_in.pcParity,
-                                             Decimal(m_in.pcDataBits), m_in.pcFlow);
+                                             static_cast<uint32_t>(Decimal(pc.baud)), pc.parity,
+                                             Decimal(pc.dataBits), pc.flow);
         if (!m_form.comOpenLogLine.isEmpty())
             theDayLog.WriteLog(m_form.comOpenLogLine.arg(m_strPortName).arg(open ? 1 : 0));
         return open;

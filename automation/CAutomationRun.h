@@ -21,7 +21,10 @@ namespace automation {
 // One production run of a page: detect the printer on the ticked kinds, open it, check the paper,
 // send the page's settings once, print the tests on every ticked kind, count it, log it, wait for
 // the next printer, until `stop` is requested. The page starts StartAutomation on a thread of its
-// own and owns both that thread and the stop; every wait of the run ends early on the stop.
+// own and owns that thread and both stops. Every wait of the run ends early on `stop`, except
+// inside the print tests: once begun, they and the printer's count and log run to their end, and
+// the run ends after them. `abandon` (the page going away, `stop` requested with it) ends every
+// wait, those of the print tests included; tests cut short that way count nothing.
 class CAutomationRun {
 public:
     // Result codes of the steps.
@@ -37,7 +40,8 @@ public:
     };
     static constexpr uint16_t kTcpPort = 9100;
 
-    CAutomationRun(IAutomationPage& page, const AutomationForm& form, platform::RunStop& stop);
+    CAutomationRun(IAutomationPage& page, const AutomationForm& form, platform::RunStop& stop,
+                   platform::RunStop& abandon);
 
     // The thread's body: the start, the passes and the end sequence. Returns 0.
     int StartAutomation();
@@ -70,9 +74,11 @@ private:
     // leaves the text for the list and the day log in `failure`.
     Download DownloadThroughWorker(QString& failure);
     Download DownloadOnRunThread(QString& failure);
-    // Counts and logs the printer's result (a failure's text: `failureText`, else the kind's), then
-    // waits for its removal or its return.
-    Pass CountAndWait(int result, const QString& failureText);
+    // Counts and logs the printer's result (a failure's text: `failureText`, else the kind's).
+    void CountAndLog(int result, const QString& failureText);
+    // After the count: the form's pause, then the wait for the printer's removal (after a pass)
+    // or its return (after a failure).
+    Pass WaitForRemoval(int result);
     bool Stopped() const;
     void Add(const QString& line) { m_page.AddAutomationLine(line, false); }
     void AddIfNew(const QString& line) { m_page.AddAutomationLine(line, true); }
@@ -88,6 +94,7 @@ private:
     CommonUtils& m_port;
     const AutomationForm& m_form;
     platform::RunStop& m_stop;
+    platform::RunStop& m_abandon;
     IAutomationPage::Inputs m_in;
 
     // Detection.

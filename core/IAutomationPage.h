@@ -31,8 +31,13 @@ public:
         QString count;                 // the count text (m_strCount)
         QString ip;                    // the target address 1217 as "%d.%d.%d.%d"
         bool ipBlank = true;           // 1217 has no field filled
-        QString pcBaud, pcDataBits;    // texts of the selected items of 1001 and 1003
-        int pcParity = 0, pcFlow = 0;  // indexes of 1002 and 1004
+    };
+
+    // The PC-side serial parameters ("打印机当前串口"), read at every serial open of a run: the
+    // panel does not lock them, so a change applies from the next open.
+    struct PcSerial {
+        QString baud, dataBits;   // texts of the selected items of 1001 and 1003
+        int parity = 0, flow = 0; // indexes of 1002 and 1004
     };
 
     // How the settings step found the page's batch.
@@ -84,6 +89,7 @@ public:
     // The object that owns the ports the loop opens (the page).
     virtual QObject* AutomationOwner() = 0;
     virtual Inputs ReadAutomationInputs() = 0;
+    virtual PcSerial ReadAutomationPcSerial() = 0;
 
     // The page's network cores: they read or write the printer's web page and return their result
     // text (strings 183-186); they show no result box.

@@ -364,6 +364,7 @@ public:
     bool EndBitmapJob(QString& text) override;
     QObject* AutomationOwner() override { return this; }
     Inputs ReadAutomationInputs() override;
+    PcSerial ReadAutomationPcSerial() override;
     void SelectLastAutomationLine() override;
     void ShowSuccessCount(int count) override;
     void ShowFailureCount(int count) override;
@@ -495,9 +496,11 @@ private:
     std::thread m_worker;
     // The worker's run stop: the page's destruction ends the worker's waits (a batch's pause).
     platform::RunStop m_workerStop;
-    // The production run: its stop, its thread, and whether it still runs. While closing, the
-    // run's calls to the page's widgets do nothing (the page is going).
+    // The production run: its stop (the operator's), its abandon (the page going away), its
+    // thread, and whether it still runs. While closing, the run's calls to the page's widgets do
+    // nothing (the page is going).
     std::unique_ptr<platform::RunStop> m_hStopEvent;
+    std::unique_ptr<platform::RunStop> m_hAbandonEvent;
     std::thread m_pAutomationThread;
     std::atomic<bool> m_bAutomationRunning{false};
     std::atomic<bool> m_bAutomationClosing{false};

@@ -145,14 +145,24 @@ IAutomationPage::Inputs CModelPage::ReadAutomationInputs()
             in.ip = CommonUtils::GetIpAddressText(*ip);
             in.ipBlank = ip->IsBlank();
         }
-        if (const CPageCombo* baud = ComboCtrl(ids.pcBaud))
-            in.pcBaud = baud->currentText();
-        if (const CPageCombo* bits = ComboCtrl(ids.pcDataBits))
-            in.pcDataBits = bits->currentText();
-        in.pcParity = std::max(0, IndexOf(ids.pcParity));
-        in.pcFlow = std::max(0, IndexOf(ids.pcFlow));
     });
     return in;
+}
+
+IAutomationPage::PcSerial CModelPage::ReadAutomationPcSerial()
+{
+    PcSerial pc;
+    RunForAutomation([this, &pc] {
+        EnsureCreated();
+        const frame::FrameIds& ids = Ids();
+        if (const CPageCombo* baud = ComboCtrl(ids.pcBaud))
+            pc.baud = baud->currentText();
+        if (const CPageCombo* bits = ComboCtrl(ids.pcDataBits))
+            pc.dataBits = bits->currentText();
+        pc.parity = std::max(0, IndexOf(ids.pcParity));
+        pc.flow = std::max(0, IndexOf(ids.pcFlow));
+    });
+    return pc;
 }
 
 bool CModelPage::PrepareBitmapDownload(const QString& path, int slot, QByteArray& batch, bool showBox)
@@ -258,10 +268,12 @@ void CModelPage::OnStartAutomation()
     EnableAutomationUi(true);
 
     m_hStopEvent = std::make_unique<platform::RunStop>();
+    m_hAbandonEvent = std::make_unique<platform::RunStop>();
     m_bAutomationRunning = true;
     try {
-        m_pAutomationThread = std::thread([this, stop = m_hStopEvent.get(), form = m_table.automationForm] {
-            automation::CAutomationRun run(*this, form(), *stop);
+        m_pAutomationThread = std::thread([this, stop = m_hStopEvent.get(), abandon = m_hAbandonEvent.get(),
+                                           form = m_table.automationForm] {
+            automation::CAutomationRun run(*this, form(), *stop, *abandon);
             run.StartAutomation();
             {
                 std::lock_guard<std::mutex> lock(m_runEndLock);
@@ -288,6 +300,9 @@ void CModelPage::StopAutomation()
     if (!m_pAutomationThread.joinable())
         return;
     m_bAutomationClosing = true;
+    // The page going away cuts even the print tests short.
+    if (m_hAbandonEvent)
+        m_hAbandonEvent->Request();
     if (m_hStopEvent)
         m_hStopEvent->Request();
     // A Stop leaves a write under way whole; the page going away does not wait for it (up to its

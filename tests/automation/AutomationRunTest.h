@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -319,6 +320,96 @@ protected:
             ADD_FAILURE() << "no next printer in:\n" << Lines().join("\n").toStdString();
         return seen;
     }
+    // From now on, when each line of the page's list was added (the run's thread waits for the
+    // list, so this is when the run got there); what was recorded before is forgotten.
+    void RecordWhenListed()
+    {
+        listedAt.clear();
+        QListWidget* list = page->ListCtrl(kList);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                         [this, list](const QModelIndex&, int first) {
+                             listedAt[list->item(first)->text()].append(platform::Clock::Now());
+                         });
+    }
+    // Presses Stop while the run's thread waits for `line` to be listed the first time: the stop
+    // arrives inside the step that lists it, whatever the machine's speed.
+    void StopWhenListed(const QString& line)
+    {
+        QListWidget* list = page->ListCtrl(kList);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                         [this, list, line, pressed = false](const QModelIndex&, int first) mutable {
+                             if (!pressed && list->item(first)->text() == line) {
+                                 pressed = true;
+                                 Click(*page, kStop);
+                             }
+                         });
+    }
+    // After a Stop inside the print tests of a printer that passes: counted as passed (the day
+    // log's counter line `counterLine`), the run ended, and `printer` has the whole transcript of
+    // a pass (the fixture `golden`).
+    void ExpectThePassCountedThenEnded(const FakePrinter& printer, const QByteArray& counterLine, const char* golden)
+    {
+        ASSERT_NO_FATAL_FAILURE(ExpectCountedThenEnded(
+            {QStringLiteral("完成一台打印机调试"), QStringLiteral("等待更换新设备......")}, counterLine));
+        const QByteArray transcript = ReadFixture(golden);
+        EXPECT_TRUE(WaitFor([&] { return printer.Received().size() >= transcript.size(); }));
+        EXPECT_EQ(Hex(printer.Received()), Hex(transcript));
+    }
+    // Starts the run and presses Stop as `stopLine` is listed inside the print tests; then as above.
+    void StopInTheTestsAndExpectThePass(const FakePrinter& printer, const QString& stopLine,
+                                        const QByteArray& counterLine, const char* golden)
+    {
+        RecordWhenListed();
+        StopWhenListed(stopLine);
+        Click(*page, kStart);
+        ExpectThePassCountedThenEnded(printer, counterLine, golden);
+    }
+    // Program time from the first listing of `line` to that of the printer's duration line.
+    std::chrono::nanoseconds ListedUntilCounted(const QString& line)
+    {
+        const QList<platform::Clock::TimePoint> from = listedAt[line];
+        for (const auto& [text, times] : listedAt) {
+            if (text.startsWith(QStringLiteral("耗时: ")) && !times.isEmpty() && !from.isEmpty())
+                return times[0] - from[0];
+        }
+        ADD_FAILURE() << "no " << line.toStdString() << " or no duration line listed";
+        return {};
+    }
+    // After a Stop inside the print tests: they ran to their end and the printer was counted and
+    // logged once (`verdict`: its two lines, "完成一台打印机调试" or a failure text first; the day
+    // log's counter line `counterLine`), then the run ended at the next stop test, within 100 ms
+    // of the last line of that count: its port closed, the panel back, its thread joined (the
+    // page goes at once). `tail`: the lines between the duration and the end line.
+    void ExpectCountedThenEnded(const QStringList& verdict, const QByteArray& counterLine,
+                                const QStringList& tail = {})
+    {
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }, 30000));
+        const QStringList lines = Lines();
+        const qsizetype at = lines.indexOf(verdict.value(0));
+        ASSERT_GE(at, 0) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines.mid(at, 2), verdict);
+        ASSERT_EQ(lines.size(), at + 5 + tail.size()) << lines.join("\n").toStdString();
+        EXPECT_TRUE(lines[at + 2].startsWith(QStringLiteral("结束时间: ")));
+        EXPECT_TRUE(lines[at + 3].startsWith(QStringLiteral("耗时: ")));
+        EXPECT_EQ(lines.mid(at + 4, tail.size()), tail);
+        EXPECT_EQ(lines.last(), kEnd);
+        const bool passed = verdict.value(0) == QStringLiteral("完成一台打印机调试");
+        EXPECT_EQ(Text(1321), passed ? QStringLiteral("成功1台") : QStringLiteral("成功0台"));
+        EXPECT_EQ(Text(1322), passed ? QStringLiteral("失败0台") : QStringLiteral("失败1台"));
+        if (!passed) {
+            EXPECT_EQ(log.Entries().count(verdict.value(0)), 1);
+        }
+        EXPECT_EQ(CounterLines(log), QList<QByteArray>({counterLine}));
+        const QList<platform::Clock::TimePoint> counted = listedAt[lines.value(at + 3 + tail.size())];
+        ASSERT_EQ(counted.size(), 1);
+        ASSERT_NO_FATAL_FAILURE(ExpectEndedWithin100Ms(counted[0]));
+        EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+        EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+        QElapsedTimer real;
+        real.start();
+        page.reset();
+        EXPECT_LT(real.elapsed(), 1000);
+    }
     // The end line came within 100 ms of program time after the Stop at `stopAt`, give or take
     // kThreadSwitchAllowance of real time, which a loaded machine may take to switch threads (the
     // waits themselves are held to 100 ms at full scale by the platform tests). A test stops in a
@@ -342,6 +433,7 @@ protected:
     std::unique_ptr<CModelPage> page;
     QList<int> progress;
     std::optional<platform::Clock::TimePoint> endAt; // when the end line was added
+    std::map<QString, QList<platform::Clock::TimePoint>> listedAt; // see RecordWhenListed
 };
 
 } // namespace automationtest

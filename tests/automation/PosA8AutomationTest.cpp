@@ -8,6 +8,10 @@
 #include "tests/parsers/BmpBytes.h"
 #include "tests/support/TestModemLines.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 using namespace automationtest;
 using testsupport::TestModemLines;
 
@@ -247,9 +251,9 @@ TEST_F(PosA8AutomationTimed, StopInThePausesTheReadWindowsAndTheRemovalPollEndsW
     const Case cases[] = {
         {"2000 ms gate", QStringLiteral("设置成功！"), {}, false, 0.25},
         {"removal poll", QStringLiteral("等待更换新设备......"), {}, true, 0.25},
-        {"count x 500 ms pause", QStringLiteral("打印自检页"), {}, false},
         {"the paper check's read window", {}, kPaperRequest, false, 0.25},
-        {"the process-ID read window", {}, kProcessIdRequest, false, 0.25},
+        // The count x 500 ms pause and the process-ID read window belong to the print tests,
+        // which a Stop no longer cuts short: StopInThePrintTestsLetsThemEndAndCountsThePrinter.
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,17 +280,139 @@ TEST_F(PosA8AutomationTimed, StopInThePausesTheReadWindowsAndTheRemovalPollEndsW
     }
 }
 
+TEST_F(PosA8AutomationTimed, StopInThePrintTestsLetsThemEndAndCountsThePrinter)
+{
+    const char* const passTranscript = "../automation/posa8_usb_pass.hex";
+    const QByteArray counted = Gbk("*成功:8,失败:2\n"); // on the day's 7 and 2
+    // A USB printer (answering the process ID with `answer`, none: silent) and the page, with
+    // the day's counts as restored from the day log.
+    const auto startWith = [&](FakePrinter& printer, const QByteArray& answer) {
+        ASSERT_TRUE(log.Clear());
+        if (!answer.isEmpty())
+            printer.ReplyTo(kProcessIdRequest, answer);
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
+        MakePage();
+        page->SetCheck(kUsb, true);
+        page->AutomationCounts().daySuccess = 7;
+        page->AutomationCounts().dayFailure = 2;
+    };
+    // Stopped as a line of the tests is listed: every byte of the pass, the self-test command
+    // last, and the test's own pauses after the stop whole (count x 500 ms, 2000 ms after the port).
+    for (const QString& line : {QStringLiteral("开始自动化项......"), QStringLiteral("打印自检页")}) {
+        SCOPED_TRACE(line.toStdString());
+        FakePrinter printer;
+        ASSERT_NO_FATAL_FAILURE(startWith(printer, {}));
+        ASSERT_NO_FATAL_FAILURE(StopInTheTestsAndExpectThePass(printer, line, counted, passTranscript));
+        EXPECT_GE(ListedUntilCounted(line), platform::Clock::Scaled(12000));
+        tree.Remove("usb/lp0");
+    }
+    // Stopped in the process-ID read window of a silent printer: the 3000 ms window runs whole
+    // (750 ms of real time at this scale) and the test goes on to its end.
+    {
+        SCOPED_TRACE("in the process-ID read window");
+        const ScaledTime slower(0.25);
+        FakePrinter printer;
+        ASSERT_NO_FATAL_FAILURE(startWith(printer, {}));
+        RecordWhenListed();
+        Click(*page, kStart);
+        ASSERT_TRUE(WaitFor([&] { return printer.Received().contains(kProcessIdRequest); }, 30000));
+        Click(*page, kStop);
+        ASSERT_NO_FATAL_FAILURE(ExpectThePassCountedThenEnded(printer, counted, passTranscript));
+        tree.Remove("usb/lp0");
+    }
+    // Stopped before a wrong process ID comes: the printer fails and is counted as failed.
+    {
+        SCOPED_TRACE("before a wrong process ID");
+        FakePrinter printer;
+        ASSERT_NO_FATAL_FAILURE(startWith(printer, QByteArray("\x37\x22\x32\x33\x34\x36\x00", 7)));
+        RecordWhenListed();
+        StopWhenListed(QStringLiteral("打印测试"));
+        Click(*page, kStart);
+        ASSERT_NO_FATAL_FAILURE(ExpectCountedThenEnded(
+            {QStringLiteral("USB口调试失败"), QStringLiteral("等待检查处理该设备......")}, Gbk("*成功:7,失败:3\n")));
+        // The pages went out, then the request; nothing after the wrong answer.
+        EXPECT_EQ(printer.Received().count(Gbk("Print Test OK...打印测试通过")), 20);
+        EXPECT_TRUE(printer.Received().endsWith(kProcessIdRequest)) << Hex(printer.Received());
+        tree.Remove("usb/lp0");
+    }
+}
+
 TEST_F(PosA8AutomationTimed, DestroyingThePageDuringARunReturnsAtOnce)
 {
-    PlugUsb();
+    const struct {
+        const char* name;
+        QString reachedLine;
+        const char* count;
+    } cases[] = {
+        {"in the gate after the settings", QStringLiteral("设置成功！"), "20"},
+        // 200 pages: the pause after the self-test is 100 s of program time (5 s of real time),
+        // far beyond the bound, which a Stop would let run; the page going cuts it short.
+        {"in the print tests", QStringLiteral("打印自检页"), "200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer;
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
+        MakePage();
+        page->SetCheck(kUsb, true);
+        Type(*page, kCount, c.count);
+        Click(*page, kStart);
+        ASSERT_TRUE(WaitForLine(c.reachedLine, 30000));
+        QElapsedTimer real;
+        real.start();
+        page.reset();
+        EXPECT_LT(real.elapsed(), 1000);
+        // Tests cut short by the page going say nothing about the printer.
+        EXPECT_TRUE(CounterLines(log).isEmpty());
+        tree.Remove("usb/lp0");
+    }
+}
+
+TEST_F(PosA8AutomationTimed, SerialParametersChangedDuringARunApplyFromTheNextPrinter)
+{
+    ModemLinesGuard guard;
+    FakePrinter com;
+    const QString pty = com.OpenPty();
+    ASSERT_TRUE(tree.AddDosDevice("com3", pty));
+    const auto holdCts = [&](bool on) {
+        guard.lines->Set(pty, platform::ModemLines::MS_DSR_ON | (on ? platform::ModemLines::MS_CTS_ON : 0));
+    };
+    // The line's settings as the program's last open left them (a pty keeps the speed and the flow
+    // control; it forces eight data bits without parity whatever is asked).
+    const auto lineSettings = [&] {
+        termios t{};
+        const int fd = ::open(QFile::encodeName(pty).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        if (fd >= 0) {
+            EXPECT_EQ(::tcgetattr(fd, &t), 0);
+            ::close(fd);
+        }
+        return t;
+    };
+    holdCts(true);
     MakePage();
-    page->SetCheck(kUsb, true);
+    Type(*page, kCount, "1");
+    page->SetCheck(kCom, true);
     Click(*page, kStart);
-    ASSERT_TRUE(WaitForLine(QStringLiteral("设置成功！"), 30000));
-    QElapsedTimer real;
-    real.start();
-    page.reset();
-    EXPECT_LT(real.elapsed(), 1000);
+    ASSERT_TRUE(WaitFor([&] { return CounterLines(log).size() == 1; }, 30000));
+    const termios first = lineSettings();
+    EXPECT_EQ(::cfgetospeed(&first), static_cast<speed_t>(B9600));
+    EXPECT_NE(first.c_cflag & CRTSCTS, 0u); // "RTS/CTS"
+    EXPECT_EQ(first.c_iflag & (IXON | IXOFF), 0u);
+
+    // Changed while the first printer awaits its removal: the panel leaves them unlocked.
+    ChooseText(*page, 1001, QStringLiteral("115200"));
+    Choose(*page, 1004, 1); // "XON/XOFF"
+    holdCts(false);
+    ASSERT_TRUE(WaitForNextPrinterMissing(QStringLiteral("COM口  ")));
+    holdCts(true);
+    ASSERT_TRUE(WaitFor([&] { return CounterLines(log).size() == 2; }, 30000));
+    StopAndWait();
+    const termios second = lineSettings();
+    EXPECT_EQ(::cfgetospeed(&second), static_cast<speed_t>(B115200));
+    EXPECT_EQ(second.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(second.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+    EXPECT_EQ(Text(1321), QStringLiteral("成功2台"));
 }
 
 TEST_F(PosA8AutomationTimed, SetDuringARunIsRefusedAndSendsNothing)
@@ -448,13 +574,15 @@ TEST_F(PosA8AutomationTimed, TcpPeerClosingDuringTheNetTestFailsItWithoutAHang)
                  .minBytes = 1, .once = true});
     Type(*page, kCount, "1");
     page->SetCheck(kNet, true);
+    // The printer is still there after its failure, so it would start again at once: stopped
+    // while its failure is counted, the run ends after the count, before another test.
+    StopWhenListed(QStringLiteral("等待检查处理该设备......"));
     Click(*page, kStart);
     ASSERT_TRUE(WaitForLine(QStringLiteral("等待检查处理该设备......"), 30000));
-    // Taken now: the printer is still there, so it starts again once the pass has ended.
     const QStringList lines = Lines();
     const QByteArray received = net.Received();
     ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
-    StopAndWait();
+    ASSERT_TRUE(WaitFor([&] { return !Running(); }));
 
     // NET alone is the first kind: its counter reset and self-test come after the failed cut.
     const QStringList failure = {QStringLiteral("打印测试"), QStringLiteral("清切刀走纸"), QStringLiteral("打印自检页"),

@@ -315,6 +315,21 @@ TEST_F(PosB5C1AutomationTimed, PosB5StopInThePauseAfterTheCounterLineEndsWithin1
     ASSERT_NO_FATAL_FAILURE(StopAndExpectPromptEnd());
 }
 
+TEST_F(PosB5C1AutomationTimed, PosB5StopInThePrintTestsLetsThemEndAndCountsThePrinter)
+{
+    PlugUsb();
+    MakePage<CDialog_PosB5>();
+    page->m_strTestCount.clear(); // as in the pass above: its transcript
+    page->SetCheck(kUsb, true);
+    ASSERT_NO_FATAL_FAILURE(StopInTheTestsAndExpectThePass(usb, QStringLiteral("打印测试"), Gbk("*成功:1,失败:0\n"),
+                                                           "../automation/posb5_usb_pass.hex"));
+    // Every stage of the test marked, before the counter line; its pauses whole (2000 ms after the
+    // cut, 1000 ms on the first kind, 2000 ms after the port).
+    EXPECT_EQ(StageMarkers(), QStringList({"PrintAdvanceTest", "DownloadAndPrint", "PrintTestWithoutPrompt",
+                                           QStringLiteral("查询打印任务完成"), "PrintTestSuccess"}));
+    EXPECT_GE(ListedUntilCounted(QStringLiteral("打印测试")), platform::Clock::Scaled(5000));
+}
+
 TEST_F(PosB5C1AutomationTimed, PosC1UsbPrinterSetsInTheLoopWithoutTheNetworkAndTestsWideWithItsCount)
 {
     PlugUsb();

@@ -94,19 +94,7 @@ protected:
         };
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, listed);
     }
-    // From now on, when each line of the page's list was added (the run's thread waits for the
-    // list, so this is when the run got there).
-    void RecordWhenListed()
-    {
-        QListWidget* list = page->ListCtrl(kList);
-        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
-                         [this, list](const QModelIndex&, int first) {
-                             listedAt[list->item(first)->text()].append(platform::Clock::Now());
-                         });
-    }
-
     const SleepRecord sleeps;
-    std::map<QString, QList<platform::Clock::TimePoint>> listedAt;
 };
 
 } // namespace
@@ -451,6 +439,40 @@ TEST_F(PosBitmapAutomationTimed, PosQ6ParallelPrinterGetsItsBitmapAndEnterEndsTh
     StopAndWait();
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
     EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
+}
+
+TEST_F(PosBitmapAutomationTimed, PosQ6StopInTheParallelPrintTestLetsItEndAndCountsThePrinter)
+{
+    const QByteArray kindBanner = Gbk("------------------开始LPT口调试-----------------\n\n\n\n\n\n");
+    const QByteArray successAndCut = Gbk("----------------打印测试成功----------------\n\n") + QByteArray("\x1D\x56\x42\x00", 4);
+    const QByteArray counterReset("\x1D\x67\x30\x00\x14\x00\x1D\x67\x30\x00\x32\x00", 12);
+    const QByteArray selfTest("\x1D\x28\x41\x02\x00\x00\x02", 7);
+    FakePrinter lpt;
+    ASSERT_TRUE(PlugLpt(lpt));
+    MakePage<CDialog_PosQ6>();
+    Click(*page, kLpt);
+    ASSERT_NO_FATAL_FAILURE(ChooseBitmap(Small()));
+    page->SetCheck(kDownloadBox, true);
+    ASSERT_EQ(page->EditCtrl(kE4Count)->text(), QStringLiteral("20"));
+    ASSERT_FALSE(page->EditCtrl(CDialog_PosQ6::kDelay)->text().isEmpty()); // its delay, cut by the stop
+    RecordWhenListed();
+    StopWhenListed(QStringLiteral("                开始LPT口调试"));
+    Click(*page, kStart);
+    ASSERT_NO_FATAL_FAILURE(ExpectCountedThenEnded(
+        {QStringLiteral("完成一台打印机调试"), QStringLiteral("等待更换新设备......")}, Gbk("*成功:1,失败:0\n"),
+        {QStringLiteral("请按回车键")}));
+    // The download went before the tests; the test ran whole: its banner, the pages, the success
+    // banner and cut, the counter reset and the self-test, the last bytes.
+    const QByteArray tail = successAndCut + counterReset + selfTest;
+    EXPECT_TRUE(WaitFor([&] { return lpt.Received().endsWith(tail); })) << Hex(lpt.Received().right(64));
+    const QByteArray received = lpt.Received();
+    EXPECT_EQ(received.count(kSmallDownload), 1);
+    EXPECT_LT(received.indexOf(kSmallDownload), received.indexOf(kindBanner));
+    EXPECT_EQ(received.count(kindBanner), 1);
+    EXPECT_EQ(received.count(Gbk("Print Test OK...打印测试通过")), 20);
+    EXPECT_EQ(received.count(tail), 1);
+    // Its pauses whole: 20 x 700 ms after the pages, 2000 after the cut, 20 x 500, 2000 after the port.
+    EXPECT_GE(ListedUntilCounted(QStringLiteral("                开始LPT口调试")), platform::Clock::Scaled(28000));
 }
 
 TEST_F(PosBitmapAutomationTimed, PosE4OperatorsSetAfterARunShowsTheWaitBoxAndTheResult)

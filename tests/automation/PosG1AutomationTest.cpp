@@ -135,6 +135,19 @@ TEST_F(PosG1AutomationTimed, StopInTheLongPausesEndsWithin100MsWithThePortClosed
     }
 }
 
+TEST_F(PosG1AutomationTimed, StopInThePrintTestsLetsThemEndAndCountsThePrinter)
+{
+    PlugUsb();
+    MakePage<CDialog_PosG1>();
+    page->SetCheck(kUsb, true);
+    ASSERT_NO_FATAL_FAILURE(StopInTheTestsAndExpectThePass(usb, QStringLiteral("开始自动化项......"),
+                                                           Gbk("*成功:1,失败:0\n"), "../automation/posg1_usb_pass.hex"));
+    // The form's own pauses ran whole: 2000 ms after the cut, the 20 pages' 10000, 2000 after the
+    // port; the 15000 after the counter line ended with the stop.
+    EXPECT_GE(ListedUntilCounted(QStringLiteral("开始自动化项......")), platform::Clock::Scaled(14000));
+    EXPECT_TRUE(InOrder(SleepRecord::Sleeps(), {8000, 2000, 10000, 2000, 15000})) << Listed(SleepRecord::Sleeps());
+}
+
 TEST_F(PosG1AutomationTimed, PosG4RunsTheGFormWithItsOwnBatch)
 {
     PlugUsb();

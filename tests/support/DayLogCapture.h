@@ -33,6 +33,8 @@ public:
     DayLogCapture& operator=(const DayLogCapture&) = delete;
 
     bool IsOpen() const { return theDayLog.m_hFile >= 0; }
+    // Empties the log, between runs (the day log appends at the end of what the file holds).
+    bool Clear() const { return theDayLog.m_hFile >= 0 && ::ftruncate(theDayLog.m_hFile, 0) == 0; }
 
     // The entries' texts (GBK bytes) without their time stamps and the CR LF that ends each entry;
     // a line feed inside an entry stays in it.
