@@ -239,9 +239,12 @@ public:
     // 192), close; then the string `okStringId` or `failStringId` in the page's box (0: no box).
     // True when the printer took it.
     bool SendFixedCommand(const QByteArray& bytes, int okStringId = 0, int failStringId = 0);
-    // Runs the character-table editor (CMyModalDialog) modally with this page as its owner: the
-    // editor opens this page's selected port and sends through its port object.
+    // The code-table button (On::DownloadCodeTable) runs the character-table editor of the family
+    // that offers one, through the opener that family registers: the editor opens this page's
+    // selected port and sends through its port object. Nothing happens while none is registered.
     virtual void OnDownloadCodeTable();
+    using CodeTableOpener = void (*)(CModelPage& owner);
+    static void SetCodeTableOpener(CodeTableOpener opener);
     virtual void OnBrowseSendFile();
     virtual void OnSendFile();
     static int SendFileWorker(CModelPage* page);

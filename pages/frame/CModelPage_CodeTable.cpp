@@ -1,12 +1,19 @@
-// The character-table editor of the impact-compatible micro pages, opened from the page's button.
+// The code-table button: the editor belongs to the family that has one and registers its opener.
 #include "pages/frame/CModelPage.h"
 
-#include "pages/micro/CMyModalDialog.h"
-#include "platform/MessageBox.h"
+#include <atomic>
+
+namespace {
+std::atomic<CModelPage::CodeTableOpener> g_codeTableOpener{nullptr};
+} // namespace
+
+void CModelPage::SetCodeTableOpener(CodeTableOpener opener)
+{
+    g_codeTableOpener = opener;
+}
 
 void CModelPage::OnDownloadCodeTable()
 {
-    // The editor returns nothing to the page.
-    CMyModalDialog editor(*this);
-    platform::ExecDialog(editor);
+    if (const CodeTableOpener open = g_codeTableOpener.load())
+        open(*this);
 }

@@ -3,7 +3,7 @@
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameTables.h"
-#include "pages/pos/CDialog_PosA8.h"
+#include "pages/frame/SharedSettings.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 #include "res/StringIds.h"
@@ -33,13 +33,13 @@ PageTable CDialog_MicroV70::MicroTable(int templateId, const Variant& v)
     // The receipt printer's settings with the POS pages' items, defaults and English labels (the
     // language default follows the system locale: ModelDefaults).
     std::vector<std::vector<ControlRow>> setup{
-        {CDialog_PosA8::PosSetting(1010)},
-        {CDialog_PosA8::PosSetting(1015).DropWidth(200)},
-        {CDialog_PosA8::PosSetting(1011)},
-        {CDialog_PosA8::PosSetting(1012)},
-        {CDialog_PosA8::PosSetting(1013)},
-        {CDialog_PosA8::PosSetting(1014)}, // "KXMP指令集"
-        {CDialog_PosA8::PosSetting(1036)},
+        {frame::PosSetting(1010)},
+        {frame::PosSetting(1015).DropWidth(200)},
+        {frame::PosSetting(1011)},
+        {frame::PosSetting(1012)},
+        {frame::PosSetting(1013)},
+        {frame::PosSetting(1014)}, // "KXMP指令集"
+        {frame::PosSetting(1036)},
     };
     setup.insert(setup.end(), v.moreSetupRows.begin(), v.moreSetupRows.end());
     const std::vector<ControlRow> model{
@@ -49,7 +49,7 @@ PageTable CDialog_MicroV70::MicroTable(int templateId, const Variant& v)
     if (!v.modelGroup)
         setup.push_back(model);
 
-    std::vector<GroupRow> groups = CDialog_PosA8::WithPosEnglish({
+    std::vector<GroupRow> groups = frame::WithPosEnglish({
         PortTypeGroup(0),
         PcSerialGroup(0, MicroSerial()),
         PrinterSerialGroup(0, MicroSerial()),
@@ -135,7 +135,7 @@ CModelPage::InputCheck CDialog_MicroV70::ValidateSettingInputs(const PageState& 
 
 void CDialog_MicroV70::AppendPrinterSetup(const PageState& s, SettingBatch& b) const
 {
-    CDialog_PosA8::AppendHead(s, b, m_modelType);
+    frame::AppendHead(s, b, m_modelType);
     AppendIndexItems(s, b, {
         {1012, &SettingBatch::AddSettingPaperSensitivity},
         {1013, &SettingBatch::AddSettingDensity},

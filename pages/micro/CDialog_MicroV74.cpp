@@ -2,7 +2,7 @@
 
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
-#include "pages/pos/CDialog_PosA8.h"
+#include "pages/frame/SharedSettings.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
@@ -48,7 +48,7 @@ PageTable MicroV74Table()
         // The English caption is the template's.
         .modelGroup = "V74III适用设置项",
         .modelGroupEn = "V74III?????",
-        .moreSetupRows = {{CDialog_PosA8::PosSetting(V::kBlackMark).Defaults(1, 0)}}, // "关"
+        .moreSetupRows = {{frame::PosSetting(V::kBlackMark).Defaults(1, 0)}}, // "关"
         .moreGroups = {v76},
         // The template creates the three combos enabled; only the operator's choice in 1021 greys
         // them, and loading the defaults leaves them as that choice left them.

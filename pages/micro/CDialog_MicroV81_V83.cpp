@@ -6,7 +6,7 @@
 #include "pages/frame/CPageCombo.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
-#include "pages/pos/CDialog_PosA8.h"
+#include "pages/frame/SharedSettings.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 #include "res/StringIds.h"
@@ -132,17 +132,17 @@ std::vector<GroupRow> MicroV81Groups()
          "Printer Set",
          1,
          {
-             {CDialog_PosA8::PosSetting(1010)},
+             {frame::PosSetting(1010)},
              {Setting(Page::kFont, "字体:", {kNotSet, "12×24", "9×17", "8×16"}, 1, 0)},
-             {CDialog_PosA8::PosSetting(1012)},
-             {CDialog_PosA8::PosSetting(1013)},
-             {CDialog_PosA8::PosSetting(1014).Defaults(1, 0)},
-             {CDialog_PosA8::PosSetting(1015)},
-             {CDialog_PosA8::PosSetting(1016)},
+             {frame::PosSetting(1012)},
+             {frame::PosSetting(1013)},
+             {frame::PosSetting(1014).Defaults(1, 0)},
+             {frame::PosSetting(1015)},
+             {frame::PosSetting(1016)},
              {Setting(Page::kPrintWidth, "打印宽度:", {kNotSet, "72mm/576Dot", kWidth64}, 1, 0)},
              {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许", "切刀允许", "错误、切刀允许"}, 1, 0)},
-             {CDialog_PosA8::PosSetting(1019).Defaults(1, 0)},
-             {CDialog_PosA8::PosSetting(1036)},
+             {frame::PosSetting(1019).Defaults(1, 0)},
+             {frame::PosSetting(1036)},
              {Setting(Page::kSpeed, "打印速度:", speedItems, 1, 0)},
              {Setting(1214, "缺纸重打:", {"不设置", "禁止", "允许"}, 1, 0)},
          },
@@ -461,8 +461,8 @@ bool CDialog_MicroV81_V83::BuildSettings(const PageState& s, SettingBatch& b, QS
     const Model m = ModelOf(s.index(kModel));
     const auto byte = [&b](uint8_t code, int n) { b.Raw({0x1B, code, static_cast<uint8_t>(n)}); };
     // The head and the run from the paper sensitivity to the CR handling are the POS pages'.
-    CDialog_PosA8::AppendHead(s, b, m_modelType);
-    CDialog_PosA8::AppendSensitivityToCr(s, b);
+    frame::AppendHead(s, b, m_modelType);
+    frame::AppendSensitivityToCr(s, b);
     AppendIndexItems(s, b, {
         {kPrintWidth, &SettingBatch::AddSettingPrintWidth},
         {1018, &SettingBatch::AddSettingBuzzer},

@@ -4,7 +4,7 @@
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
-#include "pages/pos/CDialog_PosA8.h"
+#include "pages/frame/SharedSettings.h"
 
 using namespace frame;
 
@@ -29,7 +29,6 @@ PageTable CDialog_MicroV93::MicroV93Table(int templateId, std::vector<std::vecto
                                           const PrintTestRecipe& printTest)
 {
     // The setting lists are those of the POS receipt pages (with their English items).
-    using Pos = CDialog_PosA8;
     const std::vector<const char*> switchEn = Items(kSwitchItemsEn);
 
     // The PC serial group and the network panel take turns in one place; the target address 1217
@@ -42,17 +41,17 @@ PageTable CDialog_MicroV93::MicroV93Table(int templateId, std::vector<std::vecto
     // Defaults: item index with Default Settings checked, then without.
     std::vector<std::vector<ControlRow>> settings{
         // The language default follows the system locale (ModelDefaults).
-        {Pos::PosSetting(1010)},
-        {Pos::PosSetting(1011)},
-        {Pos::PosSetting(1012)},
-        {Pos::PosSetting(1013)},
-        {Pos::PosSetting(1014)},
-        {Pos::PosSetting(1015)},
-        {Pos::PosSetting(1016)},
+        {frame::PosSetting(1010)},
+        {frame::PosSetting(1011)},
+        {frame::PosSetting(1012)},
+        {frame::PosSetting(1013)},
+        {frame::PosSetting(1014)},
+        {frame::PosSetting(1015)},
+        {frame::PosSetting(1016)},
         {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许"}, 2, 0)
              .En("Buzzer:", {"Not set", "Prohibited", "Error allowed"})},
-        {Pos::PosSetting(1019).Defaults(1, 0)},
-        {Pos::PosSetting(1036)},
+        {frame::PosSetting(1019).Defaults(1, 0)},
+        {frame::PosSetting(1036)},
         // Off with Default Settings, as the other micro pages' paper-near-end sensors.
         {Setting(kPaperNearEnd, "纸将尽:", {"不设置", "关闭", "开启"}, 1, 0)
              .En("PaperEnd:", {"Not Set", "Close", "Open"})},
@@ -60,7 +59,7 @@ PageTable CDialog_MicroV93::MicroV93Table(int templateId, std::vector<std::vecto
     settings.insert(settings.end(), moreSettings.begin(), moreSettings.end());
 
     // The Bluetooth block without the POS page's exchange of its switches with their defaults.
-    std::vector<GroupRow> bluetooth{Pos::BluetoothGroup(2, {1046, 1047, 1048}, {1029, 1035, 1038})};
+    std::vector<GroupRow> bluetooth{frame::BluetoothGroup(2, {1046, 1047, 1048}, {1029, 1035, 1038})};
     for (int id : {1041, 1046, 1047, 1048})
         bluetooth = WithControlChanged(std::move(bluetooth), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
 
@@ -87,7 +86,7 @@ PageTable CDialog_MicroV93::MicroV93Table(int templateId, std::vector<std::vecto
         BitmapGroup(2),
     };
     // The English layout names the POS rows as the English POS templates do.
-    groups = WithEnglish(Pos::WithPosEnglish(std::move(groups)),
+    groups = WithEnglish(frame::WithPosEnglish(std::move(groups)),
                          {
                              {1042, "Bluetooth Open:"},
                              {1041, "Enable Bluetooth Password:"},
@@ -123,14 +122,14 @@ CDialog_MicroV93::CDialog_MicroV93(const PageTable& table)
 
 void CDialog_MicroV93::ModelDefaults(bool withDefaults)
 {
-    CDialog_PosA8::LocaleAndEditionDefaults(*this, withDefaults);
+    frame::LocaleAndEditionDefaults(*this, withDefaults);
 }
 
 CModelPage::InputCheck CDialog_MicroV93::ValidateSettingInputs(const PageState& s) const
 {
     InputCheck check;
-    CDialog_PosA8::CheckManufacturerAndModel(s, check, 16);
-    CDialog_PosA8::CheckBluetoothTexts(s, Ids(), check);
+    frame::CheckManufacturerAndModel(s, check, 16);
+    frame::CheckBluetoothTexts(s, Ids(), check);
     return check;
 }
 
@@ -140,13 +139,13 @@ void CDialog_MicroV93::AppendPageItems(const PageState&, SettingBatch&) const
 
 bool CDialog_MicroV93::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    CDialog_PosA8::AppendHead(s, b, m_modelType);
+    frame::AppendHead(s, b, m_modelType);
     AppendIndexItems(s, b, {
         {1012, &SettingBatch::AddSettingPaperSensitivity},
         {1013, &SettingBatch::AddSettingDensity},
         {1014, &SettingBatch::AddSettingCommandSet},
     });
-    CDialog_PosA8::AppendBluetooth(s, b, m_modelType, Ids());
+    frame::AppendBluetooth(s, b, m_modelType, Ids());
     AppendIndexItems(s, b, {
         {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
         {1016, &SettingBatch::AddSettingCrCommand},
@@ -157,7 +156,7 @@ bool CDialog_MicroV93::BuildSettings(const PageState& s, SettingBatch& b, QStrin
     });
     AppendPageItems(s, b);
     // The factory date goes before the model name on this page.
-    CDialog_PosA8::AppendMakerDateModel(s, b);
+    frame::AppendMakerDateModel(s, b);
     b.Raw({0x1B, 0x15});
     return b.ok();
 }

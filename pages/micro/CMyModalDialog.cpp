@@ -115,7 +115,17 @@ bool IsTypedSingleByte(const QKeyEvent& key)
     return c < 129 && c != u'.' && c != u'\b';
 }
 
+// The code-table button of every page opens this editor.
+const bool kCodeTableOpenerSet = (CModelPage::SetCodeTableOpener(&CMyModalDialog::Open), true);
+
 } // namespace
+
+void CMyModalDialog::Open(CModelPage& owner)
+{
+    // The editor returns nothing to the page.
+    CMyModalDialog editor(owner);
+    platform::ExecDialog(editor);
+}
 
 CMyModalDialog::CMyModalDialog(CModelPage& owner)
     : QDialog(nullptr)

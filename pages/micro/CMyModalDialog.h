@@ -31,6 +31,9 @@ public:
     // `owner` is the page that opened the editor: its OpenSelectedPort opens the port the table
     // goes out on, and its port object sends it. No parent window.
     explicit CMyModalDialog(CModelPage& owner);
+    // Runs the editor modally for `owner`: what the frame's code-table button runs
+    // (CModelPage::SetCodeTableOpener), registered when the program starts.
+    static void Open(CModelPage& owner);
 
     // The cell of `id` (1316-1459), or a button (1172, 2, 1184, 1185); null for any other id.
     QLineEdit* Cell(int id) const;

@@ -86,17 +86,17 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
              // Language and speed items are rebuilt by the model (LoadModelLists); the language
              // default follows the system locale (ModelDefaults).
              {Setting(kLanguage, "语言:", WithNotSet(kNotSet, kSimplifiedTexts.languages), 2, 0, On::Language)},
-             {PosSetting(1011)},
-             {PosSetting(1012)},
-             {PosSetting(1013)},
-             {PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
-             {PosSetting(1015)},
-             {PosSetting(1016)},
+             {frame::PosSetting(1011)},
+             {frame::PosSetting(1012)},
+             {frame::PosSetting(1013)},
+             {frame::PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
+             {frame::PosSetting(1015)},
+             {frame::PosSetting(1016)},
              {Setting(1017, "打印宽度:", {"不设置", "72mm/576Dot", "64mm/512Dot"}, 0, 0).LabelId(1314)},
              {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许"}, 0, 0)},
-             {PosSetting(1019).Defaults(1, 0)}, // "关"
+             {frame::PosSetting(1019).Defaults(1, 0)}, // "关"
              {Setting(1020, "DHCP设置:", offOn, 0, 0).LabelId(1318)},
-             {PosSetting(1036)},
+             {frame::PosSetting(1036)},
              // The template's items, the last as it spells it.
              {Setting(kSpeed, "打印速度:", {"不设置", "150mm/s", "200mm/s", "220mm/s", "250mm/"}, 2, 0)},
              {Setting(1214, "缺纸重打:", {"不设置", "禁止", "允许"}, 1, 0)},
@@ -122,7 +122,7 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
     };
     groups.insert(groups.end(), settings.begin(), settings.end());
     const std::vector<GroupRow> rest{
-        BluetoothGroup(2, {1046, 1047, 1048}, {1035, 1038, 1039}),
+        frame::BluetoothGroup(2, {1046, 1047, 1048}, {1035, 1038, 1039}),
         {0,
          nullptr,
          nullptr,
@@ -358,12 +358,12 @@ CModelPage::InputCheck CDialog_POSE4::ValidateSettingInputs(const PageState& s) 
     const auto on = [&s](int id) { return s.index(id) > 0; };
     const FrameIds& ids = Ids();
 
-    CheckManufacturerAndModel(s, check);
+    frame::CheckManufacturerAndModel(s, check);
     if (on(1061) && s.text(1060).isEmpty())
         m += platform::LoadStringId(sid::SelfTestSpeedEmpty);
-    if (on(ids.btNameSwitch) && LengthOutside(s.text(ids.btName), 20))
+    if (on(ids.btNameSwitch) && frame::LengthOutside(s.text(ids.btName), 20))
         m += platform::LoadStringId(sid::BtNameLength);
-    if (on(ids.btPinSwitch) && LengthOutside(s.text(ids.btPin), 4))
+    if (on(ids.btPinSwitch) && frame::LengthOutside(s.text(ids.btPin), 4))
         m += platform::LoadStringId(sid::BtPinOneToFour);
     if (on(ids.btClassSwitch) && AnsiLength(s.text(ids.btClass)) != 6)
         m += platform::LoadStringId(sid::BtDeviceTypeLength);
@@ -380,9 +380,9 @@ CModelPage::InputCheck CDialog_POSE4::ValidateSettingInputs(const PageState& s) 
         const QString name = s.text(1068);
         if (!IsPlainApName(name))
             m += platform::LoadStringId(sid::ApNameCharacters);
-        if (LengthOutside(name, 20))
+        if (frame::LengthOutside(name, 20))
             m += platform::LoadStringId(sid::ApNameLength);
-        if (LengthOutside(s.text(1070), 20))
+        if (frame::LengthOutside(s.text(1070), 20))
             m += platform::LoadStringId(sid::ApPasswordLength);
     }
     check.always = std::move(check.collected);
@@ -400,7 +400,7 @@ void CDialog_POSE4::AppendTakePaper(const PageState& s, SettingBatch& b) const
 
 bool CDialog_POSE4::BuildSettings(const PageState& s, SettingBatch& b, QString& message) const
 {
-    AppendUpToBlackMark(s, b, m_modelType, 4); // "韩语" is language 4
+    frame::AppendUpToBlackMark(s, b, m_modelType, 4); // "韩语" is language 4
     AppendIndexItems(s, b, {
         {1020, &SettingBatch::AddSettingDhcp},
         {1036, &SettingBatch::AddSettingPrintDirection},
@@ -414,7 +414,7 @@ bool CDialog_POSE4::BuildSettings(const PageState& s, SettingBatch& b, QString& 
     if (const int v = s.index(1026); v > 0)
         b.AddSettingVoice(v - 1);
     AppendTakePaper(s, b);
-    AppendBluetooth(s, b, m_modelType, Ids());
+    frame::AppendBluetooth(s, b, m_modelType, Ids());
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1044) > 0)

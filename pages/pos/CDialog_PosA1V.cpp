@@ -46,7 +46,7 @@ CDialog_PosA1V::CDialog_PosA1V()
 
 bool CDialog_PosA1V::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendHead(s, b, m_modelType);
+    frame::AppendHead(s, b, m_modelType);
     AppendIndexItems(s, b, {
         {1012, &SettingBatch::AddSettingPaperSensitivity},
         {1036, &SettingBatch::AddSettingPrintDirection},
@@ -54,7 +54,7 @@ bool CDialog_PosA1V::BuildSettings(const PageState& s, SettingBatch& b, QString&
         {1014, &SettingBatch::AddSettingCommandSet},
         {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
     });
-    AppendBluetooth(s, b, m_modelType, Ids());
+    frame::AppendBluetooth(s, b, m_modelType, Ids());
     if (s.index(1048) > 0)
         b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
     if (s.index(1043) > 0)

@@ -65,16 +65,16 @@ PageTable PosA4Table()
              1,
              {
                  // The language default follows the system locale (ModelDefaults).
-                 {CDialog_PosA8::PosSetting(1010)},
-                 {CDialog_PosA8::PosSetting(1015)},
-                 {CDialog_PosA8::PosSetting(1011)},
-                 {CDialog_PosA8::PosSetting(1012)},
-                 {CDialog_PosA8::PosSetting(1013)},
-                 {CDialog_PosA8::PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
-                 {CDialog_PosA8::PosSetting(1016)},
+                 {frame::PosSetting(1010)},
+                 {frame::PosSetting(1015)},
+                 {frame::PosSetting(1011)},
+                 {frame::PosSetting(1012)},
+                 {frame::PosSetting(1013)},
+                 {frame::PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
+                 {frame::PosSetting(1016)},
                  {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许", "切刀允许", "错误、切刀允许"}, 1, 0).DropWidth(200)},
-                 {CDialog_PosA8::PosSetting(1019).Defaults(1, 0)}, // "关"
-                 {CDialog_PosA8::PosSetting(1036)},
+                 {frame::PosSetting(1019).Defaults(1, 0)}, // "关"
+                 {frame::PosSetting(1036)},
                  {Setting(1037, "USB接口类型:", {"不设置", "打印机", "虚拟串口"}, 0, 0)},
                  {Setting(1020, "DHCP设置:", {"不设置", "关", "开"}, 0, 0)},
                  {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
@@ -123,8 +123,8 @@ CDialog_PosA4::CDialog_PosA4()
 CModelPage::InputCheck CDialog_PosA4::ValidateSettingInputs(const PageState& s) const
 {
     InputCheck check;
-    CheckManufacturerAndModel(s, check);
-    CheckSerialNumber(s, 1029, check);
+    frame::CheckManufacturerAndModel(s, check);
+    frame::CheckSerialNumber(s, 1029, check);
     return check;
 }
 
@@ -132,8 +132,8 @@ bool CDialog_PosA4::BuildSettings(const PageState& s, SettingBatch& b, QString&)
 {
     // No printer serial parameters on this page.
     b.Raw({0x1B, 0x09});
-    AppendLanguageAndFont(s, b, m_modelType);
-    AppendSensitivityToCr(s, b);
+    frame::AppendLanguageAndFont(s, b, m_modelType);
+    frame::AppendSensitivityToCr(s, b);
     AppendIndexItems(s, b, {
         {1018, &SettingBatch::AddSettingBuzzer},
         {1019, &SettingBatch::AddSettingBlackMark},

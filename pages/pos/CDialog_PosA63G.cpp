@@ -74,7 +74,7 @@ PageTable PosA63GTable()
 
     // The English layout's labels and items; the controls it lacks keep their Chinese ones.
     const std::vector<const char*> notSetSet{"Not Set", "Set"};
-    t.groups = WithEnglish(CDialog_PosA8::WithPosEnglish(std::move(t.groups)),
+    t.groups = WithEnglish(frame::WithPosEnglish(std::move(t.groups)),
                            {
                                {1018, "Buzzer:"},
                                {1043, "Manufacturer:", notSetSet},
@@ -122,12 +122,12 @@ void CDialog_PosA63G::OnSelchangeBtSwitch()
 CModelPage::InputCheck CDialog_PosA63G::ValidateSettingInputs(const PageState& s) const
 {
     InputCheck check;
-    CheckManufacturerAndModel(s, check);
-    CheckBluetoothTexts(s, Ids(), check);
+    frame::CheckManufacturerAndModel(s, check);
+    frame::CheckBluetoothTexts(s, Ids(), check);
     if (s.index(kSerialSwitch) == 1) {
         // One text can collect all three messages.
         const QString serial = s.text(kSerialNumber);
-        if (LengthOutside(serial, 10))
+        if (frame::LengthOutside(serial, 10))
             check.collected += platform::LoadStringId(sid::SerialNumberLength);
         const bool digits = AllDigits(serial);
         if (!digits)
@@ -146,7 +146,7 @@ CModelPage::InputCheck CDialog_PosA63G::ValidateSettingInputs(const PageState& s
 bool CDialog_PosA63G::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
     // The reference order up to the model; the language is the item index - 1 throughout.
-    AppendUpToModel(s, b, m_modelType, Ids());
+    frame::AppendUpToModel(s, b, m_modelType, Ids());
     if (s.index(kSerialSwitch) > 0)
         b.AddSettingSerialNumber(s.text(kSerialNumber));
     // A value that does not fit its field fails the whole build (the batch refuses it).

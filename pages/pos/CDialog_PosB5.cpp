@@ -74,7 +74,7 @@ PageTable PosB5Table()
     // hanzi spacing, model text) and the offsets' "0" come from ModelDefaults. Under an English UI
     // the controls that only the Chinese template has keep their Chinese labels.
     std::vector<GroupRow> groups = WithAutomationPanel(
-        WithEnglish(CDialog_PosA8::WithPosEnglish({
+        WithEnglish(frame::WithPosEnglish({
             {0,
              "机型选择",
              "Choose Model",
@@ -85,7 +85,7 @@ PageTable PosB5Table()
             TargetIpGroup(0),
             PcSerialGroup(0),
             NetParamsGroup(0, {.macModeCombo = 1014}),
-            CDialog_PosA8::PrinterSerialGroup(0),
+            PrinterSerialGroup(0),
             {0,
              nullptr,
              nullptr,
@@ -95,16 +95,16 @@ PageTable PosB5Table()
                  {Setting(1010, "语言:", {"不设置", "英文", "简体中文", "繁体中文", "国标繁体"}, 2, 0, On::Language)
                       .En(nullptr, {"Not Set", "English", "Simplified Chinese", "Traditional Chinese", "GB Traditional"})},
                  {Setting(1011, "字体:", {"不设置", "7×9", "9×9"}, 1, 0).En(nullptr, {"Not Set", "7×9", "9×9"})},
-                 {CDialog_PosA8::PosSetting(1012)},
+                 {frame::PosSetting(1012)},
                  {Setting(1013, "打印浓度:", {"不设置", "1P", "2P", "3P"}, 2, 0).En(nullptr, {"Not Set", "1P", "2P", "3P"})},
-                 {CDialog_PosA8::PosSetting(1015).DropWidth(200)},
-                 {CDialog_PosA8::PosSetting(1016)},
+                 {frame::PosSetting(1015).DropWidth(200)},
+                 {frame::PosSetting(1016)},
                  {Setting(1017, "打印宽度:", {"不设置", "76.2mm", "57.5mm"}, 1, 0)
                       .En("Print Width:", {"Not Set", "76.2mm", "57.5mm"})},
                  {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许", "切纸允许", "切纸、错误允许"}, 1, 0)
                       .En("Buzzer:", {"Not set", "Prohibited", "Error allowed", "Cutter allows", "Cutter/Error allowed"})
                       .DropWidth(150)},
-                 {CDialog_PosA8::PosSetting(1019).Defaults(1, 0)}, // "关"
+                 {frame::PosSetting(1019).Defaults(1, 0)}, // "关"
                  {Setting(1020, "黑标灵敏度:", WithNotSet(kNotSet, kLowMidHigh), 1, 0)},
                  {Setting(1021, "纸将尽:", {"不设置", "关闭", "开启"}, 1, 0).En("Paper Will Do:", {"Not Set", "OFF", "ON"})},
              },
@@ -152,7 +152,7 @@ PageTable PosB5Table()
                  {Switch(kDateSwitch, "出厂日期:", 1275, 1, 1).En("Factory Date:", switchEn), Date(1275)},
              },
              {}},
-            CDialog_PosA8::BluetoothGroup(2, {1045, 1046, 1047}, {1037, 1038, 1042}, 1057),
+            frame::BluetoothGroup(2, {1045, 1046, 1047}, {1037, 1038, 1042}, 1057),
             DefaultsAndSetGroup(2),
             {0,
              nullptr,
@@ -275,10 +275,10 @@ CModelPage::InputCheck CDialog_PosB5::ValidateSettingInputs(const PageState& s) 
 {
     const auto outside = [](float mm) { return mm < 0.0f || mm > 299.0f; };
     InputCheck check;
-    CheckManufacturerAndModel(s, check);
+    frame::CheckManufacturerAndModel(s, check);
     if (s.index(kStartSwitch) > 0 && outside(StartOffsetMm(s.text(kStartOffset))))
         check.collected += platform::LoadStringId(sid::StartOffsetRange);
-    CheckBluetoothTexts(s, Ids(), check);
+    frame::CheckBluetoothTexts(s, Ids(), check);
     if (s.index(kCutterSwitch) > 0 && outside(CutterOffsetMm(s.text(kCutterOffset))))
         check.collected += platform::LoadStringId(sid::CutterOffsetRange);
     return check;
@@ -286,11 +286,11 @@ CModelPage::InputCheck CDialog_PosB5::ValidateSettingInputs(const PageState& s) 
 
 bool CDialog_PosB5::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendHead(s, b, m_modelType);
+    frame::AppendHead(s, b, m_modelType);
     if (const int v = s.index(1012); v > 0)
         b.AddSettingPaperSensitivity(v - 1);
     b.AddPause(kSettleMs);
-    AppendBluetooth(s, b, m_modelType, Ids());
+    frame::AppendBluetooth(s, b, m_modelType, Ids());
     AppendIndexItems(s, b, {
         {1013, &SettingBatch::AddSettingDensity},
         {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},

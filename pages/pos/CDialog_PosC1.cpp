@@ -49,7 +49,7 @@ PageTable PosC1Table()
     // (buzzer, paper near-end, texts) come from ModelDefaults. The automation panel offers the USB
     // and serial kinds; its hidden parallel box has no handler here.
     std::vector<GroupRow> groups = WithAutomationPanel(
-        CDialog_PosA8::WithPosEnglish({
+        frame::WithPosEnglish({
             {0,
              "机型选择",
              "Choose Model",
@@ -58,25 +58,25 @@ PageTable PosC1Table()
              {}},
             PortTypeGroup(0),
             PcSerialGroup(0),
-            CDialog_PosA8::PrinterSerialGroup(0),
+            PrinterSerialGroup(0),
             {0,
              nullptr,
              nullptr,
              1,
              {
                  // The language default follows the system locale (ModelDefaults).
-                 {CDialog_PosA8::PosSetting(1010)},
-                 {CDialog_PosA8::PosSetting(1011)},
-                 {CDialog_PosA8::PosSetting(1012)},
-                 {CDialog_PosA8::PosSetting(1013)},
-                 {CDialog_PosA8::PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
-                 {CDialog_PosA8::PosSetting(1015).DropWidth(200)},
-                 {CDialog_PosA8::PosSetting(1016)},
+                 {frame::PosSetting(1010)},
+                 {frame::PosSetting(1011)},
+                 {frame::PosSetting(1012)},
+                 {frame::PosSetting(1013)},
+                 {frame::PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
+                 {frame::PosSetting(1015).DropWidth(200)},
+                 {frame::PosSetting(1016)},
                  {Setting(1017, "打印宽度:", {"不设置", "72mm/576Dot", "64mm/512Dot"}, 1, 0)
                       .En("Print Width:", {"Not Set", "72mm/576Dot", "64mm/512Dot"})},
                  {Setting(kBuzzer, "蜂鸣器:", {"不设置", "禁止", "错误允许", "切纸允许", "切纸、错误允许"}, 0, 0)
                       .En("Buzzer:", {"Not set", "Prohibited", "Error allowed", "Cutter allows", "Cutter/Error allowed"})},
-                 {CDialog_PosA8::PosSetting(1036)},
+                 {frame::PosSetting(1036)},
                  {Setting(1214, "缺纸重打:", {"不设置", "禁止", "允许"}, 1, 0)
                       .En("RePrint After Lack Paper:", {"Not set", "Prohibited", "Allow"})},
                  {Setting(kPaperNearEnd, "纸将尽:", {"不设置", "关闭", "开启"}, 0, 0)
@@ -154,14 +154,14 @@ void CDialog_PosC1::ModelDefaults(bool withDefaults)
 CModelPage::InputCheck CDialog_PosC1::ValidateSettingInputs(const PageState& s) const
 {
     InputCheck check;
-    CheckManufacturerAndModel(s, check);
+    frame::CheckManufacturerAndModel(s, check);
     return check;
 }
 
 bool CDialog_PosC1::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendHead(s, b, m_modelType);
-    AppendSensitivityToCr(s, b);
+    frame::AppendHead(s, b, m_modelType);
+    frame::AppendSensitivityToCr(s, b);
     AppendIndexItems(s, b, {
         {1017, &SettingBatch::AddSettingPrintWidth},
         {kBuzzer, &SettingBatch::AddSettingBuzzer},

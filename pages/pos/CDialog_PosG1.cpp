@@ -35,32 +35,32 @@ PageTable PosG1Table()
     std::vector<GroupRow> groups = WithAutomationPanel(
         // The English template lacks the MAC mode, the date switch, the count, the interface-test
         // box and the automation panel, which keep their Chinese labels.
-        CDialog_PosA8::WithPosEnglish({
+        frame::WithPosEnglish({
             PortTypeGroup(0),
             TargetIpGroup(0),
             PcSerialGroup(0),
             NetParamsGroup(0, {.macModeCombo = 1020, .getCaption = "获取当前参数"}),
-            CDialog_PosA8::PrinterSerialGroup(0),
+            PrinterSerialGroup(0),
             {0,
              nullptr,
              nullptr,
              1,
              {
                  // The language default follows the system locale (ModelDefaults).
-                 {CDialog_PosA8::PosSetting(1010)},
-                 {CDialog_PosA8::PosSetting(1015)},
-                 {CDialog_PosA8::PosSetting(1011)},
-                 {CDialog_PosA8::PosSetting(1012)},
-                 {CDialog_PosA8::PosSetting(1013)},
-                 {CDialog_PosA8::PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
-                 {CDialog_PosA8::PosSetting(1016)},
+                 {frame::PosSetting(1010)},
+                 {frame::PosSetting(1015)},
+                 {frame::PosSetting(1011)},
+                 {frame::PosSetting(1012)},
+                 {frame::PosSetting(1013)},
+                 {frame::PosSetting(1014).Defaults(1, 0)}, // "ESC/POS指令集"
+                 {frame::PosSetting(1016)},
                  {Setting(1017, "打印宽度:", {"不设置", "72mm/576Dot", "64mm/512Dot"}, 1, 0)
                       .En("Print Width:", {"Not Set", "72mm/576Dot", "64mm/512Dot"})},
                  {Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许", "切纸允许", "缺纸,切纸,错误允许"}, 1, 0)
                       .En("Buzzer:", {"Not set", "Prohibited", "Error allowed", "Cutter allows", "Cutter/Error allowed"})
                       .DropWidth(200)},
-                 {CDialog_PosA8::PosSetting(1019).Defaults(1, 0)}, // "关"
-                 {CDialog_PosA8::PosSetting(1036)},
+                 {frame::PosSetting(1019).Defaults(1, 0)}, // "关"
+                 {frame::PosSetting(1036)},
                  {Setting(1037, "打印速度:", {"不设置", "125mm/s", "170mm/s"}, 2, 0)
                       .En("Print Speed:", {"Not Set", "125mm/s", "170mm/s"})},
                  {Setting(1029, "切刀使能:", {"不设置", "关", "开"}, 2, 0).En("Cutter Enable:", {"Not Set", "OFF", "ON"})},
@@ -139,14 +139,14 @@ CDialog_PosG1::CDialog_PosG1()
 CModelPage::InputCheck CDialog_PosG1::ValidateSettingInputs(const PageState& s) const
 {
     InputCheck check;
-    CheckManufacturerAndModel(s, check);
-    CheckSerialNumber(s, 1263, check);
+    frame::CheckManufacturerAndModel(s, check);
+    frame::CheckSerialNumber(s, 1263, check);
     return check;
 }
 
 bool CDialog_PosG1::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendHead(s, b, m_modelType);
+    frame::AppendHead(s, b, m_modelType);
     AppendIndexItems(s, b, {
         {1012, &SettingBatch::AddSettingPaperSensitivity},
         {1036, &SettingBatch::AddSettingPrintDirection},

@@ -65,7 +65,7 @@ CDialog_PosG4::CDialog_PosG4()
 
 bool CDialog_PosG4::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendUpToBlackMark(s, b, m_modelType);
+    frame::AppendUpToBlackMark(s, b, m_modelType);
     if (const int v = s.index(kReceiptDetect); v > 0)
         b.AddSettingReceiptDetect(v - 1);
     if (const int v = s.index(kTakeSensitivity); v > 0)

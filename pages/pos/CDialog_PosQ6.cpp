@@ -19,7 +19,7 @@ std::vector<GroupRow> English(std::vector<GroupRow> groups)
 {
     const std::vector<const char*> switchEn = Items(kSwitchItemsEn);
     const std::vector<const char*> offOnEn{"Not Set", "OFF", "ON"};
-    return WithEnglish(CDialog_PosA8::WithPosEnglish(std::move(groups)),
+    return WithEnglish(frame::WithPosEnglish(std::move(groups)),
                        {
                            {1017, "Print Width:", {"Not Set", "72mm/576Dot", "64mm/512Dot"}},
                            {1018,
@@ -95,21 +95,21 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
 
     std::vector<ControlRow> settings{
         // The language default follows the system locale (ModelDefaults).
-        PosSetting(1010),
-        PosSetting(1011),
-        PosSetting(1012),
-        PosSetting(1013),
-        PosSetting(1014).Defaults(1, 0), // "ESC/POS指令集"
-        PosSetting(1015),
-        PosSetting(1016),
+        frame::PosSetting(1010),
+        frame::PosSetting(1011),
+        frame::PosSetting(1012),
+        frame::PosSetting(1013),
+        frame::PosSetting(1014).Defaults(1, 0), // "ESC/POS指令集"
+        frame::PosSetting(1015),
+        frame::PosSetting(1016),
         Setting(1017, "打印宽度:", {"不设置", "72mm/576Dot", "64mm/512Dot"}, 1, 0),
         Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许", "切刀允许", "错误、切刀允许"}, 1, 0).DropWidth(160),
-        PosSetting(1019).Defaults(1, 0), // "关"
+        frame::PosSetting(1019).Defaults(1, 0), // "关"
     };
     settings.insert(settings.end(), v.afterBlackMark.begin(), v.afterBlackMark.end());
     const std::vector<ControlRow> rest{
         Setting(v.dhcp, "DHCP设置:", offOn, 0, 0),
-        PosSetting(1036),
+        frame::PosSetting(1036),
         // The template's items, the last as it spells it.
         Setting(1037, "打印速度:", {"不设置", "150mm/s", "200mm/s", "220mm/s", "250mm/"}, 2, 0),
         Setting(1214, "缺纸重打:", {"不设置", "禁止", "允许"}, 1, 0),
@@ -148,7 +148,7 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
              {Switch(1045, "出厂日期:", 1275, 1, 1), Date(1275)},
          },
          {}},
-        BluetoothGroup(2, {1046, 1047, 1048}, {1035, 1038, 1039}),
+        frame::BluetoothGroup(2, {1046, 1047, 1048}, {1035, 1038, 1039}),
         DefaultsAndSetGroup(2),
         {0, nullptr, nullptr, 2, std::move(deviceRows), {}},
         BitmapGroup(2),
@@ -225,7 +225,7 @@ void CDialog_PosQ6::AppendFromDirection(const PageState& s, SettingBatch& b, int
     });
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
-    AppendBluetooth(s, b, type, ids);
+    frame::AppendBluetooth(s, b, type, ids);
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1044) > 0)
@@ -238,7 +238,7 @@ void CDialog_PosQ6::AppendPageItems(const PageState&, SettingBatch&) const {}
 
 bool CDialog_PosQ6::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendUpToBlackMark(s, b, m_modelType);
+    frame::AppendUpToBlackMark(s, b, m_modelType);
     AppendDhcp(s, b, kDhcp);
     AppendFromDirection(s, b, m_modelType, Ids());
     AppendPageItems(s, b);

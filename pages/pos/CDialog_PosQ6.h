@@ -65,7 +65,7 @@ public:
     static frame::PrintTestRecipe PrintTest();
 
     // POSQ6's batch in steps, for any page with its settings (the Bluetooth ids from `ids`): the
-    // head up to black mark 1019 is CDialog_PosA8::AppendUpToBlackMark, then these.
+    // head up to black mark 1019 is frame::AppendUpToBlackMark, then these.
     // DHCP on combo `dhcpId`.
     static void AppendDhcp(const PageState& s, SettingBatch& batch, int dhcpId);
     // Direction 1036, speed 1037, reprint 1214, cutter 1029, the Bluetooth PIN use, name, PIN and

@@ -55,9 +55,9 @@ bool CDialog_PosQ9::OnInitDialog()
 CModelPage::InputCheck CDialog_PosQ9::ValidateSettingInputs(const PageState& s) const
 {
     InputCheck check;
-    CheckManufacturerAndModel(s, check);
-    CheckSerialNumber(s, kSerialNumber, check, kSerialSwitch);
-    CheckBluetoothTexts(s, Ids(), check);
+    frame::CheckManufacturerAndModel(s, check);
+    frame::CheckSerialNumber(s, kSerialNumber, check, kSerialSwitch);
+    frame::CheckBluetoothTexts(s, Ids(), check);
     return check;
 }
 
