@@ -270,7 +270,7 @@ void PlugComFileAndUsb(testsupport::DeviceFixture& tree)
 
 QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, const DefaultsRun& run)
 {
-    const Locale locale(true, run.lcid);
+    const Locale locale(run.chinese, run.lcid);
     ForgetPorts();
     testsupport::DeviceFixture tree;
     PlugComFileAndUsb(tree);

@@ -216,14 +216,15 @@ QStringList PortEntries(const CModelPage& page);
 void PlugComFileAndUsb(testsupport::DeviceFixture& tree);
 
 // How DefaultSettingsBatch drives the page: the system locale, the port entry chosen, how many
-// entries the page lists and the kind of the chosen one, and what the operator does after ticking
-// Default Settings.
+// entries the page lists and the kind of the chosen one, what the operator does after ticking
+// Default Settings, and the UI language.
 struct DefaultsRun {
     int lcid = 2052;
     int entry = 0;
     int entries = 3;
     int portKind = PORT_COM;
     std::function<void(CModelPage&)> after{};
+    bool chinese = true; // the UI language (false: English)
 };
 // The batch a page builds with Default Settings checked on a fake device tree with COM3 and USB1
 // (PlugComFileAndUsb: a page offering every kind lists COM3, USB1, NET); empty when the build
