@@ -150,6 +150,23 @@ private:
     QString m_text;
 };
 
+// When a fake printer first received bytes after this watch began (program milliseconds; -1
+// while nothing came). It looks every 1 ms of the GUI thread's event loop, so the time is seen
+// after the bytes came: a lower bound of their arrival.
+class ArrivalWatch {
+public:
+    explicit ArrivalWatch(const testsupport::FakePrinter& printer);
+    ArrivalWatch(const ArrivalWatch&) = delete;
+    ArrivalWatch& operator=(const ArrivalWatch&) = delete;
+
+    int64_t Ms() const { return m_ms; }
+
+private:
+    QTimer m_timer;
+    platform::Clock::TimePoint m_start;
+    int64_t m_ms = -1;
+};
+
 // The operator: changes a control the way a person does, so the page's handlers run.
 void Choose(CModelPage& page, int id, int index);
 void ChooseText(CModelPage& page, int id, const QString& text);

@@ -4,7 +4,6 @@
 #include "tests/pages/PageTestSupport.h"
 
 #include "pages/portable_label_k/CDialog_PortableK60.h"
-#include "platform/Clock.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 #include "tests/support/DeviceFixture.h"
@@ -311,17 +310,10 @@ TEST_F(PortableK60Timed, SetOverComWritesTheDefaultsOnceAfterThePause)
     Make(kCom);
     Click(*page, 1181);
     BoxRecorder boxes;
-    const auto start = platform::Clock::Now();
-    int64_t arrivedMs = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (arrivedMs < 0 && !com.Received().isEmpty())
-            arrivedMs = platform::Clock::ElapsedMs(start);
-    });
-    watch.start(1);
+    const ArrivalWatch arrival(com);
     Click(*page, 1030);
-    ASSERT_GE(arrivedMs, 0);
-    EXPECT_GE(arrivedMs, CDialog_PortableK60::kPowerOffPauseMs); // seen after it came: a lower bound
+    ASSERT_GE(arrival.Ms(), 0);
+    EXPECT_GE(arrival.Ms(), CDialog_PortableK60::kPowerOffPauseMs);
     ExpectReceived(com, ReadFixture("k60_default_com_2052.hex"));
     EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
     ExpectIdle(*page);
