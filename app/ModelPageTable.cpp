@@ -11,6 +11,8 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_label_k/CDialog_PortableK37.h"
+#include "pages/portable_label_k/CDialog_PortableK60.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -91,10 +93,10 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableF23", 170, nullptr},
         {"CDialog_PortableF64", 266, nullptr},
         {"CDialog_PortableF23i", 174, nullptr},
-        {"CDialog_PortableK37", 208, nullptr},
+        {"CDialog_PortableK37", 208, MakePage<CDialog_PortableK37>},
         {"CDialog_PortableK38", 252, nullptr},
         {"CDialog_PortableK52", 279, nullptr},
-        {"CDialog_PortableK60", 284, nullptr},
+        {"CDialog_PortableK60", 284, MakePage<CDialog_PortableK60>},
         {"CDialog_PortableK71", 290, nullptr},
         {"CDialog_PortableK83", 255, nullptr},
         {"CDialog_PortableK85", 260, nullptr},

@@ -120,6 +120,16 @@ WaitBoxProbe::WaitBoxProbe()
     m_timer.start(5);
 }
 
+ArrivalWatch::ArrivalWatch(const testsupport::FakePrinter& printer)
+    : m_start(platform::Clock::Now())
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this, &printer] {
+        if (m_ms < 0 && !printer.Received().isEmpty())
+            m_ms = platform::Clock::ElapsedMs(m_start);
+    });
+    m_timer.start(1);
+}
+
 void Choose(CModelPage& page, int id, int index)
 {
     CPageCombo* combo = page.ComboCtrl(id);
@@ -270,7 +280,7 @@ void PlugComFileAndUsb(testsupport::DeviceFixture& tree)
 
 QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>()>& make, const DefaultsRun& run)
 {
-    const Locale locale(true, run.lcid);
+    const Locale locale(run.chinese, run.lcid);
     ForgetPorts();
     testsupport::DeviceFixture tree;
     PlugComFileAndUsb(tree);

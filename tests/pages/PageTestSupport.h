@@ -150,6 +150,23 @@ private:
     QString m_text;
 };
 
+// When a fake printer first received bytes after this watch began (program milliseconds; -1
+// while nothing came). It looks every 1 ms of the GUI thread's event loop, so the time is seen
+// after the bytes came: a lower bound of their arrival.
+class ArrivalWatch {
+public:
+    explicit ArrivalWatch(const testsupport::FakePrinter& printer);
+    ArrivalWatch(const ArrivalWatch&) = delete;
+    ArrivalWatch& operator=(const ArrivalWatch&) = delete;
+
+    int64_t Ms() const { return m_ms; }
+
+private:
+    QTimer m_timer;
+    platform::Clock::TimePoint m_start;
+    int64_t m_ms = -1;
+};
+
 // The operator: changes a control the way a person does, so the page's handlers run.
 void Choose(CModelPage& page, int id, int index);
 void ChooseText(CModelPage& page, int id, const QString& text);
@@ -216,14 +233,15 @@ QStringList PortEntries(const CModelPage& page);
 void PlugComFileAndUsb(testsupport::DeviceFixture& tree);
 
 // How DefaultSettingsBatch drives the page: the system locale, the port entry chosen, how many
-// entries the page lists and the kind of the chosen one, and what the operator does after ticking
-// Default Settings.
+// entries the page lists and the kind of the chosen one, what the operator does after ticking
+// Default Settings, and the UI language.
 struct DefaultsRun {
     int lcid = 2052;
     int entry = 0;
     int entries = 3;
     int portKind = PORT_COM;
     std::function<void(CModelPage&)> after{};
+    bool chinese = true; // the UI language (false: English)
 };
 // The batch a page builds with Default Settings checked on a fake device tree with COM3 and USB1
 // (PlugComFileAndUsb: a page offering every kind lists COM3, USB1, NET); empty when the build

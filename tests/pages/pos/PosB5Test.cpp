@@ -480,17 +480,10 @@ TEST_F(PosB5Timed, SetWaitsThePauseWithThePortOpenThenWritesTheBatchOnce)
     tick.start(10);
     BoxRecorder boxes;
     const WaitBoxProbe probe;
-    const auto start = platform::Clock::Now();
-    int64_t arrivedMs = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (arrivedMs < 0 && !com.Received().isEmpty())
-            arrivedMs = platform::Clock::ElapsedMs(start);
-    });
-    watch.start(1);
+    const ArrivalWatch arrival(com);
     Click(*page, 1030);
-    ASSERT_GE(arrivedMs, 0);
-    EXPECT_GE(arrivedMs, CDialog_PosB5::kSettleMs); // seen after it came: a lower bound
+    ASSERT_GE(arrival.Ms(), 0);
+    EXPECT_GE(arrival.Ms(), CDialog_PosB5::kSettleMs);
     EXPECT_GE(ticks, 3);
     EXPECT_FALSE(probe.Text().isEmpty()); // the wait box was up, ticking
     ExpectReceived(com, expected.bytes());
