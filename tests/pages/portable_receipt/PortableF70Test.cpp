@@ -117,6 +117,23 @@ TEST_F(PortableF70Page, DefaultSettingsOnN517GiveTheBareBatch)
     EXPECT_FALSE(after.contains(QByteArray::fromHex("1B15")));
 }
 
+TEST_F(PortableF70Page, TheAutomationBuildsForTheRevisionOfItsCall)
+{
+    auto page = Make();
+    Choose(*page, 1000, 1);
+    Click(*page, 1181);
+    for (int board : {kC926, kN517, kC926}) {
+        SCOPED_TRACE(board);
+        SwitchBoard(*page, board);
+        SettingBatch batch;
+        QString message;
+        ASSERT_EQ(page->PrepareAutomationSettings(batch, message), IAutomationPage::Settings::Ready);
+        EXPECT_EQ(batch.bytes().startsWith(QByteArray::fromHex("1B09")), board == kC926) << Hex(batch.bytes());
+        EXPECT_EQ(batch.bytes().endsWith(QByteArray::fromHex("1B15")), board == kC926);
+        EXPECT_EQ(batch.pauseMs(), F70::kShutdownPauseMs);
+    }
+}
+
 TEST_F(PortableF70Page, EachRevisionSendsItsOwnListsAndForms)
 {
     F70 page;
@@ -291,6 +308,28 @@ TEST_F(PortableF70Page, AtTextsRefuseLineBreaksOnN517Only)
     QString why;
     EXPECT_FALSE(Build(page, s, &why).has_value());
     EXPECT_FALSE(why.isEmpty());
+}
+
+TEST_F(PortableF70Page, TextsThatDoNotFitTheBatchFailTheBuild)
+{
+    // Neither the serial number nor the create date is limited by the page: the 300-byte batch is.
+    F70 page;
+    const QByteArray serial(200, '7');
+    const QByteArray created(100, '1');
+    for (const auto& [name, s] : {
+             std::pair{"serial number over 255 bytes",
+                       Snapshot(PORT_USB, {{1018, 1}}, {{1039, QByteArray(256, '7').constData()}})},
+             std::pair{"serial number and create date over 300 bytes",
+                       Snapshot(PORT_USB, {{1018, 1}, {1017, 1}}, {{1039, serial.constData()}, {1294, created.constData()}})},
+         }) {
+        SCOPED_TRACE(name);
+        QString why;
+        EXPECT_FALSE(Build(page, s, &why).has_value());
+        EXPECT_FALSE(why.isEmpty());
+    }
+    // What fits goes out whole.
+    const PageState fits = Snapshot(PORT_USB, {{1018, 1}}, {{1039, serial.constData()}});
+    EXPECT_EQ(Build(page, fits).value_or(QByteArray()).size(), 2 + 3 + 200 + 2);
 }
 
 TEST_F(PortableF70Page, InputChecks)
