@@ -202,7 +202,11 @@ bool CDialog_PortableF70::OnInitDialog()
     for (int id : {kLanguage, kLanguageN517, kFont, kFontN517})
         if (CPageCombo* combo = ComboCtrl(id))
             connect(combo, &QComboBox::activated, this, [this, id] { OnSelchangeRevisionList(id); });
-    return CModelPage::OnInitDialog();
+    CModelPage::OnInitDialog();
+    // Built while N-517 holds: its lists are the shown ones.
+    if (g_nBoardVersion.load() == kN517)
+        OnHardwareVersionChanged();
+    return true;
 }
 
 void CDialog_PortableF70::OnSelchangePortType()

@@ -332,6 +332,33 @@ TEST_F(PortableF70Page, TextsThatDoNotFitTheBatchFailTheBuild)
     EXPECT_EQ(Build(page, fits).value_or(QByteArray()).size(), 2 + 3 + 200 + 2);
 }
 
+TEST_F(PortableF70Page, BitmapDownloadsKeepTheEnvelopeOnBothRevisions)
+{
+    const QString logo = WriteTestLogo(R"(C:\Temp\Test58.bmp)");
+    auto page = Make();
+    for (int board : {kN517, kC926}) {
+        SCOPED_TRACE(board);
+        SwitchBoard(*page, board);
+        QByteArray download;
+        ASSERT_TRUE(page->PrepareBitmapDownload(logo, 2, download, false));
+        EXPECT_TRUE(download.startsWith(QByteArray::fromHex("1B09 1BFE02"))) << Hex(download.left(8));
+        EXPECT_TRUE(download.endsWith(QByteArray::fromHex("1B15")));
+    }
+}
+
+TEST_F(PortableF70Page, APageBuiltOnN517ShowsItsLists)
+{
+    g_nBoardVersion = kN517;
+    auto page = Make();
+    EXPECT_TRUE(page->GetDlgItem(1012)->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->GetDlgItem(1014)->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->GetDlgItem(1010)->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->GetDlgItem(1011)->isVisibleTo(page.get()));
+    SwitchBoard(*page, kC926);
+    EXPECT_TRUE(page->GetDlgItem(1010)->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->GetDlgItem(1012)->isVisibleTo(page.get()));
+}
+
 TEST_F(PortableF70Page, InputChecks)
 {
     F70 page;
