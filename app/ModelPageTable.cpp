@@ -13,6 +13,7 @@
 #include "pages/micro/CDialog_MicroV95.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
+#include "pages/portable_receipt/CDialog_PortableF70.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -88,7 +89,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_HotTransferG25W", 270, nullptr},
         {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
         {"CDialog_PortableF31", 157, nullptr},
-        {"CDialog_PortableF70", 168, nullptr},
+        {"CDialog_PortableF70", 168, MakePage<CDialog_PortableF70>},
         {"CDialog_PortableF12", 169, nullptr},
         {"CDialog_PortableF23", 170, nullptr},
         {"CDialog_PortableF64", 266, nullptr},
