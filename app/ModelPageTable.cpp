@@ -11,6 +11,8 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_receipt/CDialog_PortableF31.h"
+#include "pages/portable_receipt/CDialog_PortableF64.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -85,11 +87,11 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_HotTransferG25BT", 273, nullptr},
         {"CDialog_HotTransferG25W", 270, nullptr},
         {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
-        {"CDialog_PortableF31", 157, nullptr},
+        {"CDialog_PortableF31", 157, MakePage<CDialog_PortableF31>},
         {"CDialog_PortableF70", 168, nullptr},
         {"CDialog_PortableF12", 169, nullptr},
         {"CDialog_PortableF23", 170, nullptr},
-        {"CDialog_PortableF64", 266, nullptr},
+        {"CDialog_PortableF64", 266, MakePage<CDialog_PortableF64>},
         {"CDialog_PortableF23i", 174, nullptr},
         {"CDialog_PortableK37", 208, nullptr},
         {"CDialog_PortableK38", 252, nullptr},
