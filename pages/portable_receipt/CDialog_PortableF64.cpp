@@ -40,6 +40,14 @@ PageTable F64Table()
     for (int id : Page::kRfEdits)
         rf.push_back(Edit(id));
 
+    // The Bluetooth block with the role and the RF address under it.
+    GroupRow bluetooth = BluetoothGroup(1, {1045, 1046, 1047}, {1029, 1035, 1038}, 1050,
+                                        {.defaultExchange = false, .classRow = true});
+    bluetooth.caption = "蓝牙设置";
+    bluetooth.captionEn = "Bluetooth Setup";
+    bluetooth.rows.push_back({Setting(Page::kRole, "主从模式:", {"不设置", "从模式", "主模式"}, 0, 0).With(Disabled)});
+    bluetooth.rows.push_back(std::move(rf));
+
     // Defaults: item index with Default Settings checked, then without; the language (locale) and
     // the manufacturer (edition) come from ModelDefaults, the Bluetooth block from its switch.
     std::vector<GroupRow> groups = WithEnglish(
@@ -61,16 +69,7 @@ PageTable F64Table()
                  {Setting(Page::kBlackMarkPosition, "黑标位置:", {"不设置", "左边", "右边", "左右同时"}, 0, 0)},
              },
              {}},
-            {0,
-             "蓝牙设置",
-             "Bluetooth Setup",
-             1,
-             {
-                 {Setting(Page::kRole, "主从模式:", {"不设置", "从模式", "主模式"}, 0, 0).With(Disabled)},
-                 rf,
-             },
-             {BluetoothGroup(0, {1045, 1046, 1047}, {1029, 1035, 1038}, 1050,
-                             {.defaultExchange = false, .classRow = true})}},
+            bluetooth,
             {0,
              nullptr,
              nullptr,
