@@ -209,17 +209,16 @@ bool CDialog_PortableF31::BuildSettings(const PageState& s, SettingBatch& b, QSt
         {1019, &SettingBatch::AddSettingBlackMark},
         {kBlackMarkPosition, &SettingBatch::AddSettingBlackMarkPosition},
     });
-    const FrameIds& ids = Ids();
-    if (const int v = s.index(ids.btAuth); v > 0)
+    // The PIN use goes before the maker and model, the name and PIN after them.
+    FrameIds texts = Ids();
+    if (const int v = s.index(texts.btAuth); v > 0)
         b.AddSettingBtAuth(v - 1, 0, m_modelType);
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1044) > 0)
         b.AddSettingModelName(s.text(1028));
-    if (s.index(ids.btNameSwitch) > 0)
-        b.AddSettingBtName(s.text(ids.btName), 0, m_modelType);
-    if (s.index(ids.btPinSwitch) > 0)
-        b.AddSettingBtPassword(s.text(ids.btPin), 0, m_modelType);
+    texts.btAuth = 0;
+    AppendBluetooth(s, b, m_modelType, texts);
     if (s.index(kDateSwitch) > 0)
         b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
     b.Raw({0x1B, 0x15});

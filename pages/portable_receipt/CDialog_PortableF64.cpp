@@ -204,17 +204,14 @@ bool CDialog_PortableF64::BuildSettings(const PageState& s, SettingBatch& b, QSt
         {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
         {1019, &SettingBatch::AddSettingBlackMark},
     });
-    const FrameIds& ids = Ids();
-    if (const int v = s.index(ids.btAuth); v > 0)
+    // The role goes between the PIN use and the name, PIN and class.
+    FrameIds texts = Ids();
+    if (const int v = s.index(texts.btAuth); v > 0)
         b.AddSettingBtAuth(v - 1, 0, type);
     if (const int v = s.index(kRole); v > 0)
         b.AddSettingBtRole(v - 1, 0, type);
-    if (s.index(ids.btNameSwitch) > 0)
-        b.AddSettingBtName(s.text(ids.btName), 0, type);
-    if (s.index(ids.btPinSwitch) > 0)
-        b.AddSettingBtPassword(s.text(ids.btPin), 0, type);
-    if (s.index(ids.btClassSwitch) > 0)
-        b.AddSettingBtClass(s.text(ids.btClass), 0, type);
+    texts.btAuth = 0;
+    AppendBluetooth(s, b, type, texts);
     if (s.index(kRfSwitch) > 0)
         b.AddSettingRfAddress(RfAddressText(s));
     if (s.index(1043) > 0)

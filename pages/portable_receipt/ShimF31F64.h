@@ -22,6 +22,10 @@ inline void AppendHead(const PageState& s, SettingBatch& b, int type, int fifth 
 {
     CDialog_PosA8::AppendHead(s, b, type, fifth);
 }
+inline void AppendBluetooth(const PageState& s, SettingBatch& b, int type, const FrameIds& ids)
+{
+    CDialog_PosA8::AppendBluetooth(s, b, type, ids);
+}
 inline ControlRow PosSetting(int id)
 {
     return CDialog_PosA8::PosSetting(id);
