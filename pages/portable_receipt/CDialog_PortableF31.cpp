@@ -171,13 +171,17 @@ void CDialog_PortableF31::InitOrDefault(int init)
     }
 }
 
+void CDialog_PortableF31::BtBlockDefaults(bool withDefaults)
+{
+    m_defaultTexts[Ids().btName] = withDefaults ? ModelName() + QStringLiteral(" BT Printer") : QString();
+}
+
 void CDialog_PortableF31::OnSelchangeBtSwitch()
 {
     CModelPage::OnSelchangeBtSwitch();
-    // TEMPORARY until the frame's Bluetooth hook: the name by the model.
+    // TEMPORARY until the frame calls BtBlockDefaults itself.
     if (IndexOf(Ids().btSwitch) == 0) {
-        const bool c = IsChecked(Ids().defaultSettings);
-        m_defaultTexts[Ids().btName] = c ? ModelName() + QStringLiteral(" BT Printer") : QString();
+        BtBlockDefaults(IsChecked(Ids().defaultSettings));
         SetWindowText(Ids().btName, DefaultText(Ids().btName));
     }
 }
