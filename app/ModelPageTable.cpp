@@ -14,6 +14,8 @@
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
 #include "pages/portable_receipt/CDialog_PortableF70.h"
+#include "pages/portable_receipt/CDialog_PortableF31.h"
+#include "pages/portable_receipt/CDialog_PortableF64.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -90,9 +92,11 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
         {"CDialog_PortableF31", 157, nullptr},
         {"CDialog_PortableF70", 168, MakePage<CDialog_PortableF70>},
+        {"CDialog_PortableF31", 157, MakePage<CDialog_PortableF31>},
+        {"CDialog_PortableF70", 168, nullptr},
         {"CDialog_PortableF12", 169, nullptr},
         {"CDialog_PortableF23", 170, nullptr},
-        {"CDialog_PortableF64", 266, nullptr},
+        {"CDialog_PortableF64", 266, MakePage<CDialog_PortableF64>},
         {"CDialog_PortableF23i", 174, nullptr},
         {"CDialog_PortableK37", 208, MakePage<CDialog_PortableK37>},
         {"CDialog_PortableK38", 252, nullptr},
