@@ -11,6 +11,8 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_receipt/CDialog_PortableF23.h"
+#include "pages/portable_receipt/CDialog_PortableF23i.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -88,9 +90,9 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableF31", 157, nullptr},
         {"CDialog_PortableF70", 168, nullptr},
         {"CDialog_PortableF12", 169, nullptr},
-        {"CDialog_PortableF23", 170, nullptr},
+        {"CDialog_PortableF23", 170, MakePage<CDialog_PortableF23>},
         {"CDialog_PortableF64", 266, nullptr},
-        {"CDialog_PortableF23i", 174, nullptr},
+        {"CDialog_PortableF23i", 174, MakePage<CDialog_PortableF23i>},
         {"CDialog_PortableK37", 208, nullptr},
         {"CDialog_PortableK38", 252, nullptr},
         {"CDialog_PortableK52", 279, nullptr},
