@@ -430,6 +430,13 @@ TEST_F(PortableF23Timed, SetOverComSendsTheGoldenBatchAndReportsCompleted)
 TEST_F(PortableF23Timed, RfAddressGoesOutOnEverySetAndABadOneSendsNothing)
 {
     MakePage(kUsb);
+    {
+        // Opened without Default Settings nothing is chosen, the Bluetooth switch on "开启" included.
+        BoxRecorder boxes;
+        Click(*page, 1030);
+        EXPECT_EQ(boxes.Texts(), QStringList({Text(sid::NoSettingItems)}));
+        ExpectReceived(usb, {});
+    }
     Choose(*page, kRfSwitch, 1);
     TypeRf(*page, {"00", "84", "00", "01"});
     for (int set = 0; set < 2; ++set) {
@@ -536,4 +543,11 @@ TEST_F(PortableF23Timed, DownloadAfterThePrintTestSendsTheBitmapOfTheSelectedSlo
     expected[4] = 2; // the same picture, into slot 2
     ExpectReceived(usb, expected);
     ExpectIdle(*page);
+}
+
+TEST_F(PortableF23Timed, ClearButtonResetsTheFeedCounterWithoutTheBatchEnvelope)
+{
+    MakePage(kUsb);
+    ExpectReplyReported(*page, usb, 1287, "1D 67 30 00 14 00", "走纸距离与切刀次数清除完成！",
+                        "走纸距离与切刀次数清除失败！");
 }
