@@ -16,8 +16,10 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace pagetest;
@@ -550,4 +552,38 @@ TEST_F(PortableF23Timed, ClearButtonResetsTheFeedCounterWithoutTheBatchEnvelope)
     MakePage(kUsb);
     ExpectReplyReported(*page, usb, 1287, "1D 67 30 00 14 00", "走纸距离与切刀次数清除完成！",
                         "走纸距离与切刀次数清除失败！");
+}
+
+TEST_F(PortableF23Timed, DownloadAndPrintTestBitmapWorksFromAnotherThreadAndLeavesThePortOpen)
+{
+    MakePage(kUsb);
+    ASSERT_TRUE(page->OpenSelectedPort());
+    const auto runOffGui = [this] {
+        std::atomic<bool> done{false};
+        bool sent = false;
+        std::thread run([&] {
+            sent = page->DownloadAndPrintTestBitmap();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+        run.join();
+        return sent;
+    };
+
+    // Refused (no file): its box on the GUI thread, nothing sent.
+    {
+        BoxRecorder boxes;
+        EXPECT_FALSE(runOffGui());
+        ASSERT_EQ(boxes.Texts(), QStringList({Text(sid::BitmapInvalid)}));
+        EXPECT_TRUE(boxes.boxes[0].onGuiThread);
+        ExpectReceived(usb, {});
+    }
+
+    WriteTestLogo(CDialog_PortableF23::kTestBitmap);
+    BoxRecorder boxes;
+    EXPECT_TRUE(runOffGui());
+    EXPECT_TRUE(boxes.boxes.empty());
+    ExpectReceived(usb, ReadFixture("portablef23_test_bitmap_download.hex") + QByteArray::fromHex("1C5000"));
+    EXPECT_EQ(page->m_port.m_portType.load(), PORT_USB);
+    page->m_port.ClosePort();
 }
