@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
+#include "tests/parsers/BmpBytes.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 
@@ -524,8 +525,13 @@ TEST_F(PortableF23Timed, PrintTestDownloadsTheTestBitmapIntoSlot0AndPrintsIt)
 TEST_F(PortableF23Timed, DownloadAfterThePrintTestSendsTheBitmapOfTheSelectedSlot)
 {
     WriteTestLogo(CDialog_PortableF23::kTestBitmap);
+    // Another picture for slot 2: 16 x 4, alternate dots.
     const QString other = tree.ScratchPath(QStringLiteral("slot2.bmp"));
-    ASSERT_TRUE(QFile::copy(platform::MapWindowsPath(QString::fromUtf8(CDialog_PortableF23::kTestBitmap)), other));
+    testbmp::Shape shape;
+    shape.width = 16;
+    shape.height = 4;
+    shape.pixel = [](int, int) { return uint8_t{0x55}; };
+    testbmp::Write(QFile::encodeName(other).toStdString(), testbmp::Make(shape));
     MakePage(kUsb);
     {
         BoxRecorder boxes;
@@ -541,9 +547,9 @@ TEST_F(PortableF23Timed, DownloadAfterThePrintTestSendsTheBitmapOfTheSelectedSlo
     BoxRecorder boxes;
     Click(*page, 1032);
     EXPECT_EQ(boxes.Texts(), QStringList({Text(sid::BitmapDownloadSuccess)}));
-    QByteArray expected = ReadFixture("portablef23_test_bitmap_download.hex");
-    expected[4] = 2; // the same picture, into slot 2
-    ExpectReceived(usb, expected);
+    // 1B 09, the 16 x 4 picture into slot 2 (2 bytes wide, 4 rows of dots set where the file's are
+    // clear), 1B 15.
+    ExpectReceived(usb, QByteArray::fromHex("1B09 1BFE02 0200 0400 AAAA AAAA AAAA AAAA 1B15"));
     ExpectIdle(*page);
 }
 
