@@ -16,6 +16,8 @@
 #include "pages/portable_receipt/CDialog_PortableF70.h"
 #include "pages/portable_receipt/CDialog_PortableF31.h"
 #include "pages/portable_receipt/CDialog_PortableF64.h"
+#include "pages/portable_receipt/CDialog_PortableF23.h"
+#include "pages/portable_receipt/CDialog_PortableF23i.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -99,6 +101,10 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableF64", 266, MakePage<CDialog_PortableF64>},
         {"CDialog_PortableF23i", 174, nullptr},
         {"CDialog_PortableK37", 208, MakePage<CDialog_PortableK37>},
+        {"CDialog_PortableF23", 170, MakePage<CDialog_PortableF23>},
+        {"CDialog_PortableF64", 266, nullptr},
+        {"CDialog_PortableF23i", 174, MakePage<CDialog_PortableF23i>},
+        {"CDialog_PortableK37", 208, nullptr},
         {"CDialog_PortableK38", 252, nullptr},
         {"CDialog_PortableK52", 279, nullptr},
         {"CDialog_PortableK60", 284, MakePage<CDialog_PortableK60>},
