@@ -11,6 +11,8 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_receipt/CDialog_Common.h"
+#include "pages/portable_receipt/CDialog_PortableF12.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -47,7 +49,7 @@ QString TreeLabel::Text() const
 std::vector<PageMember> ModelPageMembers()
 {
     return {
-        {"CDialog_Common", 158, nullptr},
+        {"CDialog_Common", 158, MakePage<CDialog_Common>}, // never listed in the tree
         {"CDialog_Special", 176, nullptr},
         {"CDialog_PosA1V", 156, MakePage<CDialog_PosA1V>},
         {"CDialog_PosA4", 199, MakePage<CDialog_PosA4>},
@@ -87,7 +89,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
         {"CDialog_PortableF31", 157, nullptr},
         {"CDialog_PortableF70", 168, nullptr},
-        {"CDialog_PortableF12", 169, nullptr},
+        {"CDialog_PortableF12", 169, MakePage<CDialog_PortableF12>}, // never listed in the tree
         {"CDialog_PortableF23", 170, nullptr},
         {"CDialog_PortableF64", 266, nullptr},
         {"CDialog_PortableF23i", 174, nullptr},
