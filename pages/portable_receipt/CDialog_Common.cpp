@@ -149,6 +149,7 @@ PageTable CommonTable()
     for (int id : kMacEdits)
         groups = WithControlChanged(std::move(groups), id, [](ControlRow& c) { c.maxLength = 2; });
     groups = WithControlChanged(std::move(groups), 1230, [](ControlRow& c) { c.on = On::Page; });
+    groups = WithControlChanged(std::move(groups), 1211, [](ControlRow& c) { c.label = "位置:"; });
 
     return {
         .templateId = CDialog_Common::IDD,
@@ -201,16 +202,10 @@ CModelPage::InputCheck CDialog_Common::ValidateSettingInputs(const PageState& s)
 
 bool CDialog_Common::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    AppendHead(s, b, m_modelType);
+    // The POS run up to the black mark: the serial item (COM only), language, font, sensitivity,
+    // density, instruction set, code page (while enabled), CR, print width, buzzer, black mark.
+    AppendUpToBlackMark(s, b, m_modelType);
     AppendIndexItems(s, b, {
-        {1012, &SettingBatch::AddSettingPaperSensitivity},
-        {1013, &SettingBatch::AddSettingDensity},
-        {1014, &SettingBatch::AddSettingCommandSet},
-        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
-        {1016, &SettingBatch::AddSettingCrCommand},
-        {1017, &SettingBatch::AddSettingPrintWidth},
-        {1018, &SettingBatch::AddSettingBuzzer},
-        {1019, &SettingBatch::AddSettingBlackMark},
         {1020, &SettingBatch::AddSettingBlackMarkPosition},
         {1021, &SettingBatch::AddSettingPaperNearEnd},
         {1036, &SettingBatch::AddSettingPrintDirection},

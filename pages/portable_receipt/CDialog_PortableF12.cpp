@@ -91,6 +91,7 @@ PageTable F12Table()
                 {1046, "Bluetooth Password:", {"Not Set", "Set"}},
             }),
         panel);
+    groups = WithControlChanged(std::move(groups), 1211, [](ControlRow& c) { c.label = "位置:"; });
 
     return {
         .templateId = CDialog_PortableF12::IDD,

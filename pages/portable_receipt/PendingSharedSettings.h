@@ -21,6 +21,11 @@ inline void AppendHead(const PageState& s, SettingBatch& batch, int modelType)
     CDialog_PosA8::AppendHead(s, batch, modelType);
 }
 
+inline void AppendUpToBlackMark(const PageState& s, SettingBatch& batch, int modelType)
+{
+    CDialog_PosA8::AppendUpToBlackMark(s, batch, modelType);
+}
+
 inline void LocaleAndEditionDefaults(CModelPage& page, bool withDefaults)
 {
     CDialog_PosA8::LocaleAndEditionDefaults(page, withDefaults);

@@ -259,6 +259,7 @@ TEST_F(CommonPage, ListsAndWidthsAsTheTemplateHasThem)
     auto en = MakePage();
     EXPECT_EQ(en->LabelOf(1023)->text(), "机芯:");
     EXPECT_EQ(en->ButtonCtrl(1202)->text(), "打印BID调整样条");
+    EXPECT_EQ(en->LabelOf(1211)->text(), "位置:");
 }
 
 TEST_F(CommonPage, NetEnablesTheNetworkGroupAndCOMTheSerialOnesNothingIsHidden)

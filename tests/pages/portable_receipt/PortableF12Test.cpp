@@ -249,6 +249,7 @@ TEST_F(F12Page, EnglishUiHasTheEnglishLabelsAndTheChineseAutomationPanel)
         EXPECT_TRUE(page->IsChecked(id)) << id;
     EXPECT_EQ(page->StaticCtrl(1321)->text(), "成功0台");
     EXPECT_EQ(page->Table().bitmapMaxWidth, 240);
+    EXPECT_EQ(page->LabelOf(1211)->text(), "Save position:");
 }
 
 // --- Print test and Set against a fake printer ---
