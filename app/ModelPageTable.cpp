@@ -18,6 +18,8 @@
 #include "pages/portable_receipt/CDialog_PortableF64.h"
 #include "pages/portable_receipt/CDialog_PortableF23.h"
 #include "pages/portable_receipt/CDialog_PortableF23i.h"
+#include "pages/portable_receipt/CDialog_Common.h"
+#include "pages/portable_receipt/CDialog_PortableF12.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -54,7 +56,7 @@ QString TreeLabel::Text() const
 std::vector<PageMember> ModelPageMembers()
 {
     return {
-        {"CDialog_Common", 158, nullptr},
+        {"CDialog_Common", 158, MakePage<CDialog_Common>}, // never listed in the tree
         {"CDialog_Special", 176, nullptr},
         {"CDialog_PosA1V", 156, MakePage<CDialog_PosA1V>},
         {"CDialog_PosA4", 199, MakePage<CDialog_PosA4>},
@@ -96,7 +98,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableF70", 168, MakePage<CDialog_PortableF70>},
         {"CDialog_PortableF31", 157, MakePage<CDialog_PortableF31>},
         {"CDialog_PortableF70", 168, nullptr},
-        {"CDialog_PortableF12", 169, nullptr},
+        {"CDialog_PortableF12", 169, MakePage<CDialog_PortableF12>}, // never listed in the tree
         {"CDialog_PortableF23", 170, nullptr},
         {"CDialog_PortableF64", 266, MakePage<CDialog_PortableF64>},
         {"CDialog_PortableF23i", 174, nullptr},

@@ -104,6 +104,12 @@ QStringList CModelPage::ListPortNames(bool refresh)
 {
     const unsigned kinds = m_table.ports;
     QStringList names;
+    if (m_table.serialNamesFromCache) {
+        m_port.ListAllPort(names, false, kinds & frame::PortsCom, false, false, false, 0);
+        m_port.ListAllPort(names, refresh, false, kinds & frame::PortsLpt, kinds & frame::PortsUsb,
+                           kinds & frame::PortsNet, 0);
+        return names;
+    }
     m_port.ListAllPort(names, refresh, kinds & frame::PortsCom, kinds & frame::PortsLpt, kinds & frame::PortsUsb,
                        kinds & frame::PortsNet, 0);
     return names;

@@ -121,6 +121,9 @@ public:
     // combos and the printer's baud rate enabled for a COM entry only, its details also only while
     // a baud rate is chosen; nothing is shown or hidden.
     void EnableSerialParamsForCom();
+    // For a page whose network controls stay in place: the target address, the MAC edits, the
+    // printer's addresses and the panel's buttons enabled for the NET entry only.
+    void EnableNetParamsForNet();
     // Widens the drop-down list of a combo whose table gives a drop-down width (OnDropdownCodePage).
     void OnDropdownSetWidth(int id);
     // One entry of the port combo as it was listed.
@@ -242,6 +245,15 @@ public:
     // The code-table button (On::DownloadCodeTable) runs the character-table editor of the family
     // that offers one, through the opener that family registers: the editor opens this page's
     // selected port and sends through its port object. Nothing happens while none is registered.
+    // Bytes on the selected port, on the GUI thread: open, one write (reply type 0, no reply
+    // awaited), close; the send's text goes to `reply`. Nothing is reported.
+    void SendPlainCommand(const QByteArray& bytes, QString* reply);
+    // The impact printers' paper path: GS FF to the next form's print start, marked by its text;
+    // the closing text, then GS V 66 0 to the cutting (tear-off) position.
+    void OnFeedToPrintStart();
+    void OnFeedToCutPosition();
+    // Runs the character-table editor (CMyModalDialog) modally with this page as its owner: the
+    // editor opens this page's selected port and sends through its port object.
     virtual void OnDownloadCodeTable();
     using CodeTableOpener = void (*)(CModelPage& owner);
     static void SetCodeTableOpener(CodeTableOpener opener);

@@ -4,6 +4,7 @@
 #include "comm/SettingBatch.h"
 #include "pages/frame/CPageCombo.h"
 #include "platform/Clock.h"
+#include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
@@ -308,6 +309,35 @@ bool CModelPage::SendFixedCommand(const QByteArray& bytes, int okStringId, int f
         ShowPageMessage(m_strMessage);
     }
     return ok;
+}
+
+void CModelPage::SendPlainCommand(const QByteArray& bytes, QString* reply)
+{
+    if (!OpenSelectedPort())
+        return;
+    m_port.SendData(bytes, REPLY_DEFAULT, 0, reply, 0, 0, 0);
+    m_port.ClosePort();
+}
+
+namespace {
+// Texts the printer prints, in code page 936 (the program's own texts: they always have a form).
+QByteArray PrinterText(const char* text)
+{
+    return platform::ToGbk(QString::fromUtf8(text)).value_or(QByteArray());
+}
+} // namespace
+
+void CModelPage::OnFeedToPrintStart()
+{
+    // GS FF: to the start of the next form, where the text marks the print start.
+    SendPlainCommand(QByteArray("\x1D\x0C", 2) + PrinterText("起始打印位置") + QByteArray("\x0A\x0D", 2), &m_strMessage);
+}
+
+void CModelPage::OnFeedToCutPosition()
+{
+    // GS V 66 0: feed to the cutting position (and cut).
+    SendPlainCommand(PrinterText("打印结束并走纸到撕 / 切纸线") + QByteArray("\x0A\x0D\x1D\x56\x42\x00", 6),
+                     &m_strMessage);
 }
 
 void CModelPage::SendCounterReset(bool (SettingBatch::*reset)(int, int))

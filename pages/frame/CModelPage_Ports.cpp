@@ -144,6 +144,16 @@ void CModelPage::EnableSerialParamsForCom()
         EnableControl(id, isCom && IndexOf(ids.printerBaud) != 0);
 }
 
+void CModelPage::EnableNetParamsForNet()
+{
+    const frame::FrameIds& ids = Ids();
+    const bool net = SelectedPortKind() == PORT_NET;
+    EnableControl(ids.targetIp, net);
+    for (const std::vector<int>* group : {&ids.macEdits, &ids.netAddresses, &ids.netButtons})
+        for (int id : *group)
+            EnableControl(id, net);
+}
+
 void CModelPage::OnDropdownSetWidth(int id)
 {
     const frame::ControlRow* row = RowOf(id);

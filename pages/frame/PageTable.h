@@ -341,6 +341,9 @@ struct PageTable {
     // The first InitOrDefault also puts the printer's serial items 1005-1008 on "Not Set", "NONE",
     // "8", "RTS/CTS", whatever the port (1009 keeps its default).
     bool firstRunSerialPreset = false;
+    // The serial names of the port combo come from the port object's cache, also when the combo
+    // is filled again on its drop-down: the system's list is read only while the cache is empty.
+    bool serialNamesFromCache = false;
     FrameIds ids{};
     PrintTestRecipe printTest{};
     std::vector<GroupRow> groups{};

@@ -155,10 +155,5 @@ bool CDialog_PosA4::BuildSettings(const PageState& s, SettingBatch& b, QString&)
 
 void CDialog_PosA4::OnSelchangePortType()
 {
-    const FrameIds& ids = Ids();
-    const bool net = SelectedPortKind() == PORT_NET;
-    EnableControl(ids.targetIp, net);
-    for (const std::vector<int>* group : {&ids.macEdits, &ids.netAddresses, &ids.netButtons})
-        for (int id : *group)
-            EnableControl(id, net);
+    EnableNetParamsForNet();
 }

@@ -352,26 +352,6 @@ void CDialog_PosB5::OnPrintBidPattern()
     SendFixedCommand(QByteArray("\x1B\x09\x1B\x1A\xFF\x1B\x15", 7), sid::SetCompleted, sid::SetFailed);
 }
 
-void CDialog_PosB5::SendPlainCommand(const QByteArray& bytes, QString* reply)
-{
-    if (!OpenSelectedPort())
-        return;
-    m_port.SendData(bytes, REPLY_DEFAULT, 0, reply, 0, 0, 0);
-    m_port.ClosePort();
-}
-
-void CDialog_PosB5::OnFeedToPrintStart()
-{
-    // GS FF: to the start of the next form, where the text marks the print start.
-    SendPlainCommand(QByteArray("\x1D\x0C", 2) + Gbk("起始打印位置") + QByteArray("\x0A\x0D", 2), &m_strMessage);
-}
-
-void CDialog_PosB5::OnFeedToCutPosition()
-{
-    // GS V 66 0: feed to the cutting position (and cut).
-    SendPlainCommand(Gbk("打印结束并走纸到撕 / 切纸线") + QByteArray("\x0A\x0D\x1D\x56\x42\x00", 6), &m_strMessage);
-}
-
 void CDialog_PosB5::OnTwoColourTest()
 {
     // ESC r 1 selects the ribbon's second colour, ESC r 0 the normal one.

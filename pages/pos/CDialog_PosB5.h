@@ -39,9 +39,8 @@ public:
 
     // 1202: 1B 09 1B 1A FF 1B 15 (the alignment item at FF), strings 103/104 in the page's box.
     void OnPrintBidPattern();
-    // 1203, 1204, 1036: fixed writes on the selected port, nothing reported.
-    void OnFeedToPrintStart();
-    void OnFeedToCutPosition();
+    // 1036: a fixed write on the selected port, nothing reported (1203 and 1204 are the frame's
+    // paper-path writes).
     void OnTwoColourTest();
 
     // The start offset as the page reads it (the whole number the text begins with) and the
@@ -57,8 +56,4 @@ protected:
     // movement, hanzi spacing and model text, and "0" in both offsets whatever Default Settings says.
     void ModelDefaults(bool withDefaults) override;
     void OnPageCommand(int id) override;
-
-private:
-    // Opens the selected port, writes `bytes` (reply type 0, no reply awaited) and closes it.
-    void SendPlainCommand(const QByteArray& bytes, QString* reply);
 };

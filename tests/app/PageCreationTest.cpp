@@ -140,8 +140,9 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
 }
 
-// POSQ9, POSA63G and V16 are page objects of the main window that no tree item shows: constructed
-// with their test logo (V16 has none), never made child windows, never built unless someone asks.
+// POSQ9, POSA63G, V16, the impact page and F12 are page objects of the main window that no tree
+// item shows: constructed with their test logo (V16 and the impact page have none), never made
+// child windows, never built unless someone asks.
 TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
 {
     const struct {
@@ -154,6 +155,8 @@ TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
         {"CDialog_PosQ9", 232, R"(C:\Temp\Test80.bmp)", 1021, 2149},
         {"CDialog_PosA63G", 265, R"(C:\Temp\Test58.bmp)", 1049, 1263},
         {"CDialog_MicroV16", 181, nullptr, 1251, 1076},
+        {"CDialog_Common", 158, nullptr, 1023, 1039},
+        {"CDialog_PortableF12", 169, R"(C:\Temp\Test58.bmp)", 1020, 1029},
     };
     testbmp::Shape logo;
     logo.width = 64;
