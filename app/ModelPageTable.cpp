@@ -13,13 +13,13 @@
 #include "pages/micro/CDialog_MicroV95.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
-#include "pages/portable_receipt/CDialog_PortableF70.h"
-#include "pages/portable_receipt/CDialog_PortableF31.h"
-#include "pages/portable_receipt/CDialog_PortableF64.h"
-#include "pages/portable_receipt/CDialog_PortableF23.h"
-#include "pages/portable_receipt/CDialog_PortableF23i.h"
 #include "pages/portable_receipt/CDialog_Common.h"
 #include "pages/portable_receipt/CDialog_PortableF12.h"
+#include "pages/portable_receipt/CDialog_PortableF23.h"
+#include "pages/portable_receipt/CDialog_PortableF23i.h"
+#include "pages/portable_receipt/CDialog_PortableF31.h"
+#include "pages/portable_receipt/CDialog_PortableF64.h"
+#include "pages/portable_receipt/CDialog_PortableF70.h"
 #include "pages/pos/CDialog_POSE4.h"
 #include "pages/pos/CDialog_PosA1IV.h"
 #include "pages/pos/CDialog_PosA1V.h"
@@ -94,19 +94,13 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_HotTransferG25BT", 273, nullptr},
         {"CDialog_HotTransferG25W", 270, nullptr},
         {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
-        {"CDialog_PortableF31", 157, nullptr},
-        {"CDialog_PortableF70", 168, MakePage<CDialog_PortableF70>},
         {"CDialog_PortableF31", 157, MakePage<CDialog_PortableF31>},
-        {"CDialog_PortableF70", 168, nullptr},
+        {"CDialog_PortableF70", 168, MakePage<CDialog_PortableF70>},
         {"CDialog_PortableF12", 169, MakePage<CDialog_PortableF12>}, // never listed in the tree
-        {"CDialog_PortableF23", 170, nullptr},
-        {"CDialog_PortableF64", 266, MakePage<CDialog_PortableF64>},
-        {"CDialog_PortableF23i", 174, nullptr},
-        {"CDialog_PortableK37", 208, MakePage<CDialog_PortableK37>},
         {"CDialog_PortableF23", 170, MakePage<CDialog_PortableF23>},
-        {"CDialog_PortableF64", 266, nullptr},
+        {"CDialog_PortableF64", 266, MakePage<CDialog_PortableF64>},
         {"CDialog_PortableF23i", 174, MakePage<CDialog_PortableF23i>},
-        {"CDialog_PortableK37", 208, nullptr},
+        {"CDialog_PortableK37", 208, MakePage<CDialog_PortableK37>},
         {"CDialog_PortableK38", 252, nullptr},
         {"CDialog_PortableK52", 279, nullptr},
         {"CDialog_PortableK60", 284, MakePage<CDialog_PortableK60>},

@@ -242,9 +242,6 @@ public:
     // 192), close; then the string `okStringId` or `failStringId` in the page's box (0: no box).
     // True when the printer took it.
     bool SendFixedCommand(const QByteArray& bytes, int okStringId = 0, int failStringId = 0);
-    // The code-table button (On::DownloadCodeTable) runs the character-table editor of the family
-    // that offers one, through the opener that family registers: the editor opens this page's
-    // selected port and sends through its port object. Nothing happens while none is registered.
     // Bytes on the selected port, on the GUI thread: open, one write (reply type 0, no reply
     // awaited), close; the send's text goes to `reply`. Nothing is reported.
     void SendPlainCommand(const QByteArray& bytes, QString* reply);
@@ -252,8 +249,9 @@ public:
     // the closing text, then GS V 66 0 to the cutting (tear-off) position.
     void OnFeedToPrintStart();
     void OnFeedToCutPosition();
-    // Runs the character-table editor (CMyModalDialog) modally with this page as its owner: the
-    // editor opens this page's selected port and sends through its port object.
+    // The code-table button (On::DownloadCodeTable) runs the character-table editor of the family
+    // that offers one, through the opener that family registers: the editor opens this page's
+    // selected port and sends through its port object. Nothing happens while none is registered.
     virtual void OnDownloadCodeTable();
     using CodeTableOpener = void (*)(CModelPage& owner);
     static void SetCodeTableOpener(CodeTableOpener opener);

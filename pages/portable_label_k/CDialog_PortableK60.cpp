@@ -5,7 +5,7 @@
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "pages/portable_label_k/KSeriesItems.h"
-#include "pages/portable_label_k/SharedSettingsBridge.h"
+#include "pages/frame/SharedSettings.h"
 
 #include <QColor>
 #include <QLabel>

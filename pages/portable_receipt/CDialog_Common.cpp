@@ -4,7 +4,7 @@
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
-#include "pages/portable_receipt/PendingSharedSettings.h"
+#include "pages/frame/SharedSettings.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 

@@ -4,7 +4,7 @@
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
-#include "pages/pos/CDialog_PosA8.h"
+#include "pages/frame/SharedSettings.h"
 #include "platform/Clock.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
@@ -62,14 +62,14 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
 
     std::vector<std::vector<ControlRow>> settings{
         // The language default follows the system locale (ModelDefaults).
-        {CDialog_PosA8::PosSetting(1010)},
-        {CDialog_PosA8::PosSetting(1015).DropWidth(200)},
+        {frame::PosSetting(1010)},
+        {frame::PosSetting(1015).DropWidth(200)},
         // The font item goes by the text up to "(".
         {Setting(1011, "字体:", {"不设置", "6×12(12×12)", "8×16(16×16)"}, 1, 0)
              .En(nullptr, {"Not Set", "6×12(12×12)", "8×16(16×16)"})},
-        {CDialog_PosA8::PosSetting(1012)},
-        {CDialog_PosA8::PosSetting(1019).Defaults(1, 0)},
-        {CDialog_PosA8::PosSetting(1036)},
+        {frame::PosSetting(1012)},
+        {frame::PosSetting(1019).Defaults(1, 0)},
+        {frame::PosSetting(1036)},
     };
     if (v.serialRoleAndRf)
         settings.push_back({Setting(kBtRole, "主从模式:", {"不设置", "从模式", "主模式"}, 1, 0)
@@ -95,7 +95,7 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
 
     // The block's defaults come from the Bluetooth switch; none of them is a default exchange.
     std::vector<GroupRow> bluetooth{
-        CDialog_PosA8::BluetoothGroup(v.serialRoleAndRf ? 2 : 1, {1045, 1046, 1047}, {1029, 1035, 1038}, btSwitch)};
+        frame::BluetoothGroup(v.serialRoleAndRf ? 2 : 1, {1045, 1046, 1047}, {1029, 1035, 1038}, btSwitch)};
     for (int id : {1041, 1045, 1046, 1047})
         bluetooth = WithControlChanged(std::move(bluetooth), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
     bluetooth = WithControlChanged(std::move(bluetooth), btSwitch, [&v](ControlRow& c) { c.label = v.btSwitchLabel; });
@@ -180,7 +180,7 @@ CDialog_PortableF23::CDialog_PortableF23(const PageTable& table, const Variant& 
 
 void CDialog_PortableF23::ModelDefaults(bool withDefaults)
 {
-    CDialog_PosA8::LocaleAndEditionDefaults(*this, withDefaults);
+    frame::LocaleAndEditionDefaults(*this, withDefaults);
 }
 
 void CDialog_PortableF23::InitOrDefault(int init)
@@ -218,11 +218,11 @@ CModelPage::InputCheck CDialog_PortableF23::ValidateSettingInputs(const PageStat
     FrameIds ids = Ids();
     if (!m_variant.classRule)
         ids.btClassSwitch = 0;
-    CDialog_PosA8::CheckBluetoothTexts(s, ids, check);
+    frame::CheckBluetoothTexts(s, ids, check);
     // An RF address of the wrong length refuses the Set by itself, whatever the bypass flag says.
     if (s.index(kRfSwitch) > 0 && AnsiLength(RfText(s)) != kRfBytes)
         return {QString(), platform::LoadStringId(sid::RfAddressInvalid)};
-    CDialog_PosA8::CheckManufacturerAndModel(s, check, 16);
+    frame::CheckManufacturerAndModel(s, check, 16);
     return check;
 }
 

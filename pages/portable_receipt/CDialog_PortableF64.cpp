@@ -4,7 +4,9 @@
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
-#include "pages/portable_receipt/ShimF31F64.h"
+#include "pages/frame/CModelPage.h"
+#include "pages/frame/FrameTables.h"
+#include "pages/frame/SharedSettings.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 

@@ -6,7 +6,7 @@
 #include "pages/frame/CPageCombo.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
-#include "pages/pos/CDialog_PosA8.h"
+#include "pages/frame/SharedSettings.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,8 +16,6 @@ using namespace frame;
 namespace {
 
 using F70 = CDialog_PortableF70;
-// The shared bodies of the model-page frame that the POS reference page still holds.
-using Shared = CDialog_PosA8;
 
 // The models of the list in its order; the English template lists the first two.
 constexpr const char* kModels[] = {"F70", "F48", "F53", "F57", "F59"};
@@ -135,7 +133,7 @@ std::vector<GroupRow> PortableF70Groups(const AutomationPanelOptions& automation
               Date(F70::kCreateDate)},
          },
          {}},
-        Shared::BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038}),
+        frame::BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038}),
         DefaultsAndSetGroup(2),
         {0,
          nullptr,
@@ -222,7 +220,7 @@ QString CDialog_PortableF70::ModelText() const
 
 void CDialog_PortableF70::ModelDefaults(bool withDefaults)
 {
-    Shared::LocaleAndEditionDefaults(*this, withDefaults);
+    frame::LocaleAndEditionDefaults(*this, withDefaults);
     // One language default for both lists: the locale's item has the same place in each.
     m_defaults[kLanguageN517] = m_defaults[kLanguage];
     m_defaultTexts[1028] = withDefaults ? QStringLiteral("KX-") + ModelText() : QString();
@@ -314,8 +312,8 @@ void CDialog_PortableF70::OnHardwareVersionChanged()
 CModelPage::InputCheck CDialog_PortableF70::ValidateSettingInputs(const PageState& s) const
 {
     InputCheck check;
-    Shared::CheckBluetoothTexts(s, Ids(), check);
-    Shared::CheckManufacturerAndModel(s, check, 16);
+    frame::CheckBluetoothTexts(s, Ids(), check);
+    frame::CheckManufacturerAndModel(s, check, 16);
     return check;
 }
 
@@ -342,7 +340,7 @@ bool CDialog_PortableF70::BuildSettings(const PageState& s, SettingBatch& b, QSt
         b.AddPause(kShutdownPauseMs);
         b.AddSettingAutoPowerOff(v - 1);
     }
-    Shared::AppendBluetooth(s, b, type, Ids());
+    frame::AppendBluetooth(s, b, type, Ids());
     if (s.index(1043) > 0)
         b.AddSettingManufacturer(s.text(1027));
     if (s.index(1044) > 0)
