@@ -300,6 +300,7 @@ TEST_F(PageCreation, EveryAutomationCallBuildsThePageFirst)
         {"AddAutomationLine", [](IAutomationPage& p) { p.AddAutomationLine("line", false); }},
         {"ClearAutomationList", [](IAutomationPage& p) { p.ClearAutomationList(); }},
         {"SetAutomationProgress", [](IAutomationPage& p) { p.SetAutomationProgress(40); }},
+        {"ReadAutomationPcSerial", [](IAutomationPage& p) { p.ReadAutomationPcSerial(); }},
     };
     for (const auto& c : calls) {
         CKestrixDlg dlg;
