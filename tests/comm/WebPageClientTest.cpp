@@ -324,6 +324,9 @@ TEST_F(WebPageClientTest, PostedTextGoesOutInCodePage936)
 
 TEST_F(WebPageClientTest, APageUpToTheBodyCapReadsWholeALongerOneIsBrokenOff)
 {
+    // The limit on an exchange's whole time is not what this checks: at full time a megabyte over
+    // loopback cannot run into it on a loaded machine.
+    Clock::SetScale(1.0);
     StartPrinter();
     const QString url = "http://" + m_host;
     for (const qsizetype size : {kMaxPageBytes, kMaxPageBytes + 1}) {
