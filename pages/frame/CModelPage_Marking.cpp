@@ -69,12 +69,12 @@ void CModelPage::MarkSettingChanged(QWidget* control, int defaultIndex, bool tra
     if (!control)
         return;
     UpdateChangedControlList(control, track);
-    // Unmarked settings (lists the page keeps hidden) are never drawn as changed.
-    if (!mark || !IsChecked(Ids().defaultSettings))
+    if (!IsChecked(Ids().defaultSettings))
         return;
     Remove(m_changedCtrls, control);
+    // An unmarked setting (a list the page keeps hidden) is never drawn as changed.
     const auto* c = qobject_cast<CPageCombo*>(control);
-    if (c && c->currentIndex() != defaultIndex)
+    if (mark && c && c->currentIndex() != defaultIndex)
         m_changedCtrls.push_back(control);
     if (QWidget* set = GetDlgItem(Ids().setButton))
         set->setFocus();

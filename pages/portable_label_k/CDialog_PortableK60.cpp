@@ -15,13 +15,6 @@
 
 using namespace frame;
 
-namespace {
-
-// The note beside the work mode is drawn in dark red.
-const QColor kNoteColour(182, 12, 12);
-
-} // namespace
-
 AutomationPanelOptions CDialog_PortableK60::KAutomationPanel()
 {
     AutomationPanelOptions panel;
@@ -84,7 +77,7 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
     if (v.labelPresets) {
         // The marking of the work mode follows its note (OnPageCommand).
         settings.push_back({Setting(kWorkMode, "工作模式:", WithNotSet(kNotSet, kseries::kWorkModes), 0, 0, On::Page),
-                            Static(kWorkModeNote, "工作模式设置需要等待20秒").With(Hidden)});
+                            Static(kWorkModeNote, "工作模式设置需要等待20秒").With(Hidden | Note)});
         settings.push_back({Setting(kOffset, "偏移量:", WithNotSet(kNotSet, kseries::kOffsetSteps), 0, 0)});
     }
 
@@ -99,12 +92,9 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
                                   },
                                   {}};
 
-    GroupRow bluetooth = BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038});
-    bluetooth.caption = "蓝牙设置";
     // The K pages' defaults are the model's: no switch takes the operator's last choice as its default.
-    std::vector<GroupRow> block{std::move(bluetooth)};
-    for (int id : {1041, 1045, 1046, 1047})
-        block = WithControlChanged(std::move(block), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
+    GroupRow bluetooth = BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038}, 1042, {.defaultExchange = false});
+    bluetooth.caption = "蓝牙设置";
 
     std::vector<GroupRow> groups{
         PortTypeGroup(0),
@@ -130,7 +120,7 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
                           {Switch(1048, "出厂日期:", 1275, 1, 1), Date(1275)},
                       },
                       {}});
-    groups.push_back(std::move(block.front()));
+    groups.push_back(std::move(bluetooth));
     groups.push_back({0,
                       nullptr,
                       nullptr,
@@ -155,6 +145,7 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
         .englishTemplate = v.englishTemplate,
         .enterKey = EnterKey::Forward,
         .btName = v.models.front().btName,
+        .btStartsOn = true,
         .defaultTestCount = QStringLiteral("1"),
         .bitmapMaxWidth = 576,
         .firstRunSerialPreset = true,
@@ -180,16 +171,6 @@ CDialog_PortableK60::CDialog_PortableK60(const PageTable& table, const Variant& 
 {
 }
 
-bool CDialog_PortableK60::OnInitDialog()
-{
-    if (QLabel* note = StaticCtrl(kWorkModeNote)) {
-        QPalette palette = note->palette();
-        palette.setColor(QPalette::WindowText, kNoteColour);
-        note->setPalette(palette);
-    }
-    return CModelPage::OnInitDialog();
-}
-
 const CDialog_PortableK60::Model& CDialog_PortableK60::SelectedModel() const
 {
     const int i = IndexOf(kModel);
@@ -207,24 +188,13 @@ void CDialog_PortableK60::InitOrDefault(int init)
     if (init == 1)
         SetIndex(kModel, 0);
     CModelPage::InitOrDefault(init);
-    if (init == 1 && GetDlgItem(Ids().btSwitch)) {
-        // The Bluetooth block starts switched on ("开启").
-        m_defaults[Ids().btSwitch] = 0;
-        SetIndex(Ids().btSwitch, 0);
-        OnSelchangeBtSwitch();
-    }
     ShowWorkModeNote();
 }
 
-void CDialog_PortableK60::OnSelchangeBtSwitch()
+void CDialog_PortableK60::BtBlockDefaults(bool withDefaults)
 {
-    CModelPage::OnSelchangeBtSwitch();
-    const FrameIds& ids = Ids();
-    if (!GetDlgItem(ids.btSwitch) || IndexOf(ids.btSwitch) != 0)
-        return;
     // The name default is the selected model's.
-    m_defaultTexts[ids.btName] = IsChecked(ids.defaultSettings) ? Text(SelectedModel().btName) : QString();
-    SetWindowText(ids.btName, DefaultText(ids.btName));
+    m_defaultTexts[Ids().btName] = withDefaults ? Text(SelectedModel().btName) : QString();
 }
 
 void CDialog_PortableK60::OnPageCommand(int id)

@@ -72,8 +72,6 @@ public:
     bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const override;
     // A COM entry enables the PC serial combos and 1005, its details while a baud rate is chosen.
     void OnSelchangePortType() override;
-    // The Bluetooth block on or off; on, the name default is the selected model's.
-    void OnSelchangeBtSwitch() override;
 
 protected:
     CDialog_PortableK60(const frame::PageTable& table, const Variant& variant);
@@ -85,7 +83,8 @@ protected:
     // The work-mode preset 1049: its note shown while one is chosen.
     void OnPageCommand(int id) override;
     void InitOrDefault(int init) override;
-    bool OnInitDialog() override;
+    // The Bluetooth name default is the selected model's.
+    void BtBlockDefaults(bool withDefaults) override;
 
 private:
     void ShowWorkModeNote();

@@ -42,11 +42,9 @@ FrameIds F12Ids()
 
 GroupRow BluetoothBlock()
 {
-    std::vector<GroupRow> block = WithoutControls({BluetoothGroup(1, {1045, 1046, 1047}, {1029, 1035, 1038})}, {1047, 1038});
     // The defaults stay the model's: the switches do not take the operator's choice as theirs.
-    for (int id : {1041, 1045, 1046})
-        block = WithControlChanged(std::move(block), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
-    GroupRow group = block.front();
+    GroupRow group = BluetoothGroup(1, {1045, 1046, 1047}, {1029, 1035, 1038}, 1042,
+                                    {.defaultExchange = false, .classRow = false});
     group.caption = "蓝牙设置";
     group.captionEn = "Bluetooth Setup";
     return group;
@@ -100,6 +98,7 @@ PageTable F12Table()
         .testBitmap = R"(C:\Temp\Test58.bmp)",
         .englishTemplate = true,
         .btName = "F12 BT Printer",
+        .btStartsOn = true,
         .bitmapMaxWidth = 240,
         .firstRunSerialPreset = true,
         .ids = F12Ids(),
@@ -117,17 +116,6 @@ const PageTable CDialog_PortableF12::kTable = F12Table();
 CDialog_PortableF12::CDialog_PortableF12()
     : CModelPage(kTable)
 {
-}
-
-void CDialog_PortableF12::InitOrDefault(int init)
-{
-    CModelPage::InitOrDefault(init);
-    if (init != 1)
-        return;
-    // The block starts switched on, with its defaults.
-    m_defaults[Ids().btSwitch] = 0;
-    SetIndex(Ids().btSwitch, 0); // "开启"
-    OnSelchangeBtSwitch();
 }
 
 void CDialog_PortableF12::ModelDefaults(bool withDefaults)

@@ -21,8 +21,6 @@ public:
     // name, PIN, 1B 15.
     bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const override;
     void OnSelchangePortType() override;
-    // The frame's, with the Bluetooth block on at the first call.
-    void InitOrDefault(int init) override;
 
 protected:
     // English on a system whose locale is 1033, Simplified Chinese on any other.

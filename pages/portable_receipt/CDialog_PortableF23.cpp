@@ -94,10 +94,8 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
     }
 
     // The block's defaults come from the Bluetooth switch; none of them is a default exchange.
-    std::vector<GroupRow> bluetooth{
-        frame::BluetoothGroup(v.serialRoleAndRf ? 2 : 1, {1045, 1046, 1047}, {1029, 1035, 1038}, btSwitch)};
-    for (int id : {1041, 1045, 1046, 1047})
-        bluetooth = WithControlChanged(std::move(bluetooth), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
+    std::vector<GroupRow> bluetooth{frame::BluetoothGroup(v.serialRoleAndRf ? 2 : 1, {1045, 1046, 1047},
+                                                          {1029, 1035, 1038}, btSwitch, {.defaultExchange = false})};
     bluetooth = WithControlChanged(std::move(bluetooth), btSwitch, [&v](ControlRow& c) { c.label = v.btSwitchLabel; });
     bluetooth = WithControlChanged(std::move(bluetooth), 1038, [](ControlRow& c) { c.flags |= Digits; });
 
@@ -149,6 +147,7 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
         .englishTemplate = true,
         .enterKey = EnterKey::Forward,
         .btName = v.btName,
+        .btStartsOn = true, // the module is on until the operator switches it off
         .bitmapMaxWidth = v.bitmapMaxWidth,
         .firstRunSerialPreset = v.serialRoleAndRf,
         .ids = PortableIds(v, panel),
@@ -187,12 +186,6 @@ void CDialog_PortableF23::InitOrDefault(int init)
 {
     CModelPage::InitOrDefault(init);
     const FrameIds& ids = Ids();
-    if (init == 1) {
-        // The module is on until the operator switches it off.
-        m_defaults[ids.btSwitch] = 0;
-        SetIndex(ids.btSwitch, 0);
-        OnSelchangeBtSwitch();
-    }
     if (m_variant.serialRoleAndRf && IsChecked(ids.defaultSettings)) {
         for (int i = 0; i < 4; ++i)
             SetWindowText(kRfFields[i], QString::fromLatin1(kRfDefaults[i]));

@@ -70,7 +70,7 @@ protected:
     CDialog_PortableF23(const frame::PageTable& table, const Variant& variant);
     // The language by the system locale; no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
-    // Also: the Bluetooth switch on "开启" at the first pass; with Default Settings the RF fields
+    // Also: with Default Settings the RF fields
     // take "00" "84" "00" "01" (without it they keep their texts).
     void InitOrDefault(int init) override;
 

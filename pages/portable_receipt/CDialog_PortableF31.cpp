@@ -130,6 +130,7 @@ PageTable F31Table()
         .englishTemplate = true,
         .enterKey = EnterKey::Forward,
         .btName = "F31 BT Printer",
+        .btStartsOn = true,
         .defaultTestCount = QStringLiteral("1"),
         .bitmapMaxWidth = 576,
         .firstRunSerialPreset = true,
@@ -165,27 +166,11 @@ void CDialog_PortableF31::InitOrDefault(int init)
     if (init == 1)
         SetIndex(kModelList, 0);
     CModelPage::InitOrDefault(init);
-    // TEMPORARY until the frame starts the switch on "开启".
-    if (init == 1) {
-        m_defaults[Ids().btSwitch] = 0;
-        SetIndex(Ids().btSwitch, 0);
-        OnSelchangeBtSwitch();
-    }
 }
 
 void CDialog_PortableF31::BtBlockDefaults(bool withDefaults)
 {
     m_defaultTexts[Ids().btName] = withDefaults ? ModelName() + QStringLiteral(" BT Printer") : QString();
-}
-
-void CDialog_PortableF31::OnSelchangeBtSwitch()
-{
-    CModelPage::OnSelchangeBtSwitch();
-    // TEMPORARY until the frame calls BtBlockDefaults itself.
-    if (IndexOf(Ids().btSwitch) == 0) {
-        BtBlockDefaults(IsChecked(Ids().defaultSettings));
-        SetWindowText(Ids().btName, DefaultText(Ids().btName));
-    }
 }
 
 void CDialog_PortableF31::ModelDefaults(bool withDefaults)

@@ -33,11 +33,10 @@ public:
     void OnSelchangePortType() override;
     // The model list on "F31" at the first call, then the frame's.
     void InitOrDefault(int init) override;
-    void OnSelchangeBtSwitch() override;
-    // The Bluetooth name by the model list: "F31 BT Printer" or "F36 BT Printer".
-    void BtBlockDefaults(bool withDefaults);
 
 protected:
+    // The Bluetooth name by the model list: "F31 BT Printer" or "F36 BT Printer".
+    void BtBlockDefaults(bool withDefaults) override;
     // The language by the system locale, no manufacturer in the neutral edition, the model name
     // by the model list.
     void ModelDefaults(bool withDefaults) override;

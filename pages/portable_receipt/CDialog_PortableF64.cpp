@@ -126,6 +126,7 @@ PageTable F64Table()
         .englishTemplate = true,
         .enterKey = EnterKey::Forward,
         .btName = "F64 BT Printer",
+        .btStartsOn = true,
         .bitmapMaxWidth = 384,
         .ids = F64Ids(),
         // Five lines of 12 columns in each block and nothing more.
@@ -159,12 +160,6 @@ void CDialog_PortableF64::ModelDefaults(bool withDefaults)
 void CDialog_PortableF64::InitOrDefault(int init)
 {
     CModelPage::InitOrDefault(init);
-    // TEMPORARY until the frame starts the switch on "开启".
-    if (init == 1) {
-        m_defaults[Ids().btSwitch] = 0;
-        SetIndex(Ids().btSwitch, 0);
-        OnSelchangeBtSwitch();
-    }
     if (IsChecked(Ids().defaultSettings))
         for (int i = 0; i < 4; ++i)
             SetWindowText(kRfEdits[i], Text(kRfDefaults[i]));

@@ -28,9 +28,9 @@ constexpr int kN517 = 0;
 const std::vector<const char*> kSwitchEn{"Not Set", "Set"};
 
 // The revision that holds for a build: the one chosen when the snapshot was taken.
-int BoardVersion(const PageState&)
+int BoardVersion(const PageState& s)
 {
-    return g_nBoardVersion.load();
+    return s.boardVersion;
 }
 
 FrameIds PortableF70Ids(const AutomationPanelOptions& automation)
@@ -133,7 +133,7 @@ std::vector<GroupRow> PortableF70Groups(const AutomationPanelOptions& automation
               Date(F70::kCreateDate)},
          },
          {}},
-        frame::BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038}),
+        frame::BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038}, 1042, {.defaultExchange = false}),
         DefaultsAndSetGroup(2),
         {0,
          nullptr,
@@ -152,8 +152,6 @@ std::vector<GroupRow> PortableF70Groups(const AutomationPanelOptions& automation
         BitmapGroup(2),
     };
     // The Bluetooth rows as this page's templates have them; their defaults stay the model's.
-    for (int id : {1041, 1045, 1046, 1047})
-        groups = WithControlChanged(std::move(groups), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
     groups = WithEnglish(std::move(groups),
                          {
                              {1042, "Bluetooth Open:"},
@@ -175,6 +173,7 @@ PageTable PortableF70Table()
         .testBitmap = R"(C:\Temp\Test58.bmp)",
         .englishTemplate = true,
         .enterKey = EnterKey::Forward,
+        .btStartsOn = true,
         .defaultTestCount = QStringLiteral("1"),
         .bitmapMaxWidth = 384,
         .firstRunSerialPreset = true,
@@ -231,25 +230,14 @@ void CDialog_PortableF70::InitOrDefault(int init)
     if (init == 1)
         SetIndex(kModel, 0);
     CModelPage::InitOrDefault(init);
-    if (init == 1) {
-        // The Bluetooth block starts switched on.
-        m_defaults[Ids().btSwitch] = 0;
-        SetIndex(Ids().btSwitch, 0); // "开启"
-        OnSelchangeBtSwitch();
-    }
     if (IndexOf(kModel) < kSelfTestModel)
         EnableControl(kSelfTest, false);
 }
 
-void CDialog_PortableF70::OnSelchangeBtSwitch()
+void CDialog_PortableF70::BtBlockDefaults(bool withDefaults)
 {
-    CModelPage::OnSelchangeBtSwitch();
     // The name goes with the model.
-    const FrameIds& ids = Ids();
-    if (IndexOf(ids.btSwitch) != 0)
-        return;
-    m_defaultTexts[ids.btName] = IsChecked(ids.defaultSettings) ? ModelText() + QStringLiteral(" BT Printer") : QString();
-    SetWindowText(ids.btName, DefaultText(ids.btName));
+    m_defaultTexts[Ids().btName] = withDefaults ? ModelText() + QStringLiteral(" BT Printer") : QString();
 }
 
 void CDialog_PortableF70::OnSelchangeModel()
@@ -257,23 +245,6 @@ void CDialog_PortableF70::OnSelchangeModel()
     EnableControl(kSelfTest, IndexOf(kModel) == kSelfTestModel);
     CModelPage::OnSelchangeModel();
     UpdateModelPicture(kModel);
-}
-
-void CDialog_PortableF70::MarkSettingChanged(QWidget* control, int defaultIndex, bool track, bool mark)
-{
-    if (mark) {
-        CModelPage::MarkSettingChanged(control, defaultIndex, track);
-        return;
-    }
-    if (!control)
-        return;
-    UpdateChangedControlList(control, track);
-    if (!IsChecked(Ids().defaultSettings))
-        return;
-    m_changedCtrls.erase(std::remove(m_changedCtrls.begin(), m_changedCtrls.end(), control), m_changedCtrls.end());
-    if (QWidget* set = GetDlgItem(Ids().setButton))
-        set->setFocus();
-    OnCtlColor();
 }
 
 void CDialog_PortableF70::OnSelchangeRevisionList(int id)
@@ -323,6 +294,8 @@ bool CDialog_PortableF70::BuildSettings(const PageState& s, SettingBatch& b, QSt
     const int type = c926 ? 0 : 12;
     if (c926)
         b.Raw({0x1B, 0x09});
+    else
+        b.RequireReply(); // the N-517 board answers its items; silence is a failed Set
     AppendSerialItem(s, b);
     if (const int v = s.index(c926 ? kLanguage : kLanguageN517); v > 0)
         b.AddSettingLanguage(v - 1, 0, type);

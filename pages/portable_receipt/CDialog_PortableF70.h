@@ -49,11 +49,9 @@ public:
     bool OnInitDialog() override;
     // The PC serial combos and 1005 for a COM entry only, its details once a baud rate is chosen.
     void OnSelchangePortType() override;
-    // The frame's defaults; at the first call the model "F70" and the Bluetooth block "开启"; the
-    // self-test disabled on "F70", "F48" and "F53".
+    // The frame's defaults; at the first call the model "F70"; the self-test disabled on "F70",
+    // "F48" and "F53".
     void InitOrDefault(int init) override;
-    // The frame's Bluetooth block, its name by the model ("F57 BT Printer").
-    void OnSelchangeBtSwitch() override;
     // The self-test for "F57" only, the model's defaults with Default Settings checked, its picture.
     void OnSelchangeModel() override;
     // The radios changed g_nBoardVersion: the new revision's lists take the positions of the old
@@ -63,15 +61,12 @@ public:
     // The model chosen in the list ("F70" .. "F59"; the English list has the first two).
     QString ModelText() const;
 
-    using CModelPage::MarkSettingChanged;
-    // The frame's marking, but with `mark` false the control never goes on the changed list (the
-    // hidden list of the other revision is never red).
-    void MarkSettingChanged(QWidget* control, int defaultIndex, bool track, bool mark);
-
 protected:
     // The language by the system locale (1010, and 1012 the same), the neutral edition's
     // manufacturer, the model text by the model list.
     void ModelDefaults(bool withDefaults) override;
+    // The Bluetooth name by the model ("F57 BT Printer").
+    void BtBlockDefaults(bool withDefaults) override;
 
 private:
     // The operator's choice in a revision list: marked, in red only while the list is the

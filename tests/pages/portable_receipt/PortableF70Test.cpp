@@ -162,8 +162,8 @@ TEST_F(PortableF70Page, EachRevisionSendsItsOwnListsAndForms)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_nBoardVersion = c.board;
         PageState s = c.s;
+        s.boardVersion = c.board; // the revision of the snapshot, whatever the radios say now
         s[1020].enabled = false; // as the page has it, for good
         EXPECT_EQ(Hex(Build(page, s).value_or(QByteArray("failed"))), Hex(QByteArray::fromHex(c.bytes)));
     }
@@ -300,11 +300,11 @@ TEST_F(PortableF70Page, BluetoothOffSendsNoBluetoothItem)
 TEST_F(PortableF70Page, AtTextsRefuseLineBreaksOnN517Only)
 {
     F70 page;
-    const PageState s = Snapshot(PORT_USB, {{1045, 1}}, {{1029, "A\r\nAT+ROLE=1"}});
-    g_nBoardVersion = kC926;
+    PageState s = Snapshot(PORT_USB, {{1045, 1}}, {{1029, "A\r\nAT+ROLE=1"}});
+    s.boardVersion = kC926;
     EXPECT_EQ(Hex(Build(page, s).value_or(QByteArray())),
               Hex(QByteArray::fromHex("1B09 1B130C") + QByteArray("A\r\nAT+ROLE=1") + QByteArray::fromHex("1B15")));
-    g_nBoardVersion = kN517;
+    s.boardVersion = kN517;
     QString why;
     EXPECT_FALSE(Build(page, s, &why).has_value());
     EXPECT_FALSE(why.isEmpty());
@@ -482,8 +482,7 @@ TEST_F(PortableF70Timed, AnsweringN517AndSilentC926Complete)
 
 TEST_F(PortableF70Timed, SilentN517Fails)
 {
-    // The N-517 batch asks for the printer's answer through the frame's SettingBatch::RequireReply.
-    GTEST_SKIP() << "needs SettingBatch::RequireReply";
+    // The N-517 board answers its items: a silent printer fails the Set.
     EXPECT_EQ(SetOnCom(kN517, false), QStringList({"设置失败！"}));
 }
 
