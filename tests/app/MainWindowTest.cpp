@@ -319,7 +319,9 @@ TEST_F(MainWindow, SelectingAModelShowsItsPictureInBothLanguages)
             if (c.resource.isEmpty()) {
                 EXPECT_TRUE(shown.isNull()) << c.english.toStdString();
             } else {
-                const QImage expected(":/PNG/" + c.resource);
+                // Through a pixmap as the shown one went: premultiplying rounds semi-transparent
+                // pixels differently on different CPUs, so both take the same way.
+                const QImage expected = QPixmap::fromImage(QImage(":/PNG/" + c.resource)).toImage();
                 EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32))
                     << c.english.toStdString();
             }
