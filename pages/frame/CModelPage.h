@@ -145,6 +145,11 @@ public:
 
     // --- Set flow ---
     void OnSetSettings();
+    // The Set of the page's settings: the batch from the controls (BuildBatchFromControls with
+    // `needChoice`: whether a Set with nothing chosen is refused), the selected port opened, the
+    // worker sending it (job kind 1) behind the wait box, the result in a box. OnSetSettings is it
+    // with the refusal; a page's own Set buttons may go without.
+    void SendSettingsFromControls(bool needChoice);
     // The Set's batch from the controls (GUI thread): the snapshot, the input checks (their
     // collected messages only while the bypass flag is clear), with `needChoice` the refusal of a
     // Set that has nothing to send, then BuildSettings. False, with the text for the operator in

@@ -224,4 +224,14 @@ FrameIds& FrameIds::WithoutBitmapPanel()
     return *this;
 }
 
+FrameIds& FrameIds::WithoutSettings()
+{
+    portCombo = 0;
+    printerBaud = 0;
+    printerSerial.clear();
+    language = codePage = 0;
+    defaultSettings = setButton = countEdit = 0;
+    return *this;
+}
+
 } // namespace frame

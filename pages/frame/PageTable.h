@@ -261,6 +261,11 @@ struct FrameIds {
     FrameIds& WithoutHexAndFileSend(); // no hex edit and no file send
     FrameIds& WithoutAutomationPanel(); // no automation panel
     FrameIds& WithoutBitmapPanel();     // no bitmap panel
+    // No settings at all: no language and code page, Default Settings, Set, count edit, printer
+    // serial items (the PC serial combos stay) and no port combo. With every Without... above no
+    // role is left, so no frame operation touches the page's controls of those ids; the page
+    // then names the port-panel roles it has (port combo, target IP, PC serial combos).
+    FrameIds& WithoutSettings();
 };
 
 // The page's print test (button 1208, OnPrintTest) as data: one body runs every family's test.
