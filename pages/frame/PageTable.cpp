@@ -177,6 +177,18 @@ ControlRow Spin(int id)
     return Plain(id, Kind::Spin, nullptr, On::OffsetSpin);
 }
 
+ControlRow Radio(int id, const char* caption, On on)
+{
+    return Plain(id, Kind::Radio, caption, on);
+}
+
+ControlRow Report(int id, std::vector<ReportColumn> columns, On on)
+{
+    ControlRow c = Plain(id, Kind::Report, nullptr, on);
+    c.columns = std::move(columns);
+    return c;
+}
+
 
 FrameIds& FrameIds::WithoutBluetooth()
 {
