@@ -19,33 +19,22 @@ class RadioReportPage : public CModelPage {
 public:
     static const frame::PageTable& Table()
     {
-        static const frame::PageTable table = [] {
-            frame::FrameIds ids;
-            ids.WithoutBluetooth()
-                .WithoutPcSerial()
-                .WithoutNetworkPanel()
-                .WithoutHexAndFileSend()
-                .WithoutAutomationPanel()
-                .WithoutBitmapPanel()
-                .WithoutSettings();
-            return frame::PageTable{
-                .templateId = 5,
-                .ids = ids,
-                .groups = {{0,
-                            "N-603",
-                            nullptr,
-                            0,
-                            {
-                                {frame::Radio(2112, "主设备", On::Page), frame::Radio(2113, "从设备", On::Page)},
-                                {frame::Radio(2200, "甲"), frame::Radio(2201, "乙")},
-                                {frame::Report(1282,
-                                               {{"Ch", 0}, {"SSID", 120}, {"BSSID", 110}, {"Security", 150},
-                                                {"Indicator", 0}},
-                                               On::Page)},
-                            },
-                            {}}},
-            };
-        }();
+        static const frame::PageTable table = {
+            .templateId = 5,
+            .groups = {{0,
+                        "N-603",
+                        nullptr,
+                        0,
+                        {
+                            {frame::Radio(2112, "主设备", On::Page), frame::Radio(2113, "从设备", On::Page)},
+                            {frame::Radio(2200, "甲"), frame::Radio(2201, "乙")},
+                            {frame::Report(1282,
+                                           {{"Ch", 0}, {"SSID", 120}, {"BSSID", 110}, {"Security", 150},
+                                            {"Indicator", 0}},
+                                           On::Page)},
+                        },
+                        {}}},
+        };
         return table;
     }
 
