@@ -113,6 +113,13 @@ TEST_F(RadioAndReport, RadiosOfOneRowExcludeEachOtherAndOnlyClicksRunTheHandler)
     EXPECT_FALSE(page.IsChecked(2113));
     EXPECT_FALSE(page.TakeSnapshot().checked(2112));
     EXPECT_EQ(page.commands, std::vector<int>({2113, 2113}));
+
+    // The row excludes again afterwards.
+    Click(page, 2112);
+    Click(page, 2113);
+    EXPECT_FALSE(page.IsChecked(2112));
+    EXPECT_TRUE(page.IsChecked(2113));
+    EXPECT_EQ(page.commands, std::vector<int>({2113, 2113, 2112, 2113}));
 }
 
 TEST_F(RadioAndReport, ReportRowsGoInPlaceAndOnlyTheOperatorsRowChangeRunsTheHandler)
