@@ -337,10 +337,11 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         break;
     }
 
-    // A button, check box or static that shows its own caption is announced by its current text
+    // A button, check box, radio or static that shows its own caption is announced by its current text
     // (Qt's default), so a caption the page changes later is never read out stale. Only a control
     // without a caption of its own gets a fixed name: its label's text, or the table's name.
-    const bool ownCaption = (c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Static) && !c.name
+    const bool ownCaption =
+        (c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Radio || c.kind == Kind::Static) && !c.name
         && !name.isEmpty() && !(c.kind == Kind::Static && name == QStringLiteral("-"));
     if (c.name)
         name = frame::Text(c.name);

@@ -80,8 +80,10 @@ TEST_F(RadioAndReport, RadiosOfOneRowExcludeEachOtherAndOnlyClicksRunTheHandler)
 {
     RadioReportPage page;
     page.Create();
-    EXPECT_EQ(page.GetDlgItem(2112)->accessibleName(), "主设备");
+    EXPECT_EQ(SpokenName(page.GetDlgItem(2112)), "主设备");
     EXPECT_EQ(page.GetDlgItem(2112)->accessibleDescription(), "2112");
+    page.SetWindowText(2113, "从机");
+    EXPECT_EQ(SpokenName(page.GetDlgItem(2113)), "从机"); // as a button, it says what it shows
 
     page.SetCheck(2112, true);
     page.SetCheck(2200, true);
