@@ -16,6 +16,7 @@
 #include "ui/CDialog_Wait.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -174,6 +176,11 @@ QLabel* CModelPage::StaticCtrl(int id) const
     return qobject_cast<QLabel*>(GetDlgItem(id));
 }
 
+QTableWidget* CModelPage::ReportCtrl(int id) const
+{
+    return qobject_cast<QTableWidget*>(GetDlgItem(id));
+}
+
 QLabel* CModelPage::LabelOf(int id) const
 {
     const auto it = m_controls.find(id);
@@ -200,6 +207,8 @@ int CModelPage::IndexOf(int id) const
         return combo->currentIndex();
     if (const QListWidget* list = ListCtrl(id))
         return list->currentRow();
+    if (const QTableWidget* report = ReportCtrl(id))
+        return report->currentRow();
     return -1;
 }
 
@@ -236,8 +245,18 @@ void CModelPage::SetIndex(int id, int index)
 
 void CModelPage::SetCheck(int id, bool checked)
 {
-    if (QAbstractButton* button = ButtonCtrl(id))
-        button->setChecked(checked);
+    QAbstractButton* button = ButtonCtrl(id);
+    if (!button)
+        return;
+    QButtonGroup* radios = button->group();
+    if (!checked && radios && radios->exclusive()) {
+        // A program may uncheck the checked radio of a row, which an operator cannot.
+        radios->setExclusive(false);
+        button->setChecked(false);
+        radios->setExclusive(true);
+        return;
+    }
+    button->setChecked(checked);
 }
 
 void CModelPage::SetWindowText(int id, const QString& text)
@@ -288,6 +307,8 @@ PageState CModelPage::TakeSnapshot() const
             c.text = date->text();
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
             c.index = list->currentRow();
+        } else if (auto* report = qobject_cast<QTableWidget*>(w)) {
+            c.index = report->currentRow();
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             c.text = label->text();
         }

@@ -31,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QTableWidget;
 namespace platform {
 class Event;
 }
@@ -85,6 +86,7 @@ public:
     QListWidget* ListCtrl(int id) const;
     QProgressBar* ProgressCtrl(int id) const;
     QLabel* StaticCtrl(int id) const;
+    QTableWidget* ReportCtrl(int id) const;
     QLabel* LabelOf(int id) const; // the label in front of the control
     const frame::ControlRow* RowOf(int id) const;
     std::vector<int> ControlIds() const;
@@ -102,6 +104,14 @@ public:
     void SetWindowText(int id, const QString& text);
     // Limits an edit to `chars` characters (0: no limit); a longer text it holds is cut.
     void LimitText(int id, int chars);
+
+    // --- Report lists (CModelPage_Report.cpp): filled and cleared as a program does, no handler runs ---
+    // Inserts a row of texts (column by column) at `row`, at the end when fewer rows exist; returns
+    // the row it went to (-1: no such list).
+    int InsertReportRow(int id, int row, const QStringList& texts);
+    int ReportRowCount(int id) const;
+    QString ReportText(int id, int row, int column) const;
+    void ClearReport(int id);
 
     // The controls as they stand (GUI thread), with the kind of the selected port entry.
     PageState TakeSnapshot() const;
@@ -147,6 +157,11 @@ public:
 
     // --- Set flow ---
     void OnSetSettings();
+    // The Set of the page's settings: the batch from the controls (BuildBatchFromControls with
+    // `needChoice`: whether a Set with nothing chosen is refused), the selected port opened, the
+    // worker sending it (job kind 1) behind the wait box, the result in a box. OnSetSettings is it
+    // with the refusal; a page's own Set buttons may go without.
+    void SendSettingsFromControls(bool needChoice);
     // The Set's batch from the controls (GUI thread): the snapshot, the input checks (their
     // collected messages only while the bypass flag is clear), with `needChoice` the refusal of a
     // Set that has nothing to send, then BuildSettings. False, with the text for the operator in
@@ -480,6 +495,9 @@ private:
     QWidget* BuildGroup(const frame::GroupRow& group, bool english);
     QWidget* CreateControl(const frame::ControlRow& c, bool english, const QString& fallbackName);
     void ConnectControl(const frame::ControlRow& c, QWidget* widget);
+    // A report list's widget and its handler (CModelPage_Report.cpp).
+    QWidget* CreateReport(const frame::ControlRow& c);
+    void ConnectReport(const frame::ControlRow& c, QTableWidget* report);
     void Dispatch(const frame::ControlRow& c);
 
     void LoadTableDefaults(bool withDefaults);

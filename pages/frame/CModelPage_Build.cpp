@@ -10,6 +10,7 @@
 #include "ui/CNumberEdit.h"
 #include "ui/CSpinButton.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -22,7 +23,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,7 +52,8 @@ QString ShortDateFormat()
 bool HasSideLabel(Kind kind)
 {
     return kind == Kind::Combo || kind == Kind::Edit || kind == Kind::NumberEdit || kind == Kind::IpAddress ||
-           kind == Kind::Date || kind == Kind::List || kind == Kind::Progress || kind == Kind::Picture;
+           kind == Kind::Date || kind == Kind::List || kind == Kind::Progress || kind == Kind::Picture ||
+           kind == Kind::Report;
 }
 
 QString LabelText(const ControlRow& c, bool english)
@@ -169,13 +173,15 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
             }
         }
         for (const ControlRow& c : controls) {
-            if (rowName.isEmpty() && (c.kind == Kind::Button || c.kind == Kind::Check) && c.label)
+            if (rowName.isEmpty() && (c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Radio) &&
+                c.label)
                 rowName = LabelText(c, english);
         }
         if (rowName.isEmpty())
             rowName = caption;
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
+        QButtonGroup* radios = nullptr; // the row's radios exclude each other
         for (size_t i = 0; i < controls.size(); ++i) {
             const ControlRow& c = controls[i];
             QWidget* widget = CreateControl(c, english, rowName);
@@ -195,7 +201,15 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
                 // A row that does not start with a label uses the label column as well.
                 grid->addLayout(line, row, 0, 1, 2);
             }
-            line->addWidget(widget, c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Static ? 0 : 1);
+            line->addWidget(widget, c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Radio ||
+                                            c.kind == Kind::Static
+                                        ? 0
+                                        : 1);
+            if (c.kind == Kind::Radio) {
+                if (!radios)
+                    radios = new QButtonGroup(box);
+                radios->addButton(static_cast<QAbstractButton*>(widget));
+            }
             // The production edition can only be switched on, never off: what it shows at the
             // page's building stays right for the run.
             const bool productionHidden = (c.flags & frame::ProductionOnly) && !theApp.m_bProductionEdition.load();
@@ -315,12 +329,19 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
     case Kind::Spin:
         widget = new CSpinButton(this);
         break;
+    case Kind::Radio:
+        widget = new QRadioButton(name, this);
+        break;
+    case Kind::Report:
+        widget = CreateReport(c);
+        break;
     }
 
-    // A button, check box or static that shows its own caption is announced by its current text
+    // A button, check box, radio or static that shows its own caption is announced by its current text
     // (Qt's default), so a caption the page changes later is never read out stale. Only a control
     // without a caption of its own gets a fixed name: its label's text, or the table's name.
-    const bool ownCaption = (c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Static) && !c.name
+    const bool ownCaption =
+        (c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Radio || c.kind == Kind::Static) && !c.name
         && !name.isEmpty() && !(c.kind == Kind::Static && name == QStringLiteral("-"));
     if (c.name)
         name = frame::Text(c.name);
@@ -351,6 +372,8 @@ void CModelPage::ConnectControl(const ControlRow& c, QWidget* widget)
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (c.on != On::None)
             connect(button, &QAbstractButton::clicked, this, [this, &c] { Dispatch(c); });
+    } else if (auto* report = qobject_cast<QTableWidget*>(widget)) {
+        ConnectReport(c, report);
     } else if (auto* spin = qobject_cast<CSpinButton*>(widget)) {
         // The step travels with the notification, so it does not go through Dispatch.
         if (c.on == On::OffsetSpin)

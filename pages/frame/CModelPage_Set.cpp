@@ -21,12 +21,17 @@ constexpr int kJobSettings = 1;
 
 void CModelPage::OnSetSettings()
 {
+    SendSettingsFromControls(true);
+}
+
+void CModelPage::SendSettingsFromControls(bool needChoice)
+{
     // The operator's Set runs behind the wait box and reports in a box, whatever the automation did.
     m_bAutomationJob = false;
     // The whole batch before the port: a batch that cannot be built opens and sends nothing.
     SettingBatch batch(SettingBatch::kSettingCapacity);
     PageState built;
-    if (!BuildBatchFromControls(batch, m_strMessage, true, nullptr, &built)) {
+    if (!BuildBatchFromControls(batch, m_strMessage, needChoice, nullptr, &built)) {
         ShowPageMessage(m_strMessage);
         return;
     }

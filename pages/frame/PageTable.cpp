@@ -177,6 +177,18 @@ ControlRow Spin(int id)
     return Plain(id, Kind::Spin, nullptr, On::OffsetSpin);
 }
 
+ControlRow Radio(int id, const char* caption, On on)
+{
+    return Plain(id, Kind::Radio, caption, on);
+}
+
+ControlRow Report(int id, std::vector<ReportColumn> columns, On on)
+{
+    ControlRow c = Plain(id, Kind::Report, nullptr, on);
+    c.columns = std::move(columns);
+    return c;
+}
+
 
 FrameIds& FrameIds::WithoutBluetooth()
 {
@@ -221,6 +233,16 @@ FrameIds& FrameIds::WithoutAutomationPanel()
 FrameIds& FrameIds::WithoutBitmapPanel()
 {
     bitmapPreview = bitmapSlot = downloadButton = 0;
+    return *this;
+}
+
+FrameIds& FrameIds::WithoutSettings()
+{
+    portCombo = 0;
+    printerBaud = 0;
+    printerSerial.clear();
+    language = codePage = 0;
+    defaultSettings = setButton = countEdit = 0;
     return *this;
 }
 

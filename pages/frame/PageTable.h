@@ -27,6 +27,8 @@ enum class Kind {
     Progress,  // progress bar
     Picture,   // picture static
     Spin,      // up/down pair beside an edit (CSpinButton): a step of -1 (up) or +1 (down), no value
+    Radio,     // auto radio button: the radios of one table row are one exclusive group
+    Report,    // list of rows of texts in columns (ReportColumn), the current row its index
 };
 
 // The handler an operator change of the control goes to: the page's message map, as data.
@@ -110,6 +112,13 @@ inline bool InLayout(unsigned flags, bool english)
     return !(flags & (english ? ChineseOnly : EnglishOnly));
 }
 
+// A column of a report list (Kind::Report): its heading and its width in pixels (0: the column is
+// not shown). The texts of every column are centred.
+struct ReportColumn {
+    const char* heading = nullptr;
+    int width = 0;
+};
+
 struct ControlRow {
     int id = 0;
     Kind kind = Kind::Static;
@@ -128,6 +137,7 @@ struct ControlRow {
     int dropWidth = 0;             // minimum width of the drop-down list in pixels
     const char* name = nullptr;    // accessible name of a control that has no label of its own
     int maxLength = 0;             // most characters an edit takes (0: no limit of the page's)
+    std::vector<ReportColumn> columns; // the columns of a report list
 
     ControlRow En(const char* english, std::vector<const char*> englishItems = {}) const;
     ControlRow With(unsigned moreFlags) const;
@@ -171,6 +181,12 @@ ControlRow Progress(int id);
 ControlRow Picture(int id);
 // The up/down pair of the cut-offset edit (Kind::Spin, On::OffsetSpin).
 ControlRow Spin(int id);
+// An auto radio button; the radios of one table row exclude each other.
+ControlRow Radio(int id, const char* caption, On on = On::None);
+// A report list: full-row selection, grid lines, the selection shown without the focus, a header
+// that takes no clicks. `on` gets the operator's changes of the current row (On::Page), never the
+// page's own filling or clearing of the list.
+ControlRow Report(int id, std::vector<ReportColumn> columns, On on = On::None);
 
 // Where a group goes in the generated layout.
 enum Place : int {
@@ -262,6 +278,11 @@ struct FrameIds {
     FrameIds& WithoutHexAndFileSend(); // no hex edit and no file send
     FrameIds& WithoutAutomationPanel(); // no automation panel
     FrameIds& WithoutBitmapPanel();     // no bitmap panel
+    // No settings at all: no language and code page, Default Settings, Set, count edit, printer
+    // serial items (the PC serial combos stay) and no port combo. With every Without... above no
+    // role is left, so no frame operation touches the page's controls of those ids; the page
+    // then names the port-panel roles it has (port combo, target IP, PC serial combos).
+    FrameIds& WithoutSettings();
 };
 
 // The page's print test (button 1208, OnPrintTest) as data: one body runs every family's test.
