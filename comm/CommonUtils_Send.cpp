@@ -67,6 +67,7 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         message = &scratch;
     if (errTextId != 0)
         *message = platform::LoadStringId(errTextId);
+    m_lastReplyRead = ReplyRead::NotRead;
     if (!data || len < 0)
         len = 0;
     if (platform::RunStopRequested())
@@ -146,9 +147,11 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         break;
     }
     if (m_readTimedOut) {
+        m_lastReplyRead = ReplyRead::Nothing;
         message->clear();
         return true;
     }
+    m_lastReplyRead = m_bytesRead > 0 ? ReplyRead::Some : ReplyRead::Nothing;
     if (!CheckReply(replyType)) {
         *message = platform::LoadStringId(sid::SetFailed);
         return false;
@@ -184,7 +187,15 @@ bool CommonUtils::SendSettingBatch(const SettingBatch& batch, const platform::Ru
             *message = platform::LoadStringId(exitSetup ? sid::ExitSetupFailed : sid::BitmapDownloadFailed);
         return false;
     }
-    return SendSettingBatch(batch.bytes(), message, exitSetup);
+    if (!SendSettingBatch(batch.bytes(), message, exitSetup))
+        return false;
+    if (batch.ReplyRequired() && m_lastReplyRead == ReplyRead::Nothing) {
+        // Written, but the printer never answered a batch that must be answered.
+        if (message)
+            *message = platform::LoadStringId(exitSetup ? sid::ExitSetupFailed : sid::BitmapDownloadFailed);
+        return false;
+    }
+    return true;
 }
 
 CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs,

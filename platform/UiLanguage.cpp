@@ -66,6 +66,22 @@ int SystemLcid()
     return LcidOfLocaleName(QLocale::system().name());
 }
 
+QLocale SystemLocale()
+{
+    std::optional<int> lcid;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        lcid = g_lcid;
+    }
+    if (lcid) {
+        for (const LcidEntry& e : kLcids) {
+            if (e.lcid == *lcid)
+                return QLocale(QLatin1String(e.name));
+        }
+    }
+    return QLocale::system();
+}
+
 void SetSystemLcidOverride(std::optional<int> lcid)
 {
     std::lock_guard<std::mutex> lock(g_mutex);

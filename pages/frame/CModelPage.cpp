@@ -3,6 +3,7 @@
 
 #include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
+#include "core/IMainWindowServices.h"
 #include "pages/frame/CEnterKeyTracker.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
@@ -266,6 +267,7 @@ PageState CModelPage::TakeSnapshot() const
 {
     PageState s;
     s.portKind = SelectedPortKind();
+    s.boardVersion = g_nBoardVersion.load();
     for (const auto& [id, entry] : m_controls) {
         PageState::Control& c = s[id];
         QWidget* w = entry.widget;

@@ -117,6 +117,8 @@ public:
     // stay in place (always shown) enables and disables their controls in its own.
     virtual void OnSelchangePortType();
     void ShowPortParams(bool showSerial, bool enableSerial, bool showNet, bool enableNet);
+    // Hides or shows a group box of the table, by its id, with every control in it.
+    void ShowGroup(int groupId, bool show);
     // For a page whose PC serial group has no network group to take turns with: the PC serial
     // combos and the printer's baud rate enabled for a COM entry only, its details also only while
     // a baud rate is chosen; nothing is shown or hidden.
@@ -297,7 +299,7 @@ public:
 
     // --- Change marking and defaults ---
     void UpdateChangedControlList(QWidget* combo, bool track);
-    void MarkSettingChanged(QWidget* control, int defaultIndex, bool track);
+    void MarkSettingChanged(QWidget* control, int defaultIndex, bool track, bool mark = true);
     void OnSelchangeBaudRate();
     // A setting without a "Not Set" item: marked against its default without counting it; its head
     // (`headId`, 0: the printer's baud combo) counts as chosen.
@@ -331,6 +333,10 @@ public:
     // Settings checked; with `fillSwitchedOff` the default texts also go into the edits whose
     // switch is on "不设置".
     void SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff);
+    // The page's own defaults of the Bluetooth block (a name by model, other switch defaults):
+    // SwitchBtBlock calls it with the block's defaults in m_defaults and m_defaultTexts, before it
+    // puts them into the controls. `withDefaults` is the Default Settings tick.
+    virtual void BtBlockDefaults(bool withDefaults);
     // The Bluetooth PIN that Default Settings writes: the installation's, else the page's.
     QString DefaultBtPin() const;
     // Draws the controls on the changed list in red and the others in their own colours.

@@ -35,6 +35,16 @@ using frame::On;
 
 namespace {
 
+// The system locale's short date, as the printer's date picker shows it. A two-digit year is
+// widened to four: the picker must not guess the century of a factory date.
+QString ShortDateFormat()
+{
+    QString format = platform::SystemLocale().dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return format;
+}
+
 // Kinds whose table text is a label in front of the control rather than its own caption.
 bool HasSideLabel(Kind kind)
 {
@@ -257,16 +267,23 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         widget = button;
         break;
     }
-    case Kind::Static:
-        widget = new QLabel(name, this);
+    case Kind::Static: {
+        auto* label = new QLabel(name, this);
+        if (c.flags & frame::Note) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, QColor(182, 12, 12));
+            label->setPalette(palette);
+        }
+        widget = label;
         break;
+    }
     case Kind::IpAddress:
         widget = new CIpAddressCtrl(this);
         break;
     case Kind::Date: {
         auto* date = new QDateEdit(platform::WallClock::Now().date(), this);
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setDisplayFormat(ShortDateFormat());
         widget = date;
         break;
     }
@@ -300,12 +317,18 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         break;
     }
 
+    // A button, check box or static that shows its own caption is announced by its current text
+    // (Qt's default), so a caption the page changes later is never read out stale. Only a control
+    // without a caption of its own gets a fixed name: its label's text, or the table's name.
+    const bool ownCaption = (c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Static) && !c.name
+        && !name.isEmpty() && !(c.kind == Kind::Static && name == QStringLiteral("-"));
     if (c.name)
         name = frame::Text(c.name);
     else if (name.isEmpty() || (c.kind == Kind::Static && name == QStringLiteral("-")))
         name = fallbackName;
     widget->setObjectName(QString::number(c.id));
-    widget->setAccessibleName(name);
+    if (!ownCaption)
+        widget->setAccessibleName(name);
     widget->setAccessibleDescription(QString::number(c.id));
     if (c.flags & (frame::Disabled | frame::NotBuilt))
         widget->setEnabled(false);

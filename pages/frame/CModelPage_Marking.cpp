@@ -64,12 +64,13 @@ void CModelPage::UpdateChangedControlList(QWidget* combo, bool track)
         m_chosenCtrls.push_back(combo);
 }
 
-void CModelPage::MarkSettingChanged(QWidget* control, int defaultIndex, bool track)
+void CModelPage::MarkSettingChanged(QWidget* control, int defaultIndex, bool track, bool mark)
 {
     if (!control)
         return;
     UpdateChangedControlList(control, track);
-    if (!IsChecked(Ids().defaultSettings))
+    // Unmarked settings (lists the page keeps hidden) are never drawn as changed.
+    if (!mark || !IsChecked(Ids().defaultSettings))
         return;
     Remove(m_changedCtrls, control);
     const auto* c = qobject_cast<CPageCombo*>(control);
@@ -210,6 +211,10 @@ void CModelPage::OnSelchangeBtSwitch()
     SwitchBtBlock(1, true);
 }
 
+void CModelPage::BtBlockDefaults(bool)
+{
+}
+
 QString CModelPage::DefaultBtPin() const
 {
     return platform::SettingValue(QString::fromLatin1(kBtPinSetting), frame::Text(m_table.btPin)).toString();
@@ -239,6 +244,7 @@ void CModelPage::SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff)
     m_defaultTexts[ids.btPin] = c ? DefaultBtPin() : QString();
     m_defaultTexts[ids.btClass] = c ? frame::Text(m_table.btClass) : QString();
     m_defaultTexts[ids.btName] = c ? frame::Text(m_table.btName) : QString();
+    BtBlockDefaults(c);
     for (int id : switches)
         SetIndex(id, DefaultIndex(id));
     const std::pair<int, int> edits[] = {
@@ -292,8 +298,9 @@ void CModelPage::InitOrDefault(int init)
         SetIndex(ids.bitmapSlot, 0);
         EnableControl(ids.downloadButton, false);
         if (GetDlgItem(ids.btSwitch)) {
-            m_defaults[ids.btSwitch] = 1;
-            SetIndex(ids.btSwitch, 1); // "关闭"
+            const int start = m_table.btStartsOn ? 0 : 1; // "开启" : "关闭"
+            m_defaults[ids.btSwitch] = start;
+            SetIndex(ids.btSwitch, start);
             OnSelchangeBtSwitch();
         }
         // The MAC mode starts on "自动MAC", its edits disabled; without a MAC mode the edits

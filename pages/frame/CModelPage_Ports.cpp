@@ -128,10 +128,22 @@ void CModelPage::ShowPortParams(bool showSerial, bool enableSerial, bool showNet
         EnableControl(id, enableNet);
 
     // The PC serial group and the network-parameters group take the same place.
-    if (QWidget* group = findChild<QWidget*>(QString::number(ids.pcSerialGroup)))
-        group->setVisible(showSerial);
-    if (QWidget* group = findChild<QWidget*>(QString::number(ids.netGroup)))
-        group->setVisible(showNet);
+    ShowGroup(ids.pcSerialGroup, showSerial);
+    ShowGroup(ids.netGroup, showNet);
+}
+
+void CModelPage::ShowGroup(int groupId, bool show)
+{
+    if (groupId == 0)
+        return;
+    // A control may carry the same number as a group: the group is the box that is no control.
+    QWidget* control = GetDlgItem(groupId);
+    for (QWidget* w : findChildren<QWidget*>(QString::number(groupId))) {
+        if (w != control) {
+            w->setVisible(show);
+            return;
+        }
+    }
 }
 
 void CModelPage::EnableSerialParamsForCom()

@@ -19,6 +19,8 @@ public:
 
     // Kind of the selected port entry (PortType of the port object; 0 none).
     int portKind = 0;
+    // The board revision chosen in the main window when the snapshot was taken (0 or 1).
+    int boardVersion = 1;
 
     // A control that the page does not have reads as index 0 ("Not Set"), empty, unchecked,
     // disabled and hidden.

@@ -100,6 +100,7 @@ enum Flag : unsigned {
     // snapshot has no entry. Two rows may then share an id, one for each layout.
     ChineseOnly = 1u << 8,
     EnglishOnly = 1u << 9,
+    Note = 1u << 10,           // a static drawn in the note colour, dark red
 };
 
 // The control or group of `flags` exists in the layout of the UI language (`english`: the page's
@@ -329,6 +330,7 @@ struct PageTable {
     const char* btName = nullptr;        // Bluetooth name default
     const char* btPin = "5807";          // shipped default of the Bluetooth PIN setting
     const char* btClass = "602469";      // class of device: rendering, imaging-class printer
+    bool btStartsOn = false;             // the first InitOrDefault puts the Bluetooth switch on "开启"
     QString defaultTestCount = QStringLiteral("20");
     int bitmapMaxWidth = 384;            // widest bitmap the page downloads (pixels; 1365 rows at most)
     // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).

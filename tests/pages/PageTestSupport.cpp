@@ -8,6 +8,7 @@
 #include "tests/support/FakePrinter.h"
 #include "ui/CDialog_Wait.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -179,6 +180,14 @@ bool Red(const QWidget* w)
 {
     return w->palette().color(QPalette::ButtonText) == QColor(0xFF, 0, 0) &&
            w->palette().color(QPalette::Text) == QColor(0xFF, 0, 0);
+}
+
+QString SpokenName(QWidget* w)
+{
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
 }
 
 void ExpectIdle(const CModelPage& page)

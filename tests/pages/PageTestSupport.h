@@ -177,6 +177,10 @@ void Click(CModelPage& page, int id);
 // The control is drawn in red: it is on the page's changed list.
 bool Red(const QWidget* w);
 
+// The name a screen reader announces: the fixed accessible name, or else what the control shows
+// (a button's, check box's or static's current text).
+QString SpokenName(QWidget* w);
+
 // The page is idle again: its port closed, the busy flag clear, no wait box, no worker.
 void ExpectIdle(const CModelPage& page);
 

@@ -584,16 +584,16 @@ TEST_F(PosA8Page, EveryControlCarriesItsLabelAndId)
     for (int id : ids) {
         QWidget* w = page->GetDlgItem(id);
         EXPECT_EQ(w->accessibleDescription(), QString::number(id));
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << id;
+        EXPECT_FALSE(SpokenName(w).isEmpty()) << id;
         if (QLabel* label = page->LabelOf(id)) {
             EXPECT_EQ(label->buddy(), w) << id;
             EXPECT_EQ(w->accessibleName(), label->text()) << id;
         }
     }
     EXPECT_EQ(page->GetDlgItem(1011)->accessibleName(), "字体:");
-    EXPECT_EQ(page->GetDlgItem(1030)->accessibleName(), "设置");
+    EXPECT_EQ(SpokenName(page->GetDlgItem(1030)), "设置");
     EXPECT_EQ(page->GetDlgItem(1027)->accessibleName(), "制造商名称:"); // the edit of its row
-    EXPECT_EQ(page->GetDlgItem(1049)->accessibleName(), "选择文件");
+    EXPECT_EQ(SpokenName(page->GetDlgItem(1049)), "选择文件");
     EXPECT_EQ(page->GetDlgItem(1052)->accessibleName(), "网口参数设置");
     EXPECT_EQ(page->LabelOf(1001)->objectName(), "1232");
 }

@@ -167,7 +167,7 @@ TEST_F(PosG1Page, NetEntryResetsTheMacModeAndNotThePrintWidth)
     EXPECT_EQ(page->IndexOf(1017), 2);
     for (int id : kMacEdits)
         EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
-    EXPECT_EQ(page->GetDlgItem(1229)->accessibleName(), "获取当前参数");
+    EXPECT_EQ(SpokenName(page->GetDlgItem(1229)), "获取当前参数");
 }
 
 TEST_F(PosG1Page, DropDownListsHaveThePagesWidths)
@@ -245,7 +245,7 @@ TEST_F(PosG1Page, EnglishUiShowsEveryControlWithTheEnglishTemplatesLabels)
         {1182, "接口测试"},
     };
     for (const auto& l : labels)
-        EXPECT_EQ(page->GetDlgItem(l.id)->accessibleName(), QString::fromUtf8(l.name)) << l.id;
+        EXPECT_EQ(SpokenName(page->GetDlgItem(l.id)), QString::fromUtf8(l.name)) << l.id;
     EXPECT_FALSE(page->GetDlgItem(1045)->isHidden());
     EXPECT_FALSE(page->GetDlgItem(1263)->isHidden());
     EXPECT_EQ(page->ComboCtrl(1009)->itemText(1), "Print\"?\"");
@@ -262,7 +262,7 @@ TEST_F(PosG1Page, EnglishUiShowsEveryControlWithTheEnglishTemplatesLabels)
     for (int id : page->ControlIds()) {
         QWidget* w = page->GetDlgItem(id);
         EXPECT_EQ(w->accessibleDescription(), QString::number(id));
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << id;
+        EXPECT_FALSE(SpokenName(w).isEmpty()) << id;
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(Pose4Page, InitialStateHidesTheCloudGroupAndKeepsTheModelOnItsItem)
     for (int id : {1290, 1291, 1292, 1072, 1324})
         EXPECT_FALSE(page->GetDlgItem(id)->isHidden()) << id;
     EXPECT_TRUE(page->GetDlgItem(1293)->isHidden());
-    EXPECT_EQ(page->GetDlgItem(1324)->accessibleName(), "下载位图");
+    EXPECT_EQ(SpokenName(page->GetDlgItem(1324)), "下载位图");
     EXPECT_EQ(page->LabelOf(1072)->text(), "延时(s)");
     // No self-test, no file send.
     for (int id : {1203, 1209, 1210})
