@@ -73,14 +73,15 @@ GroupRow PaperTypeGroup(int place, std::vector<std::vector<ControlRow>> rows)
 
 GroupRow MakerModelDateGroup(int place, const char* modelName)
 {
+    const std::vector<const char*> switchEn = Items(kSwitchItemsEn);
     return {0,
             nullptr,
             nullptr,
             place,
             {
-                {Switch(1043, "制造商名称:", 1027, 1, 0).En("Manufacturer:"), TextSetting(1027, 1043, "Verano")},
-                {Switch(1044, "打印机型号:", 1028, 1, 0).En("Printer Type:"), TextSetting(1028, 1044, modelName)},
-                {Switch(1048, "出厂日期:", 1275, 1, 1).En("Factory Date:", Items(kSwitchItemsEn)), Date(1275)},
+                {Switch(1043, "制造商名称:", 1027, 1, 0).En("Manufacturer:", switchEn), TextSetting(1027, 1043, "Verano")},
+                {Switch(1044, "打印机型号:", 1028, 1, 0).En("Printer Type:", switchEn), TextSetting(1028, 1044, modelName)},
+                {Switch(1048, "出厂日期:", 1275, 1, 1).En("Factory Date:", switchEn), Date(1275)},
             },
             {}};
 }
