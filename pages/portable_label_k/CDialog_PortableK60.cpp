@@ -40,38 +40,29 @@ FrameIds CDialog_PortableK60::KIds(const AutomationPanelOptions& panel)
 
 PageTable CDialog_PortableK60::KTable(const Variant& v)
 {
-    const std::vector<const char*> switches = Items(kSwitchItems);
-    const std::vector<const char*> paperTypes = WithNotSet(kNotSet, kseries::kPaperTypes);
-    const std::vector<const char*> sensitivities = WithNotSet(kNotSet, kseries::kSensitivities);
     std::vector<const char*> fonts{kNotSet};
     fonts.insert(fonts.end(), v.fonts.begin(), v.fonts.end());
     // Shown only where the page has them; otherwise hidden on "不设置" and never sent.
     const unsigned shownHere = v.blackMarkAnd44mm ? 0u : unsigned(Hidden);
     const int shownWith = v.blackMarkAnd44mm ? 1 : 0;
 
-    SerialGroupOptions serial;
-    serial.pcGroupId = 0;
-    serial.english = v.englishTemplate;
-    serial.errorItemsEn = {"Ignore", "Print\"?\""};
-
     // Defaults: item index with Default Settings checked, then without.
     std::vector<std::vector<ControlRow>> settings{
         // The language default follows the system locale (ModelDefaults).
-        {Setting(1010, "语言:", {"不设置", "英文", "简体中文", "BIG5繁体中文", "国标繁体中文", "日文Shift_JIS码"}, 2, 0,
-                 On::Language)},
-        {Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(200)},
+        {kseries::SettingRow(1010)},
+        {kseries::SettingRow(1015)},
         {Setting(1011, "字体:", fonts, 1, 0)},
-        {Setting(1013, "打印浓度:", {"不设置", "1", "2", "3", "4", "5"}, 2, 0)},
-        {Setting(1014, "纸传感器灵敏度:", sensitivities, 16, 0)},
-        {Setting(1017, "标签横向宽度:", {"不设置", "576点(72mm)", "704点(88mm)", "960点(120mm)", "1536点(192mm)"}, 1, 0)},
-        {Setting(1016, "黑标传感器灵敏度:", sensitivities, 16, 0)},
-        {Setting(1020, "黑标位置:", {"不设置", "正面", "反面"}, shownWith, 0).With(shownHere)},
-        {Setting(1021, "打印模式:", {"不设置", "物流模式", "标准模式"}, 2, 0)},
+        {kseries::SettingRow(1013)},
+        {kseries::SettingRow(1014)},
+        {kseries::SettingRow(1017)},
+        {kseries::SettingRow(1016)},
+        {kseries::SettingRow(1020).Defaults(shownWith, 0).With(shownHere)},
+        {kseries::SettingRow(1021)},
     };
     if (v.labelPresets)
         settings.push_back({Setting(kCpclCompat, "CPCL指令兼容:", WithNotSet(kNotSet, kseries::kCpclCompat), 1, 0)});
-    settings.push_back({Setting(1036, "打印方向:", {"不设置", "正向", "反向"}, 1, 0)});
-    settings.push_back({Setting(1054, "自动关机模式:", {"不设置", "从不", "10分钟", "20分钟", "30分钟"}, 1, 0)});
+    settings.push_back({kseries::SettingRow(1036)});
+    settings.push_back({kseries::SettingRow(1054)});
     // Nothing enables the reprint setting: it stays on "不设置".
     settings.push_back({Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 0, 0).With(Disabled)});
     if (v.labelPresets) {
@@ -81,26 +72,7 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
         settings.push_back({Setting(kOffset, "偏移量:", WithNotSet(kNotSet, kseries::kOffsetSteps), 0, 0)});
     }
 
-    const GroupRow paperTypeGroup{0,
-                                  "纸类型",
-                                  nullptr,
-                                  1,
-                                  {
-                                      {Setting(1019, "80mm:", paperTypes, 1, 0)},
-                                      {Setting(1022, "58mm:", paperTypes, 1, 0)},
-                                      {Setting(1023, "44mm:", paperTypes, shownWith, 0).With(shownHere)},
-                                  },
-                                  {}};
-
-    // The K pages' defaults are the model's: no switch takes the operator's last choice as its default.
-    GroupRow bluetooth = BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038}, 1042, {.defaultExchange = false});
-    bluetooth.caption = "蓝牙设置";
-
-    std::vector<GroupRow> groups{
-        PortTypeGroup(0),
-        PcSerialGroup(0, serial),
-        PrinterSerialGroup(0, serial),
-    };
+    std::vector<GroupRow> groups = kseries::PortGroups(v.englishTemplate);
     if (v.models.size() > 1) {
         std::vector<const char*> models;
         for (const Model& m : v.models)
@@ -108,19 +80,14 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
         groups.push_back({0, "机型选择", nullptr, 0, {{Combo(kModel, "机型:", models, On::Model)}}, {}});
     }
     groups.push_back({0, nullptr, nullptr, 1, std::move(settings), {}});
-    groups.push_back(paperTypeGroup);
-    groups.push_back({0,
-                      nullptr,
-                      nullptr,
-                      2,
-                      {
-                          {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
-                          // The model name's default is the selected model's (ModelDefaults).
-                          {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044)},
-                          {Switch(1048, "出厂日期:", 1275, 1, 1), Date(1275)},
-                      },
-                      {}});
-    groups.push_back(std::move(bluetooth));
+    groups.push_back(kseries::PaperTypeGroup(1, {
+        {kseries::PaperTypeRow(1019)},
+        {kseries::PaperTypeRow(1022)},
+        {kseries::PaperTypeRow(1023).Defaults(shownWith, 0).With(shownHere)},
+    }));
+    // The model name's default is the selected model's (ModelDefaults).
+    groups.push_back(kseries::MakerModelDateGroup(2));
+    groups.push_back(kseries::BluetoothBlock(2));
     groups.push_back({0,
                       nullptr,
                       nullptr,
@@ -216,29 +183,12 @@ void CDialog_PortableK60::OnSelchangePortType()
 
 CModelPage::InputCheck CDialog_PortableK60::ValidateSettingInputs(const PageState& s) const
 {
-    InputCheck check;
-    CheckBluetoothTexts(s, Ids(), check);
-    CheckManufacturerAndModel(s, check, kModelNameBytes);
-    return check;
+    return kseries::CheckTexts(s, Ids());
 }
 
 bool CDialog_PortableK60::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    b.Raw({0x1B, 0x09});
-    AppendSerialItem(s, b);
-    AppendIndexItems(s, b, {
-        {1010, &SettingBatch::AddSettingLanguage},
-        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
-    });
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, m_variant.fontModelType);
-    AppendIndexItems(s, b, {{1013, &SettingBatch::AddSettingDensity}});
-    // The sensitivities send the number shown, which is the item's index.
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingPaperSensitivity(v);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingBlackMarkSensitivity(v);
-    AppendIndexItems(s, b, {{1036, &SettingBatch::AddSettingPrintDirection}});
+    kseries::AppendHead(s, b, m_variant.fontModelType);
     // One paper-type item for the three widths, "不设置" sent as 0F. Where the 44 mm type and the
     // black-mark position are hidden they stay out whatever they hold.
     const bool shown = m_variant.blackMarkAnd44mm;
@@ -253,17 +203,7 @@ bool CDialog_PortableK60::BuildSettings(const PageState& s, SettingBatch& b, QSt
     AppendIndexItems(s, b, {{1021, &SettingBatch::AddSettingPrintMode}});
     if (m_variant.labelPresets)
         AppendIndexItems(s, b, {{kCpclCompat, &SettingBatch::AddSettingCpclCompat}});
-    AppendBluetooth(s, b, m_modelType, Ids());
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (const int v = s.index(1054); v > 0) {
-        b.AddPause(kPowerOffPauseMs);
-        b.AddSettingAutoPowerOff(v - 1);
-    }
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    if (s.index(1048) > 0)
-        b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
+    kseries::AppendTail(s, b, m_modelType, Ids());
     AppendIndexItems(s, b, {{1012, &SettingBatch::AddSettingReprintAfterPaperOut}});
     if (m_variant.labelPresets)
         AppendIndexItems(s, b, {

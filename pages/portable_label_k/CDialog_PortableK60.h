@@ -1,6 +1,7 @@
 #pragma once
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/FrameTables.h"
+#include "pages/portable_label_k/KSeriesItems.h"
 
 #include <vector>
 
@@ -21,11 +22,10 @@ public:
     static constexpr int kCpclCompat = 1024;
     static constexpr int kPaperWidth = 1304;    // paper width of the print test
     static constexpr int kCount = 1076;         // print-test count
-    // The auto power-off item waits this long on the worker before it is appended (the printer
-    // is still applying the items before it).
-    static constexpr int kPowerOffPauseMs = 3000;
+    // The auto power-off item waits this long on the worker before it is appended.
+    static constexpr int kPowerOffPauseMs = kseries::kPowerOffPauseMs;
     // The printer keeps the model name in 16 bytes.
-    static constexpr int kModelNameBytes = 16;
+    static constexpr int kModelNameBytes = kseries::kModelNameBytes;
 
     // One printer model of a page: the model chooser's item and its default texts.
     struct Model {

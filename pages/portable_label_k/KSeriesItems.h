@@ -1,9 +1,17 @@
 #pragma once
-#include <cstddef>
+#include "pages/frame/CModelPage.h"
+#include "pages/frame/PageTable.h"
 
-// Item lists that the K-series label pages share (K60, K37, K71, K49, ...), held once. Each list
-// is what follows the "不设置" item on the pages that have one (frame::WithNotSet); item i of a
-// list sends the number i. Constant arrays, so that page tables built from them during static
+#include <cstddef>
+#include <vector>
+
+class PageState;
+class SettingBatch;
+
+// Item lists that the K-series label pages share (K60, K37, K71, K49, K14, K38, ...), held once,
+// and below them the rows, batch runs and the input check those pages have alike. Each list is
+// what follows the "不设置" item on the pages that have one (frame::WithNotSet); item i of a list
+// sends the number i. Constant arrays, so that page tables built from them during static
 // initialisation can be made in any order.
 namespace kseries {
 
@@ -35,5 +43,64 @@ inline constexpr const char* kSensitivities[] = {
 
 // Paper type per paper width: index - 1 sent (0 plain, 1 black mark, 2 label paper).
 inline constexpr const char* kPaperTypes[] = {"普通纸", "黑标纸", "标签纸"};
+inline constexpr const char* kPaperTypesEn[] = {"Plain paper", "Black mark paper", "Label paper"};
+
+// Languages of the K printers (1B 16 n): English, Simplified Chinese, BIG5, GB traditional, Shift_JIS.
+inline constexpr const char* kLanguages[] = {"英文", "简体中文", "BIG5繁体中文", "国标繁体中文", "日文Shift_JIS码"};
+
+// The label width of the wide models in dots (1B 4C n: 576, 704, 960, 1536 dots).
+inline constexpr const char* kWideLabelWidths[] = {"576点(72mm)", "704点(88mm)", "960点(120mm)", "1536点(192mm)"};
+inline constexpr const char* kWideLabelWidthsEn[] = {"576 Dots(72mm)", "704 Dots(88mm)", "960 Dots(120mm)",
+                                                     "1536 Dots(192mm)"};
+
+// Print density in five levels (1B FD n).
+inline constexpr const char* kDensityLevels[] = {"1", "2", "3", "4", "5"};
+
+// Which side of the paper the black mark is on (1B 17 n).
+inline constexpr const char* kBlackMarkPositions[] = {"正面", "反面"};
+inline constexpr const char* kBlackMarkPositionsEn[] = {"obverse", "reverse"};
+
+// Print mode (1B 3F n): logistics or standard.
+inline constexpr const char* kPrintModes[] = {"物流模式", "标准模式"};
+inline constexpr const char* kPrintModesEn[] = {"Logistics mode", "Standard mode"};
+
+// The printer's own wait before the auto power-off item: it is still applying the items before it.
+inline constexpr int kPowerOffPauseMs = 3000;
+// The printer keeps the model name in 16 bytes.
+inline constexpr int kModelNameBytes = 16;
+
+// --- Rows, batch runs and the input check that the K pages share ---
+// The port panel of the K pages: the port combo, the PC serial group (always shown; a USB entry
+// disables it) and the printer's serial group, with the English template's labels when `english`.
+std::vector<frame::GroupRow> PortGroups(bool english);
+// The K pages' rows of the settings they have alike, with their model defaults and the English
+// labels and items of the K pages' English templates: language 1010 (the default follows the
+// system locale, LocaleAndEditionDefaults), code page 1015, density 1013 in five levels, paper and
+// black-mark sensor sensitivity 1014 and 1016, label width 1017 of the wide models, black-mark
+// position 1020 ("正面"), print mode 1021, print direction 1036, auto power-off 1054; an empty row
+// for any other id.
+frame::ControlRow SettingRow(int id);
+// The paper type of one paper width ("普通纸" by default): 1019 80 mm, 1022 58 mm, 1023 44 mm.
+frame::ControlRow PaperTypeRow(int id);
+// "纸类型" with the rows of the page's paper widths.
+frame::GroupRow PaperTypeGroup(int place, std::vector<std::vector<frame::ControlRow>> rows);
+// Manufacturer 1043/1027 ("Verano"), model 1044/1028 (`modelName` as its default text; null: the
+// page's ModelDefaults gives it) and factory date 1048/1275 ("设置" whether Default Settings is
+// ticked or not), with the English templates' labels.
+frame::GroupRow MakerModelDateGroup(int place, const char* modelName = nullptr);
+// "蓝牙设置": the on/off 1042 and the name, PIN and class switches 1045-1047 with their edits
+// 1029, 1035, 1038; the defaults stay the model's (no DefaultExchange). English labels as above.
+frame::GroupRow BluetoothBlock(int place);
+
+// The K pages' input check: Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6 (each while its
+// switch of `ids` is on "设置"), manufacturer 1-16, model name 1-16.
+CModelPage::InputCheck CheckTexts(const PageState& s, const frame::FrameIds& ids);
+
+// 1B 09, the printer's serial parameters (COM only), language, code page (while enabled), font (by
+// its text, with `fontModelType`), density, the two sensitivities (the number shown is sent) and
+// the print direction.
+void AppendHead(const PageState& s, SettingBatch& batch, int fontModelType);
+// The Bluetooth items, manufacturer, the auto power-off after its pause, model and factory date.
+void AppendTail(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
 
 } // namespace kseries

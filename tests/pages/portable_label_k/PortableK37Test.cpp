@@ -1,6 +1,6 @@
 // The K37 page: the K60 page for one model without the label presets, with the black-mark
 // position and the 44 mm paper type; its batch, both layouts and the 44 mm print test.
-#include "tests/pages/PageTestSupport.h"
+#include "tests/pages/portable_label_k/KPageTest.h"
 
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "tests/support/DeviceFixture.h"
@@ -68,11 +68,7 @@ TEST_F(PortableK37Page, EnglishLayoutHasEveryChineseControlWithTheEnglishLabels)
         EXPECT_EQ(ComboItems(*page, 1012),
                   chinese ? QStringList({"不设置", "禁止", "允许"}) : QStringList({"NoSet", "Prohibited", "Allow"}));
 
-        const struct {
-            int id;
-            const char* chinese;
-            const char* english;
-        } labels[] = {
+        ExpectLabels(*page, chinese, {
             {1005, "波特率:", "Baud Rate:"},
             {1009, "错误处理:", "Error Hanldling:"},
             {1010, "语言:", "Language:"},
@@ -88,24 +84,16 @@ TEST_F(PortableK37Page, EnglishLayoutHasEveryChineseControlWithTheEnglishLabels)
             {1047, "蓝牙设备类型:", "Bluetooth Type:"},
             {1044, "打印机型号:", "Printer Type:"},
             {1048, "出厂日期:", "Factory Date:"},
-        };
-        for (const auto& l : labels)
-            EXPECT_EQ(page->LabelOf(l.id)->text(), chinese ? l.chinese : l.english) << l.id;
+        });
         EXPECT_EQ(page->ButtonCtrl(1202)->text(), chinese ? "清除走纸距离" : "Clear Walk Paper Distance");
         EXPECT_EQ(page->ButtonCtrl(1181)->text(), chinese ? "默认设置" : "Default Settings");
         EXPECT_EQ(page->ComboCtrl(1042)->currentText(), chinese ? "开启" : "on");
 
         Click(*page, 1181);
-        const struct {
-            int id;
-            const char* chinese;
-            const char* english;
-        } defaults[] = {
+        ExpectShown(*page, chinese, {
             {1020, "正面", "obverse"},   {1023, "普通纸", "Plain paper"}, {1013, "2", "Medium"},
             {1017, "576点(72mm)", "576 Dots(72mm)"}, {1054, "从不", "never"}, {1041, "是", "YES"},
-        };
-        for (const auto& d : defaults)
-            EXPECT_EQ(page->ComboCtrl(d.id)->currentText(), chinese ? d.chinese : d.english) << d.id;
+        });
         EXPECT_EQ(page->EditCtrl(1028)->text(), "KX-K37");
         EXPECT_EQ(page->EditCtrl(1029)->text(), "K37 BT Printer");
         EXPECT_TRUE(page->GetDlgItem(1020)->isVisibleTo(page.get()));

@@ -1,12 +1,11 @@
 // The K60 page: its batch (snapshot in, bytes out, golden transcripts), its defaults by model,
 // the work-mode note, the marking, and the Set and print test against fake printers behind ptys
 // presented as COM3 and USB1.
-#include "tests/pages/PageTestSupport.h"
+#include "tests/pages/portable_label_k/KPageTest.h"
 
 #include "pages/portable_label_k/CDialog_PortableK60.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
-#include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 
 #include <QLabel>
@@ -15,36 +14,19 @@
 #include <memory>
 
 using namespace pagetest;
-using testsupport::DeviceFixture;
 
 namespace {
 
-constexpr int kCom = 0;
-constexpr int kUsb = 1;
+constexpr int kCom = kKCom;
+constexpr int kUsb = kKUsb;
 
 // Entry 0 COM3, entry 1 USB1 (a K page lists no parallel port and no NET).
 QByteArray K60Defaults(int lcid, int entry, std::function<void(CModelPage&)> after = {})
 {
-    return DefaultSettingsBatch<CDialog_PortableK60>(
-        {.lcid = lcid, .entry = entry, .entries = 2, .portKind = entry == kCom ? PORT_COM : PORT_USB, .after = after});
+    return KDefaults<CDialog_PortableK60>(lcid, entry, std::move(after));
 }
 
-class PortableK60Page : public PageTest {
-protected:
-    void TearDown() override
-    {
-        theApp.m_bNeutralEdition = 0;
-        PageTest::TearDown();
-    }
-    std::unique_ptr<CDialog_PortableK60> Make()
-    {
-        PlugComFileAndUsb(tree);
-        return MakeCreatedPage<CDialog_PortableK60>();
-    }
-
-    const Locale locale{true, 2052};
-    DeviceFixture tree;
-};
+class PortableK60Page : public KPage<CDialog_PortableK60> {};
 
 } // namespace
 
@@ -294,30 +276,13 @@ TEST_F(PortableK60Page, EnterKeySetsNoFlag)
 
 namespace {
 
-class PortableK60Timed : public ComUsbPageTest<CDialog_PortableK60> {
-protected:
-    void Make(int entry)
-    {
-        MakePage(entry);
-        ASSERT_EQ(PortEntries(*page), QStringList({"COM3", "USB1"}));
-    }
-};
+class PortableK60Timed : public KPageTimed<CDialog_PortableK60> {};
 
 } // namespace
 
 TEST_F(PortableK60Timed, SetOverComWritesTheDefaultsOnceAfterThePause)
 {
-    Make(kCom);
-    Click(*page, 1181);
-    BoxRecorder boxes;
-    const ArrivalWatch arrival(com);
-    Click(*page, 1030);
-    ASSERT_GE(arrival.Ms(), 0);
-    EXPECT_GE(arrival.Ms(), CDialog_PortableK60::kPowerOffPauseMs);
-    ExpectReceived(com, ReadFixture("k60_default_com_2052.hex"));
-    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
-    ExpectIdle(*page);
-    EXPECT_TRUE(usb.Received().isEmpty());
+    ExpectDefaultsSetOverCom("k60_default_com_2052.hex");
 }
 
 TEST_F(PortableK60Timed, PrintTestLinesFollowThePaperWidthWithTheLogoOnUsbOnly)

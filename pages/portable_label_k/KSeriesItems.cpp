@@ -1,0 +1,148 @@
+#include "pages/portable_label_k/KSeriesItems.h"
+
+#include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
+#include "pages/frame/FrameItems.h"
+#include "pages/frame/FrameTables.h"
+#include "pages/frame/PageState.h"
+#include "pages/frame/SharedSettings.h"
+
+#include <utility>
+#include <vector>
+
+namespace kseries {
+
+using namespace frame;
+
+// Made only of literals and constant arrays, so that the pages' tables can be made during static
+// initialisation in any order. The English labels and items are those of the K pages' English
+// templates, used only on a page that has one.
+ControlRow SettingRow(int id)
+{
+    switch (id) {
+    case 1010:
+        return Setting(1010, "语言:", WithNotSet(kNotSet, kLanguages), 2, 0, On::Language).En("Language:");
+    case 1015:
+        return Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(200).En("Code Page:");
+    case 1013:
+        return Setting(1013, "打印浓度:", WithNotSet(kNotSet, kDensityLevels), 2, 0)
+            .En("Print Density:", WithNotSet(kNotSetEn, kLowMidHighEn));
+    case 1014:
+        return Setting(1014, "纸传感器灵敏度:", WithNotSet(kNotSet, kSensitivities), 16, 0).En("Paper sensor sensitivity:");
+    case 1016:
+        return Setting(1016, "黑标传感器灵敏度:", WithNotSet(kNotSet, kSensitivities), 16, 0)
+            .En("Black Mark sensor sensitivity:");
+    case 1017:
+        return Setting(1017, "标签横向宽度:", WithNotSet(kNotSet, kWideLabelWidths), 1, 0)
+            .En("Label landscape width:", WithNotSet("not set", kWideLabelWidthsEn));
+    case 1020:
+        return Setting(1020, "黑标位置:", WithNotSet(kNotSet, kBlackMarkPositions), 1, 0)
+            .En("Black Mark Position:", WithNotSet(kNotSetEn, kBlackMarkPositionsEn));
+    case 1021:
+        return Setting(1021, "打印模式:", WithNotSet(kNotSet, kPrintModes), 2, 0)
+            .En("Print Mode:", WithNotSet(kNotSetEn, kPrintModesEn));
+    case 1036:
+        return Setting(1036, "打印方向:", {"不设置", "正向", "反向"}, 1, 0).En("Print Direction:");
+    case 1054:
+        return Setting(1054, "自动关机模式:", {"不设置", "从不", "10分钟", "20分钟", "30分钟"}, 1, 0)
+            .En("Auto Shutdown Mode:");
+    default:
+        return {};
+    }
+}
+
+std::vector<GroupRow> PortGroups(bool english)
+{
+    SerialGroupOptions serial;
+    serial.pcGroupId = 0;
+    serial.english = english;
+    serial.errorItemsEn = {"Ignore", "Print\"?\""};
+    return {PortTypeGroup(0), PcSerialGroup(0, serial), PrinterSerialGroup(0, serial)};
+}
+
+ControlRow PaperTypeRow(int id)
+{
+    const char* label = id == 1019 ? "80mm:" : id == 1022 ? "58mm:" : "44mm:";
+    return Setting(id, label, WithNotSet(kNotSet, kPaperTypes), 1, 0).En(label, WithNotSet("not set", kPaperTypesEn));
+}
+
+GroupRow PaperTypeGroup(int place, std::vector<std::vector<ControlRow>> rows)
+{
+    return {0, "纸类型", "Paper Type", place, std::move(rows), {}};
+}
+
+GroupRow MakerModelDateGroup(int place, const char* modelName)
+{
+    const std::vector<const char*> switchEn = Items(kSwitchItemsEn);
+    return {0,
+            nullptr,
+            nullptr,
+            place,
+            {
+                {Switch(1043, "制造商名称:", 1027, 1, 0).En("Manufacturer:", switchEn), TextSetting(1027, 1043, "Verano")},
+                {Switch(1044, "打印机型号:", 1028, 1, 0).En("Printer Type:", switchEn), TextSetting(1028, 1044, modelName)},
+                {Switch(1048, "出厂日期:", 1275, 1, 1).En("Factory Date:", switchEn), Date(1275)},
+            },
+            {}};
+}
+
+GroupRow BluetoothBlock(int place)
+{
+    GroupRow bluetooth = BluetoothGroup(place, {1045, 1046, 1047}, {1029, 1035, 1038}, 1042,
+                                        BluetoothGroupOptions{.defaultExchange = false});
+    bluetooth.caption = "蓝牙设置";
+    const std::pair<int, const char*> english[] = {
+        {1042, "Bluetooth Open:"},  {1041, "Enable Bluetooth Password:"}, {1045, "Bluetooth Name:"},
+        {1046, "Bluetooth Password:"}, {1047, "Bluetooth Type:"},
+    };
+    for (std::vector<ControlRow>& row : bluetooth.rows)
+        for (ControlRow& c : row)
+            for (const auto& [id, text] : english)
+                if (c.id == id)
+                    c.labelEn = text;
+    return bluetooth;
+}
+
+CModelPage::InputCheck CheckTexts(const PageState& s, const FrameIds& ids)
+{
+    CModelPage::InputCheck check;
+    CheckBluetoothTexts(s, ids, check);
+    CheckManufacturerAndModel(s, check, kModelNameBytes);
+    return check;
+}
+
+void AppendHead(const PageState& s, SettingBatch& b, int fontModelType)
+{
+    b.Raw({0x1B, 0x09});
+    AppendSerialItem(s, b);
+    AppendIndexItems(s, b, {
+        {1010, &SettingBatch::AddSettingLanguage},
+        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+    });
+    if (s.index(1011) > 0)
+        b.AddSettingFont(s.text(1011), 0, fontModelType);
+    AppendIndexItems(s, b, {{1013, &SettingBatch::AddSettingDensity}});
+    // The sensitivities send the number shown, which is the item's index.
+    if (const int v = s.index(1014); v > 0)
+        b.AddSettingPaperSensitivity(v);
+    if (const int v = s.index(1016); v > 0)
+        b.AddSettingBlackMarkSensitivity(v);
+    AppendIndexItems(s, b, {{1036, &SettingBatch::AddSettingPrintDirection}});
+}
+
+void AppendTail(const PageState& s, SettingBatch& b, int modelType, const FrameIds& ids)
+{
+    AppendBluetooth(s, b, modelType, ids);
+    if (s.index(1043) > 0)
+        b.AddSettingManufacturer(s.text(1027));
+    if (const int v = s.index(1054); v > 0) {
+        b.AddPause(kPowerOffPauseMs);
+        b.AddSettingAutoPowerOff(v - 1);
+    }
+    if (s.index(1044) > 0)
+        b.AddSettingModelName(s.text(1028));
+    if (s.index(1048) > 0)
+        b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
+}
+
+} // namespace kseries

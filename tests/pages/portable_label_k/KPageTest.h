@@ -1,0 +1,100 @@
+#pragma once
+// What the tests of the K pages share: a page on scaled time with fake printers behind ptys
+// presented as COM3 and USB1 (the only kinds a K page lists), and the Set of its defaults over COM.
+#include "tests/pages/PageTestSupport.h"
+
+#include "pages/portable_label_k/KSeriesItems.h"
+#include "platform/StringTable.h"
+#include "res/StringIds.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+namespace pagetest {
+
+constexpr int kKCom = 0; // port entry COM3
+constexpr int kKUsb = 1; // port entry USB1
+
+// The batch of a K page with Default Settings ticked on port entry `entry` (COM3 or USB1).
+template <class Page>
+QByteArray KDefaults(int lcid, int entry, std::function<void(CModelPage&)> after = {})
+{
+    return DefaultSettingsBatch<Page>(
+        {.lcid = lcid, .entry = entry, .entries = 2, .portKind = entry == kKCom ? PORT_COM : PORT_USB, .after = after});
+}
+
+// A K page under a Chinese UI and locale 2052 on COM3 (a file) and USB1; the editions and the
+// checks back to their shipped state at the end.
+template <class Page>
+class KPage : public PageTest {
+protected:
+    void TearDown() override
+    {
+        theApp.m_bNeutralEdition = 0;
+        theApp.m_bSkipValidation = 1;
+        PageTest::TearDown();
+    }
+    std::unique_ptr<Page> Make()
+    {
+        PlugComFileAndUsb(tree);
+        return MakeCreatedPage<Page>();
+    }
+
+    const Locale locale{true, 2052};
+    testsupport::DeviceFixture tree;
+};
+
+// A text of a control in the Chinese and in the English layout.
+struct BothTexts {
+    int id;
+    const char* chinese;
+    const char* english;
+};
+// The label in front of each control, in the layout of the UI language.
+inline void ExpectLabels(const CModelPage& page, bool chinese, std::initializer_list<BothTexts> labels)
+{
+    for (const BothTexts& l : labels)
+        EXPECT_EQ(page.LabelOf(l.id)->text(), chinese ? l.chinese : l.english) << l.id;
+}
+// The item each combo shows, in the layout of the UI language.
+inline void ExpectShown(const CModelPage& page, bool chinese, std::initializer_list<BothTexts> items)
+{
+    for (const BothTexts& i : items)
+        EXPECT_EQ(page.ComboCtrl(i.id)->currentText(), chinese ? i.chinese : i.english) << i.id;
+}
+
+// Scaled time: a suite using it ends in "Timed".
+template <class Page>
+class KPageTimed : public ComUsbPageTest<Page> {
+protected:
+    void TearDown() override
+    {
+        theApp.m_bSkipValidation = 1;
+        ComUsbPageTest<Page>::TearDown();
+    }
+    // A new page with entry `entry` selected.
+    void Make(int entry)
+    {
+        this->MakePage(entry);
+        ASSERT_EQ(PortEntries(*this->page), QStringList({"COM3", "USB1"}));
+    }
+    // Default Settings ticked, Set over COM: the golden batch in one write, no sooner than the
+    // auto power-off's pause, then "Set Completed!"; nothing on USB.
+    void ExpectDefaultsSetOverCom(const char* golden)
+    {
+        Make(kKCom);
+        Click(*this->page, 1181);
+        BoxRecorder boxes;
+        const ArrivalWatch arrival(this->com);
+        Click(*this->page, 1030);
+        ASSERT_GE(arrival.Ms(), 0);
+        EXPECT_GE(arrival.Ms(), kseries::kPowerOffPauseMs);
+        ExpectReceived(this->com, ReadFixture(golden));
+        EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
+        ExpectIdle(*this->page);
+        EXPECT_TRUE(this->usb.Received().isEmpty());
+    }
+};
+
+} // namespace pagetest
