@@ -285,6 +285,17 @@ std::vector<GroupRow> WithEnglish(std::vector<GroupRow> groups, const std::vecto
     return groups;
 }
 
+AutomationPanelOptions PortableAutomationPanel(const char* counterClearCaption)
+{
+    AutomationPanelOptions panel;
+    panel.shownKinds = {1290};
+    panel.tickedKinds = {1290};
+    panel.settingsItem = Check(1297, "设置").With(Disabled);
+    panel.items = {Check(1305, "打印测试"), Check(1295, counterClearCaption), Check(1296, "打印自检")};
+    panel.dailyTotal = Button(2117, "当日累计", On::DailyTotal);
+    return panel;
+}
+
 AutomationPanelOptions WithRunButtons(AutomationPanelOptions options)
 {
     options.start = Button(options.start.id, "开始", On::StartAutomation);

@@ -79,6 +79,10 @@ struct AutomationPanelOptions {
 };
 // The panel of a page that runs a production form: Start and Stop built, with their handlers.
 AutomationPanelOptions WithRunButtons(AutomationPanelOptions options);
+// The portable pages' panel: the USB kind alone, ticked; the settings step 1297 (always set, so
+// disabled), print test 1305, counter clear 1295 with the page's caption, self-test 1296; the day
+// total on 2117.
+AutomationPanelOptions PortableAutomationPanel(const char* counterClearCaption = "清走纸距离");
 // "自动化调试" (buttons, counters, kind and item boxes) and "自动化状态" in the bottom row,
 // progress bar 1260 in the footer.
 std::vector<GroupRow> AutomationPanel(const AutomationPanelOptions& options = {});

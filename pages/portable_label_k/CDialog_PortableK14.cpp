@@ -14,13 +14,7 @@ using namespace frame;
 
 AutomationPanelOptions CDialog_PortableK14::K14AutomationPanel()
 {
-    AutomationPanelOptions panel;
-    panel.shownKinds = {1290};
-    panel.tickedKinds = {1290};
-    panel.settingsItem = Check(1297, "设置").With(Disabled);
-    panel.items = {Check(1305, "打印测试"), Check(1295, "清走纸距离"), Check(1296, "打印自检")};
-    panel.dailyTotal = Button(2117, "当日累计", On::DailyTotal);
-    return panel;
+    return PortableAutomationPanel();
 }
 
 PageTable CDialog_PortableK14::KTable(const Variant& v)

@@ -42,17 +42,6 @@ FrameIds PortableIds(const CDialog_PortableF23::Variant& v, const AutomationPane
     return ids;
 }
 
-AutomationPanelOptions PortablePanel()
-{
-    AutomationPanelOptions o;
-    o.shownKinds = {1290};
-    o.tickedKinds = {1290};
-    o.settingsItem = Check(1297, "设置").With(Disabled);
-    o.items = {Check(1305, "打印测试"), Check(1295, "清走纸距离"), Check(1296, "打印自检")};
-    o.dailyTotal = Button(2117, "当日累计", On::DailyTotal);
-    return o;
-}
-
 } // namespace
 
 PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
@@ -123,7 +112,7 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
     groups.push_back(BitmapGroup(2));
 
     // English labels and items of the templates where the shared rows have others.
-    groups = WithEnglish(WithAutomationPanel(std::move(groups), PortablePanel()),
+    groups = WithEnglish(WithAutomationPanel(std::move(groups), PortableAutomationPanel()),
                          {
                              {1010, "Language:"},
                              {1015, "Code Page:"},
@@ -138,7 +127,7 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
                              {1047, "Bluetooth Device Type:", switchItemsEn},
                          });
 
-    const AutomationPanelOptions panel = PortablePanel();
+    const AutomationPanelOptions panel = PortableAutomationPanel();
     return {
         .templateId = templateId,
         .modelType = v.modelType,

@@ -44,19 +44,6 @@ FrameIds PortableF70Ids(const AutomationPanelOptions& automation)
     return ids;
 }
 
-AutomationPanelOptions PortableF70Automation()
-{
-    // The USB kind alone; the settings step, then print test, counter clear and self-test, all
-    // ticked at start. 2116 is the page's self-test, so the day total is 2117.
-    AutomationPanelOptions o;
-    o.shownKinds = {1290};
-    o.tickedKinds = {1290};
-    o.settingsItem = Check(1297, "设置").With(Disabled);
-    o.items = {Check(1305, "打印测试"), Check(1295, "清走纸切刀"), Check(1296, "打印自检")};
-    o.dailyTotal = Button(2117, "当日累计", On::DailyTotal);
-    return o;
-}
-
 std::vector<GroupRow> PortableF70Groups(const AutomationPanelOptions& automation)
 {
     const std::vector<const char*> lowMidHigh = WithNotSet(kNotSet, kLowMidHigh);
@@ -165,7 +152,7 @@ std::vector<GroupRow> PortableF70Groups(const AutomationPanelOptions& automation
 
 PageTable PortableF70Table()
 {
-    const AutomationPanelOptions automation = PortableF70Automation();
+    const AutomationPanelOptions automation = PortableAutomationPanel("清走纸切刀");
     return {
         .templateId = F70::IDD,
         .modelType = 12, // until the first build, which takes the revision's
