@@ -15,6 +15,8 @@
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "pages/portable_label_k/CDialog_PortableK38.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
+#include "pages/portable_label_k/CDialog_PortableK83.h"
+#include "pages/portable_label_k/CDialog_PortableK85.h"
 #include "pages/portable_receipt/CDialog_Common.h"
 #include "pages/portable_receipt/CDialog_PortableF12.h"
 #include "pages/portable_receipt/CDialog_PortableF23.h"
@@ -107,8 +109,8 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableK52", 279, nullptr},
         {"CDialog_PortableK60", 284, MakePage<CDialog_PortableK60>},
         {"CDialog_PortableK71", 290, nullptr},
-        {"CDialog_PortableK83", 255, nullptr},
-        {"CDialog_PortableK85", 260, nullptr},
+        {"CDialog_PortableK83", 255, MakePage<CDialog_PortableK83>},
+        {"CDialog_PortableK85", 260, MakePage<CDialog_PortableK85>},
         {"CDialog_PortableK86", 274, nullptr},
         {"CDialog_PortableK14", 257, MakePage<CDialog_PortableK14>},
         {"CDialog_PortableF66", 282, nullptr},

@@ -19,6 +19,13 @@ AutomationPanelOptions CDialog_PortableK14::K14AutomationPanel()
 
 PageTable CDialog_PortableK14::KTable(const Variant& v)
 {
+    std::vector<const char*> fonts{kNotSet};
+    fonts.insert(fonts.end(), v.fonts.begin(), v.fonts.end());
+    std::vector<ControlRow> testRow{Button(1208, "打印测试", On::PrintTest).En("Print Test")};
+    if (v.testWidth.id != 0)
+        testRow.push_back(v.testWidth);
+    testRow.push_back(Edit(kCount, "次数:").With(Digits));
+
     std::vector<GroupRow> groups = kseries::PortGroups(v.englishTemplate);
     groups.insert(groups.end(), {
         {0,
@@ -29,7 +36,7 @@ PageTable CDialog_PortableK14::KTable(const Variant& v)
              // The language default follows the system locale (ModelDefaults).
              {kseries::SettingRow(1010)},
              {kseries::SettingRow(1015)},
-             {Setting(1011, "字体:", {"不设置", "12×24", "9×17", "8×16"}, 1, 0).En("Font:")},
+             {Setting(1011, "字体:", fonts, 1, 0).En("Font:")},
              {v.density},
              {kseries::SettingRow(1014)},
              {kseries::SettingRow(1016)},
@@ -41,6 +48,10 @@ PageTable CDialog_PortableK14::KTable(const Variant& v)
          },
          {}},
         kseries::PaperTypeGroup(1, v.paperTypes),
+    });
+    if (!v.paperGaps.empty())
+        groups.push_back({0, "纸缝隙", nullptr, 1, v.paperGaps, {}});
+    groups.insert(groups.end(), {
         kseries::MakerModelDateGroup(2, v.modelName),
         kseries::BluetoothBlock(2),
         {0,
@@ -49,7 +60,7 @@ PageTable CDialog_PortableK14::KTable(const Variant& v)
          2,
          {
              DefaultsAndSetRow(),
-             {Button(1208, "打印测试", On::PrintTest).En("Print Test"), Edit(kCount, "次数:").With(Digits)},
+             testRow,
              {Button(1202, "清除走纸距离与切刀次数", On::ClearPaperDistance)
                   .En("Clear Walk Paper Distance")
                   .With(ProductionOnly)},
@@ -61,7 +72,7 @@ PageTable CDialog_PortableK14::KTable(const Variant& v)
     using R = PrintTestRecipe;
     return {
         .templateId = v.templateId,
-        .modelType = 0,
+        .modelType = v.modelType,
         .ports = PortsCom | PortsUsb,
         .testBitmap = v.testBitmap,
         .englishTemplate = v.englishTemplate,

@@ -18,17 +18,25 @@ public:
     // What a page built on this one states. K14's values are in kVariant.
     struct Variant {
         int templateId = IDD;
+        int modelType = 0; // the appenders' variant (font table, paper lists)
         bool englishTemplate = false;
         const char* testBitmap = nullptr;
         const char* modelName = nullptr; // 1028 with Default Settings
         const char* btName = nullptr;    // 1029 with Default Settings
         int bitmapMaxWidth = 832;
         int testWidthType = 1; // the print test's lines (CommonUtils::PrintWidthTest)
+        // The print test's paper-width combo beside the button (none while its id is 0), for a
+        // width type by its item (PrintTestRecipe::kByWidthCombo).
+        frame::ControlRow testWidth{};
+        // The fonts after "不设置".
+        std::vector<const char*> fonts{"12×24", "9×17", "8×16"};
         frame::AutomationPanelOptions panel{};
         // The settings whose items or visibility are the page's own: density 1013, label width
         // 1017, black mark 1020, print mode 1021; and the rows of the paper-type group.
         frame::ControlRow density, labelWidth, blackMark, printMode;
         std::vector<std::vector<frame::ControlRow>> paperTypes{};
+        // The rows of the paper-gap group "纸缝隙" after the paper types (none when empty).
+        std::vector<std::vector<frame::ControlRow>> paperGaps{};
     };
     static const Variant kVariant;
     static const frame::PageTable kTable;

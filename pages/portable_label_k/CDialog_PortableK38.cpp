@@ -1,7 +1,6 @@
 #include "pages/portable_label_k/CDialog_PortableK38.h"
 
 #include "comm/SettingBatch.h"
-#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/PageState.h"
@@ -54,14 +53,6 @@ bool CDialog_PortableK38::BuildSettings(const PageState& s, SettingBatch& b, QSt
     const int p80 = s.index(1019), p44 = s.index(1023);
     if (p80 > 0 || p44 > 0)
         b.AddSettingPaperTypes3(p80, 0, p44);
-    // The label width's appender takes the item index itself.
-    if (const int v = s.index(1017); v > 0)
-        b.AddSettingLabelWidth(v);
-    AppendIndexItems(s, b, {
-        {1020, &SettingBatch::AddSettingBlackMarkPosition},
-        {1021, &SettingBatch::AddSettingPrintMode},
-    });
-    kseries::AppendTail(s, b, m_modelType, Ids());
-    b.Raw({0x1B, 0x15});
+    kseries::AppendWideTail(s, b, m_modelType, Ids());
     return b.ok();
 }

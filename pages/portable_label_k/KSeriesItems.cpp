@@ -7,6 +7,8 @@
 #include "pages/frame/PageState.h"
 #include "pages/frame/SharedSettings.h"
 
+#include <array>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -60,10 +62,29 @@ std::vector<GroupRow> PortGroups(bool english)
     return {PortTypeGroup(0), PcSerialGroup(0, serial), PrinterSerialGroup(0, serial)};
 }
 
+namespace {
+
+// The caption of a paper width's row, by where its id stands in the ids of 112, 100, 80, 58 and 44 mm.
+const char* WidthLabel(int id, const std::array<int, 5>& ids)
+{
+    constexpr const char* kLabels[] = {"112mm:", "100mm:", "80mm:", "58mm:", "44mm:"};
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+            return kLabels[i];
+    return nullptr;
+}
+
+} // namespace
+
 ControlRow PaperTypeRow(int id)
 {
-    const char* label = id == 1019 ? "80mm:" : id == 1022 ? "58mm:" : "44mm:";
+    const char* label = WidthLabel(id, {1025, 1024, 1019, 1022, 1023});
     return Setting(id, label, WithNotSet(kNotSet, kPaperTypes), 1, 0).En(label, WithNotSet("not set", kPaperTypesEn));
+}
+
+ControlRow PaperGapRow(int id)
+{
+    return Setting(id, WidthLabel(id, {1026, 1037, 1039, 1040, 1049}), WithNotSet(kNotSet, kPaperGaps), 4, 0);
 }
 
 GroupRow PaperTypeGroup(int place, std::vector<std::vector<ControlRow>> rows)
@@ -143,6 +164,19 @@ void AppendTail(const PageState& s, SettingBatch& b, int modelType, const FrameI
         b.AddSettingModelName(s.text(1028));
     if (s.index(1048) > 0)
         b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
+}
+
+void AppendWideTail(const PageState& s, SettingBatch& b, int modelType, const FrameIds& ids)
+{
+    // The label width's appender takes the item index itself.
+    if (const int v = s.index(1017); v > 0)
+        b.AddSettingLabelWidth(v);
+    AppendIndexItems(s, b, {
+        {1020, &SettingBatch::AddSettingBlackMarkPosition},
+        {1021, &SettingBatch::AddSettingPrintMode},
+    });
+    AppendTail(s, b, modelType, ids);
+    b.Raw({0x1B, 0x15});
 }
 
 } // namespace kseries

@@ -45,6 +45,9 @@ inline constexpr const char* kSensitivities[] = {
 inline constexpr const char* kPaperTypes[] = {"普通纸", "黑标纸", "标签纸"};
 inline constexpr const char* kPaperTypesEn[] = {"Plain paper", "Black mark paper", "Label paper"};
 
+// Paper gap per paper width (1B 67 n): "1" .. "10", index - 1 sent.
+inline constexpr const char* kPaperGaps[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+
 // Languages of the K printers (1B 16 n): English, Simplified Chinese, BIG5, GB traditional, Shift_JIS.
 inline constexpr const char* kLanguages[] = {"英文", "简体中文", "BIG5繁体中文", "国标繁体中文", "日文Shift_JIS码"};
 
@@ -80,8 +83,12 @@ std::vector<frame::GroupRow> PortGroups(bool english);
 // position 1020 ("正面"), print mode 1021, print direction 1036, auto power-off 1054; an empty row
 // for any other id.
 frame::ControlRow SettingRow(int id);
-// The paper type of one paper width ("普通纸" by default): 1019 80 mm, 1022 58 mm, 1023 44 mm.
+// The paper type of one paper width ("普通纸" by default): 1025 112 mm, 1024 100 mm, 1019 80 mm,
+// 1022 58 mm, 1023 44 mm.
 frame::ControlRow PaperTypeRow(int id);
+// The paper gap of one paper width ("4" by default): 1026 112 mm, 1037 100 mm, 1039 80 mm,
+// 1040 58 mm, 1049 44 mm.
+frame::ControlRow PaperGapRow(int id);
 // "纸类型" with the rows of the page's paper widths.
 frame::GroupRow PaperTypeGroup(int place, std::vector<std::vector<frame::ControlRow>> rows);
 // Manufacturer 1043/1027 ("Verano"), model 1044/1028 (`modelName` as its default text; null: the
@@ -102,5 +109,8 @@ CModelPage::InputCheck CheckTexts(const PageState& s, const frame::FrameIds& ids
 void AppendHead(const PageState& s, SettingBatch& batch, int fontModelType);
 // The Bluetooth items, manufacturer, the auto power-off after its pause, model and factory date.
 void AppendTail(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
+// What the wide models send after their paper items: label width 1017, black-mark position 1020,
+// print mode 1021, AppendTail, 1B 15.
+void AppendWideTail(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
 
 } // namespace kseries

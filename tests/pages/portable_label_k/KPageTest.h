@@ -6,10 +6,12 @@
 #include "pages/portable_label_k/KSeriesItems.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
+#include "tests/parsers/BmpBytes.h"
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 
 namespace pagetest {
 
@@ -22,6 +24,15 @@ QByteArray KDefaults(int lcid, int entry, std::function<void(CModelPage&)> after
 {
     return DefaultSettingsBatch<Page>(
         {.lcid = lcid, .entry = entry, .entries = 2, .portKind = entry == kKCom ? PORT_COM : PORT_USB, .after = after});
+}
+
+// How long the batch that `page` builds of `s` waits before it is written (ms).
+inline int PauseOf(const CModelPage& page, const PageState& s)
+{
+    SettingBatch batch;
+    QString message;
+    EXPECT_TRUE(page.BuildSettings(s, batch, message));
+    return batch.pauseMs();
 }
 
 // A K page under a Chinese UI and locale 2052 on COM3 (a file) and USB1; the editions and the
@@ -39,6 +50,23 @@ protected:
     {
         PlugComFileAndUsb(tree);
         return MakeCreatedPage<Page>();
+    }
+    // Monochrome bitmaps of `maxWidth` dots pass; one dot more is refused while the checks apply
+    // (string 133 shown) and passes while they are bypassed.
+    void ExpectBitmapWidthLimit(Page& page, int maxWidth)
+    {
+        for (const auto& [width, skip, passes] : {std::tuple{maxWidth, 0, true}, std::tuple{maxWidth + 1, 0, false},
+                                                  std::tuple{maxWidth + 1, 1, true}}) {
+            SCOPED_TRACE(testing::Message() << width << " " << skip);
+            theApp.m_bSkipValidation = skip;
+            testbmp::Shape shape;
+            shape.width = width;
+            const QString path = tree.ScratchPath(QStringLiteral("logo%1.bmp").arg(width));
+            testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(shape));
+            BoxRecorder boxes;
+            EXPECT_EQ(page.CheckBitmapForDownload(path, true), passes);
+            EXPECT_EQ(boxes.Texts(), passes ? QStringList() : QStringList({platform::LoadStringId(sid::BitmapTooWide)}));
+        }
     }
 
     const Locale locale{true, 2052};
@@ -94,6 +122,29 @@ protected:
         EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
         ExpectIdle(*this->page);
         EXPECT_TRUE(this->usb.Received().isEmpty());
+    }
+    // A new page on entry `entry`, paper width item `width` of 1304 (-1: left as it starts), count
+    // `count`, Print Test: five lines of `columns` glyph columns and five of letters, the test logo
+    // (not over COM), `pages` numbered pages; the page idle again.
+    void ExpectPrintTest(int entry, int width, int columns, const char* count, int pages)
+    {
+        this->com.ClearRecords();
+        this->usb.ClearRecords();
+        Make(entry);
+        const QByteArray logo = this->page->m_port.m_testLogo;
+        ASSERT_GT(logo.size(), 6);
+        if (width >= 0)
+            Choose(*this->page, 1304, width);
+        this->page->SetWindowText(1076, count);
+        Click(*this->page, 1208);
+        QByteArray expected = WidthTestLines(columns, 5);
+        ASSERT_EQ(expected.size(), 10 * (columns + 2));
+        if (entry == kKUsb)
+            expected += logo;
+        for (int p = 1; p <= pages; ++p)
+            expected += NumberedTestPage(p, false);
+        ExpectReceived(entry == kKUsb ? this->usb : this->com, expected);
+        ExpectIdle(*this->page);
     }
 };
 

@@ -251,20 +251,7 @@ TEST_F(PortableK14Timed, PrintTestSends34ByteLinesWithTheLogoOffComOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.entry << " " << c.count);
-        com.ClearRecords();
-        usb.ClearRecords();
-        Make(c.entry);
-        const QByteArray logo = page->m_port.m_testLogo;
-        ASSERT_GT(logo.size(), 6);
-        page->SetWindowText(1076, c.count);
-        Click(*page, 1208);
-        QByteArray expected = WidthTestLines(32, 5);
-        if (c.entry == kKUsb)
-            expected += logo;
-        for (int p = 1; p <= c.pages; ++p)
-            expected += NumberedTestPage(p, false);
-        ExpectReceived(c.entry == kKUsb ? usb : com, expected);
-        ExpectIdle(*page);
+        ExpectPrintTest(c.entry, -1, 32, c.count, c.pages);
     }
     QFile::remove(logoPath);
 }

@@ -3,11 +3,9 @@
 #include "tests/pages/portable_label_k/KPageTest.h"
 
 #include "pages/portable_label_k/CDialog_PortableK38.h"
-#include "tests/parsers/BmpBytes.h"
 #include "tests/support/FakePrinter.h"
 
 #include <memory>
-#include <tuple>
 
 using namespace pagetest;
 
@@ -43,17 +41,7 @@ TEST_F(PortableK38Page, ItsOwnItemsGoOutInK14sOrder)
 TEST_F(PortableK38Page, BitmapsWiderThan576DotsAreRefusedWhileTheChecksApply)
 {
     auto page = Make();
-    for (const auto& [width, skip, passes] : {std::tuple{576, 0, true}, std::tuple{577, 0, false}, std::tuple{577, 1, true}}) {
-        SCOPED_TRACE(testing::Message() << width << " " << skip);
-        theApp.m_bSkipValidation = skip;
-        testbmp::Shape shape;
-        shape.width = width;
-        const QString path = tree.ScratchPath(QStringLiteral("logo%1.bmp").arg(width));
-        testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(shape));
-        BoxRecorder boxes;
-        EXPECT_EQ(page->CheckBitmapForDownload(path, true), passes);
-        EXPECT_EQ(boxes.Texts(), passes ? QStringList() : QStringList({platform::LoadStringId(sid::BitmapTooWide)}));
-    }
+    ExpectBitmapWidthLimit(*page, 576);
 }
 
 TEST_F(PortableK38Page, EnglishLayoutHasEveryChineseControlWithTheEnglishLabels)
@@ -137,18 +125,9 @@ TEST_F(PortableK38Timed, SetOverComWritesTheDefaultsOnceAfterThePause)
 TEST_F(PortableK38Timed, PrintTestPrints50ByteLinesWithTheLogoOffComOnly)
 {
     const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
-    for (const int entry : {1, 0}) {
+    for (const int entry : {kKUsb, kKCom}) {
         SCOPED_TRACE(entry);
-        com.ClearRecords();
-        usb.ClearRecords();
-        Make(entry);
-        const QByteArray logo = page->m_port.m_testLogo;
-        ASSERT_GT(logo.size(), 6);
-        Click(*page, 1208);
-        const QByteArray lines = WidthTestLines(48, 5);
-        ASSERT_EQ(lines.size(), 10 * 50);
-        ExpectReceived(entry == 1 ? usb : com, lines + (entry == 1 ? logo : QByteArray()) + NumberedTestPage(1, false));
-        ExpectIdle(*page);
+        ExpectPrintTest(entry, -1, 48, "1", 1);
     }
     QFile::remove(logoPath);
 }

@@ -48,12 +48,8 @@ TEST_F(PortableK60Page, DefaultSettingsGiveTheGoldenBatches)
 TEST_F(PortableK60Page, AutoPowerOffWaitsBeforeTheBatchAndNothingElseDoes)
 {
     const CDialog_PortableK60 page;
-    for (const auto& [powerOff, pause] : {std::pair{1, 3000}, std::pair{0, 0}}) {
-        SettingBatch batch;
-        QString message;
-        ASSERT_TRUE(page.BuildSettings(Snapshot(PORT_USB, {{1054, powerOff}, {1013, 2}}), batch, message));
-        EXPECT_EQ(batch.pauseMs(), pause) << powerOff;
-    }
+    EXPECT_EQ(PauseOf(page, Snapshot(PORT_USB, {{1054, 1}, {1013, 2}})), 3000);
+    EXPECT_EQ(PauseOf(page, Snapshot(PORT_USB, {{1054, 0}, {1013, 2}})), 0);
 }
 
 TEST_F(PortableK60Page, EachSettingGoesOutAsItsItemInTheWireOrder)
@@ -302,21 +298,7 @@ TEST_F(PortableK60Timed, PrintTestLinesFollowThePaperWidthWithTheLogoOnUsbOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.entry << " " << c.width << " " << c.count);
-        com.ClearRecords();
-        usb.ClearRecords();
-        Make(c.entry);
-        const QByteArray logo = page->m_port.m_testLogo;
-        ASSERT_GT(logo.size(), 6);
-        Choose(*page, 1304, c.width);
-        Type(*page, 1076, c.count);
-        Click(*page, 1208);
-        QByteArray expected = WidthTestLines(c.columns, 5);
-        if (c.entry == kUsb)
-            expected += logo;
-        for (int p = 1; p <= c.pages; ++p)
-            expected += NumberedTestPage(p, false);
-        ExpectReceived(c.entry == kUsb ? usb : com, expected);
-        ExpectIdle(*page);
+        ExpectPrintTest(c.entry, c.width, c.columns, c.count, c.pages);
     }
     // The paper width goes back to "80mm" with the defaults, marking nothing.
     Choose(*page, 1304, 1);
