@@ -162,6 +162,8 @@ constexpr int NotSelectable = 9023;
 
 // Production automation.
 constexpr int AutomationRunning = 9055; // a page operation refused while the run owns the port
+// A page operation refused while the page's own print test or exchange holds the port.
+constexpr int PageTestRunning = 9056;
 
 // The character-table editor: its fixed results (the same in both languages) and a table file
 // that cannot be written (%1: the file).

@@ -202,6 +202,9 @@ public:
         // The port object whose waiting send a stop releases (null: the page's, unless the job
         // leaves it free).
         CommonUtils* port = nullptr;
+        // What RefusedWhileJobHoldsPort shows while the job holds the port (empty: string 9055, the
+        // run's text). A page's print test or exchange names itself (sid::PageTestRunning).
+        QString refusal;
     };
     // False (nothing started) while a job runs.
     bool StartJob(PageJob job);
@@ -228,7 +231,8 @@ public:
     virtual void OnBrowseBitmap();
     // Shows the bitmap in the preview scaled to fit it and keeps it as the current slot's bitmap, or
     // (not valid) clears a preview that is shown and forgets the slot's bitmap.
-    void ShowBitmapPreview(const QString& path, bool valid);
+    // A page that keeps its download button disabled, or forgets more than the frame, extends it.
+    virtual void ShowBitmapPreview(const QString& path, bool valid);
     // Downloads the bitmap chosen for the selected slot into that slot.
     virtual void OnDownloadBitmap();
     // 1B 09, the NV bitmap item of the file for `slot`, 1B 15. False, with `why` for the operator,
@@ -348,6 +352,9 @@ public:
     // Settings checked; with `fillSwitchedOff` the default texts also go into the edits whose
     // switch is on "不设置".
     void SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff);
+    // SwitchBtBlock's "on" half, whatever the Bluetooth switch shows: the defaults of the four
+    // switches and three texts into the controls, the switches enabled, each edit as its switch.
+    void LoadBtBlockDefaults(int nameSwitchWith, bool fillSwitchedOff);
     // The page's own defaults of the Bluetooth block (a name by model, other switch defaults):
     // SwitchBtBlock calls it with the block's defaults in m_defaults and m_defaultTexts, before it
     // puts them into the controls. `withDefaults` is the Default Settings tick.
@@ -477,6 +484,28 @@ protected:
     virtual void ModelDefaults(bool withDefaults);
     // Handler of a control whose table entry says On::Page.
     virtual void OnPageCommand(int id);
+
+    // --- Pieces of the frame's operations that a page's own operations run ---
+    // The count text is given (UpdateData first); else "次数不能为空！" in the plain box.
+    bool TestCountGiven();
+    // The signal-line check of the recipe on an open COM or LPT port: a failed check shows why,
+    // closes the port and ends the test (false); after a check on LPT the port is opened again.
+    bool RunSignalLineCheck(const frame::PrintTestRecipe& recipe);
+    // Opens the selected port, sends the counter reset `reset` appends and shows 224 or 226.
+    void SendCounterReset(bool (SettingBatch::*reset)(int, int));
+    // Runs `threadProc` on the page's worker thread behind the modal wait box, then, once the box
+    // has closed and the worker has ended, AfterSettingsAccepted (a settings job that succeeded)
+    // and the job's result (m_strMessage).
+    void RunBehindWaitBox(int (*threadProc)(CModelPage*));
+    // The worker's first and last steps: the wait box's timers (unless `progressTimers` is false:
+    // the box then shows no progress) and the busy flag; closing the port and ending the box.
+    void BeginWorkerJob(bool progressTimers = true);
+    void EndWorkerJob();
+    // On the GUI thread after a settings job whose batch the printer took, once the worker has
+    // ended and before the result box (default: nothing).
+    virtual void AfterSettingsAccepted();
+    // Whether the last settings job's batch went out and was taken (set by SettingsWorker).
+    bool m_bSettingsJobOk = false;
     // UpdateData's exchanges: the count edit and the combos whose index is their default.
     virtual void DoDataExchange(bool save);
 
@@ -508,20 +537,8 @@ private:
     bool OpenComWithPanelParams(CommonUtils& port, int number);
     // Opens TCP port 9100 on `port` at the address of the target IP control.
     bool OpenTargetNetPort(CommonUtils& port);
-    // The count text is given (UpdateData first); else "次数不能为空！" in the plain box.
-    bool TestCountGiven();
-    // The signal-line check of the recipe on an open COM or LPT port; false when the test ends.
-    bool RunSignalLineCheck(const frame::PrintTestRecipe& recipe);
-    // Opens the selected port, sends the counter reset `reset` appends and shows 224 or 226.
-    void SendCounterReset(bool (SettingBatch::*reset)(int, int));
     QWidget* Remove(std::vector<QWidget*>& list, QWidget* w);
     void JoinWorker();
-    // Runs `threadProc` on the page's worker thread behind the modal wait box, then shows the
-    // job's result (m_strMessage) once the box has closed.
-    void RunBehindWaitBox(int (*threadProc)(CModelPage*));
-    // The worker's first and last steps: the wait box's timers and the busy flag; closing the port.
-    void BeginWorkerJob();
-    void EndWorkerJob();
     void ReportJobResult();
     // The end of a job in the automation's mode: its result line, the busy flag, the event.
     void ReportAutomationJobResult();
@@ -549,6 +566,7 @@ private:
     std::thread m_jobThread;
     std::unique_ptr<platform::RunStop> m_jobStop;
     CommonUtils* m_jobPort = nullptr;
+    QString m_jobRefusal; // the running job's PageJob::refusal
     std::atomic<bool> m_bJobRunning{false};
     std::atomic<bool> m_bJobHoldsPort{false};
     std::atomic<bool> m_bJobClosing{false};

@@ -271,8 +271,11 @@ void CModelPage::RunInterfaceTest(bool reportUsbFailure, int pauseMs)
     const PortEntry* selected = SelectedPortEntry();
     const int number = selected ? DecimalValue(selected->text.mid(3)) : 0;
     leg(OpenComWithPanelParams(m_port, number), &CommonUtils::PrintComTestOk, true);
-    pause();
 
+    // A page without a target address has no NET leg.
+    if (!IpCtrl(Ids().targetIp))
+        return;
+    pause();
     leg(OpenTargetNetPort(m_port), &CommonUtils::PrintNetTestOk, true);
 }
 

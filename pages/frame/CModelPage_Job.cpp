@@ -22,6 +22,7 @@ bool CModelPage::StartJob(PageJob job)
     m_jobStop = std::make_unique<platform::RunStop>();
     m_jobPort = job.port ? job.port : (job.leavesPortFree ? nullptr : &m_port);
     m_bJobHoldsPort = !job.leavesPortFree;
+    m_jobRefusal = job.refusal;
     m_bJobRunning = true;
     try {
         m_jobThread = std::thread([this, stop = m_jobStop.get(), job = std::move(job)] {
@@ -110,6 +111,6 @@ bool CModelPage::RefusedWhileJobHoldsPort()
 {
     if (!m_bJobHoldsPort.load() || m_bJobOpening)
         return false;
-    ShowPageMessage(platform::LoadStringId(sid::AutomationRunning));
+    ShowPageMessage(m_jobRefusal.isEmpty() ? platform::LoadStringId(sid::AutomationRunning) : m_jobRefusal);
     return true;
 }

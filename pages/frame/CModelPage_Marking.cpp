@@ -235,9 +235,23 @@ void CModelPage::SwitchBtBlock(int nameSwitchWith, bool fillSwitchedOff)
             EnableControl(id, false);
         return;
     }
+    LoadBtBlockDefaults(nameSwitchWith, fillSwitchedOff);
+}
 
+void CModelPage::LoadBtBlockDefaults(int nameSwitchWith, bool fillSwitchedOff)
+{
+    const frame::FrameIds& ids = Ids();
+    const int switches[] = {ids.btAuth, ids.btNameSwitch, ids.btPinSwitch, ids.btClassSwitch};
     const bool c = IsChecked(ids.defaultSettings);
-    m_defaults[ids.btAuth] = c ? 2 : 0; // "是"
+    // "是": the last of "不设置", "否", "是", or of a list without "不设置".
+    int yes = 2;
+    if (const frame::ControlRow* auth = RowOf(ids.btAuth)) {
+        const auto it = std::find_if(auth->items.begin(), auth->items.end(),
+                                     [](const char* item) { return frame::Text(item) == QStringLiteral("是"); });
+        if (it != auth->items.end())
+            yes = static_cast<int>(it - auth->items.begin());
+    }
+    m_defaults[ids.btAuth] = c ? yes : 0;
     m_defaults[ids.btNameSwitch] = c ? nameSwitchWith : 0;
     m_defaults[ids.btPinSwitch] = c ? 1 : 0;
     m_defaults[ids.btClassSwitch] = 0;
@@ -280,7 +294,8 @@ void CModelPage::OnDefaultSettings()
     m_chosenCtrls.clear();
     OnCtlColor();
     InitOrDefault(0);
-    OnSelchangeBtSwitch();
+    if (!m_table.btBlockAlwaysLoaded)
+        OnSelchangeBtSwitch();
 }
 
 void CModelPage::InitOrDefault(int init)
@@ -321,7 +336,11 @@ void CModelPage::InitOrDefault(int init)
     LoadTableDefaults(c);
     ModelDefaults(c);
     ApplySettingDefaults(c);
-    ResetAutomationPanel();
+    if (m_table.btBlockAlwaysLoaded && GetDlgItem(ids.btSwitch))
+        LoadBtBlockDefaults(1, true);
+    // A run keeps its panel: its list, counters, progress and Start/Stop as it left them.
+    if (!IsAutomationRunning())
+        ResetAutomationPanel();
 }
 
 void CModelPage::LoadTableDefaults(bool withDefaults)
@@ -364,7 +383,9 @@ void CModelPage::ApplySettingDefaults(bool withDefaults)
             SetIndex(id, DefaultIndex(id));
             break;
         case Role::TextSetting:
-            SetWindowText(id, DefaultText(id));
+            // A text whose entry the page's ModelDefaults erased keeps the operator's text.
+            if (m_defaultTexts.count(id) != 0)
+                SetWindowText(id, DefaultText(id));
             break;
         case Role::None:
             break;

@@ -191,10 +191,13 @@ bool CModelPage::OpenComWithPanelParams(CommonUtils& port, int number)
 
 bool CModelPage::OpenTargetNetPort(CommonUtils& port)
 {
+    // Without a target address control there is no printer to reach: an empty address would
+    // connect to this machine.
     const CIpAddressCtrl* ip = IpCtrl(Ids().targetIp);
+    if (!ip)
+        return false;
     uint8_t f[4] = {};
-    if (ip)
-        ip->GetAddress(f[0], f[1], f[2], f[3]);
+    ip->GetAddress(f[0], f[1], f[2], f[3]);
     return port.OpenNetPort(this, CommonUtils::GetIpAddressText(f[0], f[1], f[2], f[3]), kNetPort);
 }
 

@@ -122,6 +122,7 @@ void CModelPage::StartWorker(int kind)
 void CModelPage::RunBehindWaitBox(int (*threadProc)(CModelPage*))
 {
     JoinWorker();
+    m_bSettingsJobOk = false; // set by a settings job that succeeds
     m_worker = std::thread(threadProc, this);
 
     // The worker's timer 2 ends this box; the queued call that sets it can only run inside the
@@ -140,6 +141,8 @@ void CModelPage::RunBehindWaitBox(int (*threadProc)(CModelPage*))
     }
     // The worker has closed the port and only waits its 100 ms before it ends.
     JoinWorker();
+    if (m_nJobKind == kJobSettings && m_bSettingsJobOk)
+        AfterSettingsAccepted();
     ReportJobResult();
 }
 
@@ -153,17 +156,19 @@ int CModelPage::WorkerThreadProc(CModelPage* page)
     return 0;
 }
 
-void CModelPage::BeginWorkerJob()
+void CModelPage::BeginWorkerJob(bool progressTimers)
 {
     // Widgets and timers belong to the GUI thread: the worker asks for them with queued calls,
     // which are dropped if the page is gone.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            SetTimer(kTimerFirstTick, 0);
-            SetTimer(kTimerProgress, kProgressPeriodMs);
-        },
-        Qt::QueuedConnection);
+    if (progressTimers) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                SetTimer(kTimerFirstTick, 0);
+                SetTimer(kTimerProgress, kProgressPeriodMs);
+            },
+            Qt::QueuedConnection);
+    }
     theApp.m_bBusy = 1;
 }
 
@@ -189,7 +194,9 @@ void CModelPage::SettingsWorker()
 
     QString reply;
     if (m_nJobKind == kJobSettings) {
+        m_bSettingsJobOk = false;
         const bool ok = SettingsPrelude(m_jobState) && m_port.SendSettingBatch(m_jobBatch, &m_workerStop, &reply, true);
+        m_bSettingsJobOk = ok;
         m_strMessage = platform::LoadStringId(ok ? sid::SetCompleted : sid::SetFailed);
     } else {
         const bool ok = m_port.SendSettingBatch(m_jobBatch, &m_workerStop, &reply, false);
@@ -202,6 +209,10 @@ void CModelPage::SettingsWorker()
 bool CModelPage::SettingsPrelude(const PageState&)
 {
     return true;
+}
+
+void CModelPage::AfterSettingsAccepted()
+{
 }
 
 void CModelPage::ReportJobResult()

@@ -296,6 +296,23 @@ AutomationPanelOptions PortableAutomationPanel(const char* counterClearCaption)
     return panel;
 }
 
+AutomationPanelOptions LabelAutomationPanel()
+{
+    AutomationPanelOptions o;
+    o.shownKinds = {1294, 1299, 1300};
+    o.usbKind = Check(1294, "U口");
+    o.netKind = Check(1299, "网口");
+    o.comKind = Check(1300, "串口");
+    o.lptKind = Check(1301, "并口"); // hidden and without a handler: never ticked
+    o.settingsItem = Check(1305, "设置").With(Disabled);
+    o.items = {Check(1306, "打印测试"), Check(1302, "清走纸距离"), Check(1303, "打印自检")};
+    o.start = Button(2124, "开始").With(NotBuilt);
+    o.stop = Button(2118, "结束").With(NotBuilt);
+    o.dailyTotal = Button(2117, "当日累计", On::DailyTotal);
+    o.moreRows = {{Check(1324, "下载位图").With(Hidden)}};
+    return o;
+}
+
 AutomationPanelOptions WithRunButtons(AutomationPanelOptions options)
 {
     options.start = Button(options.start.id, "开始", On::StartAutomation);

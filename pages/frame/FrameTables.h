@@ -83,6 +83,12 @@ AutomationPanelOptions WithRunButtons(AutomationPanelOptions options);
 // disabled), print test 1305, counter clear 1295 with the page's caption, self-test 1296; the day
 // total on 2117.
 AutomationPanelOptions PortableAutomationPanel(const char* counterClearCaption = "清走纸距离");
+// The panel of the label and all-in-one pages: Start 2124 and Stop 2118 (not built), day total
+// 2117; kinds 1294 "U口", 1299 "网口", 1300 "串口" shown and 1301 "并口" hidden without a handler,
+// none ticked; the settings box 1305 (disabled), the items 1306 "打印测试", 1302 "清走纸距离",
+// 1303 "打印自检"; the hidden box 1324 "下载位图" (no handler) under the counters. A page hides
+// more through shownKinds and WithControlChanged.
+AutomationPanelOptions LabelAutomationPanel();
 // "自动化调试" (buttons, counters, kind and item boxes) and "自动化状态" in the bottom row,
 // progress bar 1260 in the footer.
 std::vector<GroupRow> AutomationPanel(const AutomationPanelOptions& options = {});

@@ -352,6 +352,10 @@ struct PageTable {
     const char* btPin = "5807";          // shipped default of the Bluetooth PIN setting
     const char* btClass = "602469";      // class of device: rendering, imaging-class printer
     bool btStartsOn = false;             // the first InitOrDefault puts the Bluetooth switch on "开启"
+    // The Bluetooth block takes its defaults on every InitOrDefault whatever the Bluetooth switch
+    // shows (CModelPage::LoadBtBlockDefaults), and Default Settings does not switch the block after
+    // it: a page whose switch only enables the block's controls for the operator.
+    bool btBlockAlwaysLoaded = false;
     QString defaultTestCount = QStringLiteral("20");
     int bitmapMaxWidth = 384;            // widest bitmap the page downloads (pixels; 1365 rows at most)
     // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).
