@@ -45,11 +45,137 @@ FrameIds CDialog_PortableK60::KIds(const AutomationPanelOptions& panel)
     return ids;
 }
 
+ControlRow CDialog_PortableK60::KSetting(int id)
+{
+    switch (id) {
+    case 1010:
+        // The language default follows the system locale (ModelDefaults).
+        return Setting(1010, "语言:", {"不设置", "英文", "简体中文", "BIG5繁体中文", "国标繁体中文", "日文Shift_JIS码"}, 2, 0,
+                       On::Language);
+    case 1012:
+        // Nothing enables the reprint setting: it stays on "不设置".
+        return Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 0, 0).With(Disabled);
+    case 1013:
+        return Setting(1013, "打印浓度:", {"不设置", "1", "2", "3", "4", "5"}, 2, 0);
+    case 1015:
+        return Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(200);
+    case 1016:
+        return Setting(1016, "黑标传感器灵敏度:", WithNotSet(kNotSet, kseries::kSensitivities), 16, 0);
+    case 1017:
+        return Setting(1017, "标签横向宽度:", {"不设置", "576点(72mm)", "704点(88mm)", "960点(120mm)", "1536点(192mm)"},
+                       1, 0);
+    case 1021:
+        return Setting(1021, "打印模式:", {"不设置", "物流模式", "标准模式"}, 2, 0);
+    case 1036:
+        return Setting(1036, "打印方向:", {"不设置", "正向", "反向"}, 1, 0);
+    case 1054:
+        return Setting(1054, "自动关机模式:", {"不设置", "从不", "10分钟", "20分钟", "30分钟"}, 1, 0);
+    default:
+        return {};
+    }
+}
+
+GroupRow CDialog_PortableK60::KMakerGroup(int place, const char* modelName)
+{
+    return {0,
+            nullptr,
+            nullptr,
+            place,
+            {
+                {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
+                {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044, modelName)},
+                {Switch(1048, "出厂日期:", 1275, 1, 1), Date(1275)},
+            },
+            {}};
+}
+
+GroupRow CDialog_PortableK60::KBluetoothGroup(int place)
+{
+    // The K pages' defaults are the model's: no switch takes the operator's last choice as its default.
+    GroupRow bluetooth = BluetoothGroup(place, {1045, 1046, 1047}, {1029, 1035, 1038}, 1042, {.defaultExchange = false});
+    bluetooth.caption = "蓝牙设置";
+    return bluetooth;
+}
+
+GroupRow CDialog_PortableK60::KSetAndTestGroup(int place, std::vector<const char*> widths, const char* clearCaption)
+{
+    return {0,
+            nullptr,
+            nullptr,
+            place,
+            {
+                DefaultsAndSetRow(),
+                // The paper width only chooses the test's line width.
+                {Button(1208, "打印测试", On::PrintTest).En("Print Test"),
+                 Setting(kPaperWidth, "纸宽", std::move(widths), 0, 0, On::None), Edit(kCount, "次数:").With(Digits)},
+                {Button(1202, clearCaption, On::ClearPaperDistance).With(ProductionOnly)},
+            },
+            {}};
+}
+
+PageTable CDialog_PortableK60::KPageTable(int templateId, bool englishTemplate, const char* btName,
+                                          std::vector<GroupRow> groups)
+{
+    const AutomationPanelOptions panel = KAutomationPanel();
+    using R = PrintTestRecipe;
+    return {
+        .templateId = templateId,
+        .modelType = 0,
+        .ports = PortsCom | PortsUsb,
+        .testBitmap = R"(C:\Temp\Test80.bmp)",
+        .englishTemplate = englishTemplate,
+        .enterKey = EnterKey::Forward,
+        .btName = btName,
+        .btStartsOn = true,
+        .defaultTestCount = QStringLiteral("1"),
+        .bitmapMaxWidth = 576,
+        .firstRunSerialPreset = true,
+        .ids = KIds(panel),
+        // Five lines by the paper width ("80mm" 50 bytes, "58mm" 34, "44mm" 14), the logo (not over
+        // COM), the numbered pages.
+        .printTest = {.widthType = R::kByWidthCombo, .widthCombo = kPaperWidth, .lines = 5, .pages = R::TestPages},
+        .groups = WithAutomationPanel(std::move(groups), panel),
+    };
+}
+
+void CDialog_PortableK60::AppendKHead(const PageState& s, SettingBatch& b, int fontModelType)
+{
+    b.Raw({0x1B, 0x09});
+    AppendSerialItem(s, b);
+    AppendIndexItems(s, b, {
+        {1010, &SettingBatch::AddSettingLanguage},
+        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+    });
+    if (s.index(1011) > 0)
+        b.AddSettingFont(s.text(1011), 0, fontModelType);
+    AppendIndexItems(s, b, {{1013, &SettingBatch::AddSettingDensity}});
+    // The sensitivities send the number shown, which is the item's index.
+    if (const int v = s.index(1014); v > 0)
+        b.AddSettingPaperSensitivity(v);
+    if (const int v = s.index(1016); v > 0)
+        b.AddSettingBlackMarkSensitivity(v);
+    AppendIndexItems(s, b, {{1036, &SettingBatch::AddSettingPrintDirection}});
+}
+
+void CDialog_PortableK60::AppendKTail(const PageState& s, SettingBatch& b, int modelType, const FrameIds& ids)
+{
+    AppendBluetooth(s, b, modelType, ids);
+    if (s.index(1043) > 0)
+        b.AddSettingManufacturer(s.text(1027));
+    if (const int v = s.index(1054); v > 0) {
+        b.AddPause(kPowerOffPauseMs);
+        b.AddSettingAutoPowerOff(v - 1);
+    }
+    if (s.index(1044) > 0)
+        b.AddSettingModelName(s.text(1028));
+    if (s.index(1048) > 0)
+        b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
+    AppendIndexItems(s, b, {{1012, &SettingBatch::AddSettingReprintAfterPaperOut}});
+}
+
 PageTable CDialog_PortableK60::KTable(const Variant& v)
 {
-    const std::vector<const char*> switches = Items(kSwitchItems);
     const std::vector<const char*> paperTypes = WithNotSet(kNotSet, kseries::kPaperTypes);
-    const std::vector<const char*> sensitivities = WithNotSet(kNotSet, kseries::kSensitivities);
     std::vector<const char*> fonts{kNotSet};
     fonts.insert(fonts.end(), v.fonts.begin(), v.fonts.end());
     // Shown only where the page has them; otherwise hidden on "不设置" and never sent.
@@ -63,24 +189,21 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
 
     // Defaults: item index with Default Settings checked, then without.
     std::vector<std::vector<ControlRow>> settings{
-        // The language default follows the system locale (ModelDefaults).
-        {Setting(1010, "语言:", {"不设置", "英文", "简体中文", "BIG5繁体中文", "国标繁体中文", "日文Shift_JIS码"}, 2, 0,
-                 On::Language)},
-        {Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(200)},
+        {KSetting(1010)},
+        {KSetting(1015)},
         {Setting(1011, "字体:", fonts, 1, 0)},
-        {Setting(1013, "打印浓度:", {"不设置", "1", "2", "3", "4", "5"}, 2, 0)},
-        {Setting(1014, "纸传感器灵敏度:", sensitivities, 16, 0)},
-        {Setting(1017, "标签横向宽度:", {"不设置", "576点(72mm)", "704点(88mm)", "960点(120mm)", "1536点(192mm)"}, 1, 0)},
-        {Setting(1016, "黑标传感器灵敏度:", sensitivities, 16, 0)},
+        {KSetting(1013)},
+        {Setting(1014, "纸传感器灵敏度:", WithNotSet(kNotSet, kseries::kSensitivities), 16, 0)},
+        {KSetting(1017)},
+        {KSetting(1016)},
         {Setting(1020, "黑标位置:", {"不设置", "正面", "反面"}, shownWith, 0).With(shownHere)},
-        {Setting(1021, "打印模式:", {"不设置", "物流模式", "标准模式"}, 2, 0)},
+        {KSetting(1021)},
     };
     if (v.labelPresets)
         settings.push_back({Setting(kCpclCompat, "CPCL指令兼容:", WithNotSet(kNotSet, kseries::kCpclCompat), 1, 0)});
-    settings.push_back({Setting(1036, "打印方向:", {"不设置", "正向", "反向"}, 1, 0)});
-    settings.push_back({Setting(1054, "自动关机模式:", {"不设置", "从不", "10分钟", "20分钟", "30分钟"}, 1, 0)});
-    // Nothing enables the reprint setting: it stays on "不设置".
-    settings.push_back({Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 0, 0).With(Disabled)});
+    settings.push_back({KSetting(1036)});
+    settings.push_back({KSetting(1054)});
+    settings.push_back({KSetting(1012)});
     if (v.labelPresets) {
         // The marking of the work mode follows its note (OnPageCommand).
         settings.push_back({Setting(kWorkMode, "工作模式:", WithNotSet(kNotSet, kseries::kWorkModes), 0, 0, On::Page),
@@ -99,13 +222,6 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
                                   },
                                   {}};
 
-    GroupRow bluetooth = BluetoothGroup(2, {1045, 1046, 1047}, {1029, 1035, 1038});
-    bluetooth.caption = "蓝牙设置";
-    // The K pages' defaults are the model's: no switch takes the operator's last choice as its default.
-    std::vector<GroupRow> block{std::move(bluetooth)};
-    for (int id : {1041, 1045, 1046, 1047})
-        block = WithControlChanged(std::move(block), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
-
     std::vector<GroupRow> groups{
         PortTypeGroup(0),
         PcSerialGroup(0, serial),
@@ -119,51 +235,12 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
     }
     groups.push_back({0, nullptr, nullptr, 1, std::move(settings), {}});
     groups.push_back(paperTypeGroup);
-    groups.push_back({0,
-                      nullptr,
-                      nullptr,
-                      2,
-                      {
-                          {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
-                          // The model name's default is the selected model's (ModelDefaults).
-                          {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044)},
-                          {Switch(1048, "出厂日期:", 1275, 1, 1), Date(1275)},
-                      },
-                      {}});
-    groups.push_back(std::move(block.front()));
-    groups.push_back({0,
-                      nullptr,
-                      nullptr,
-                      2,
-                      {
-                          DefaultsAndSetRow(),
-                          // The paper width only chooses the test's line width.
-                          {Button(1208, "打印测试", On::PrintTest).En("Print Test"),
-                           Setting(kPaperWidth, "纸宽", v.testWidths, 0, 0, On::None), Edit(kCount, "次数:").With(Digits)},
-                          {Button(1202, "清除走纸距离", On::ClearPaperDistance).With(ProductionOnly)},
-                      },
-                      {}});
+    // The model name's default is the selected model's (ModelDefaults).
+    groups.push_back(KMakerGroup(2));
+    groups.push_back(KBluetoothGroup(2));
+    groups.push_back(KSetAndTestGroup(2, v.testWidths, "清除走纸距离"));
     groups.push_back(BitmapGroup(2));
-
-    const AutomationPanelOptions panel = KAutomationPanel();
-    using R = PrintTestRecipe;
-    return {
-        .templateId = v.templateId,
-        .modelType = 0,
-        .ports = PortsCom | PortsUsb,
-        .testBitmap = R"(C:\Temp\Test80.bmp)",
-        .englishTemplate = v.englishTemplate,
-        .enterKey = EnterKey::Forward,
-        .btName = v.models.front().btName,
-        .defaultTestCount = QStringLiteral("1"),
-        .bitmapMaxWidth = 576,
-        .firstRunSerialPreset = true,
-        .ids = KIds(panel),
-        // Five lines by the paper width ("80mm" 50 bytes, "58mm" 34, "44mm" 14), the logo (not over
-        // COM), the numbered pages.
-        .printTest = {.widthType = R::kByWidthCombo, .widthCombo = kPaperWidth, .lines = 5, .pages = R::TestPages},
-        .groups = WithAutomationPanel(std::move(groups), panel),
-    };
+    return KPageTable(v.templateId, v.englishTemplate, v.models.front().btName, std::move(groups));
 }
 
 const CDialog_PortableK60::Variant CDialog_PortableK60::kVariant{};
@@ -207,24 +284,13 @@ void CDialog_PortableK60::InitOrDefault(int init)
     if (init == 1)
         SetIndex(kModel, 0);
     CModelPage::InitOrDefault(init);
-    if (init == 1 && GetDlgItem(Ids().btSwitch)) {
-        // The Bluetooth block starts switched on ("开启").
-        m_defaults[Ids().btSwitch] = 0;
-        SetIndex(Ids().btSwitch, 0);
-        OnSelchangeBtSwitch();
-    }
     ShowWorkModeNote();
 }
 
-void CDialog_PortableK60::OnSelchangeBtSwitch()
+void CDialog_PortableK60::BtBlockDefaults(bool withDefaults)
 {
-    CModelPage::OnSelchangeBtSwitch();
-    const FrameIds& ids = Ids();
-    if (!GetDlgItem(ids.btSwitch) || IndexOf(ids.btSwitch) != 0)
-        return;
     // The name default is the selected model's.
-    m_defaultTexts[ids.btName] = IsChecked(ids.defaultSettings) ? Text(SelectedModel().btName) : QString();
-    SetWindowText(ids.btName, DefaultText(ids.btName));
+    m_defaultTexts[Ids().btName] = withDefaults ? Text(SelectedModel().btName) : QString();
 }
 
 void CDialog_PortableK60::OnPageCommand(int id)
@@ -254,21 +320,7 @@ CModelPage::InputCheck CDialog_PortableK60::ValidateSettingInputs(const PageStat
 
 bool CDialog_PortableK60::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    b.Raw({0x1B, 0x09});
-    AppendSerialItem(s, b);
-    AppendIndexItems(s, b, {
-        {1010, &SettingBatch::AddSettingLanguage},
-        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
-    });
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, m_variant.fontModelType);
-    AppendIndexItems(s, b, {{1013, &SettingBatch::AddSettingDensity}});
-    // The sensitivities send the number shown, which is the item's index.
-    if (const int v = s.index(1014); v > 0)
-        b.AddSettingPaperSensitivity(v);
-    if (const int v = s.index(1016); v > 0)
-        b.AddSettingBlackMarkSensitivity(v);
-    AppendIndexItems(s, b, {{1036, &SettingBatch::AddSettingPrintDirection}});
+    AppendKHead(s, b, m_variant.fontModelType);
     // One paper-type item for the three widths, "不设置" sent as 0F. Where the 44 mm type and the
     // black-mark position are hidden they stay out whatever they hold.
     const bool shown = m_variant.blackMarkAnd44mm;
@@ -283,18 +335,7 @@ bool CDialog_PortableK60::BuildSettings(const PageState& s, SettingBatch& b, QSt
     AppendIndexItems(s, b, {{1021, &SettingBatch::AddSettingPrintMode}});
     if (m_variant.labelPresets)
         AppendIndexItems(s, b, {{kCpclCompat, &SettingBatch::AddSettingCpclCompat}});
-    AppendBluetooth(s, b, m_modelType, Ids());
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (const int v = s.index(1054); v > 0) {
-        b.AddPause(kPowerOffPauseMs);
-        b.AddSettingAutoPowerOff(v - 1);
-    }
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    if (s.index(1048) > 0)
-        b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
-    AppendIndexItems(s, b, {{1012, &SettingBatch::AddSettingReprintAfterPaperOut}});
+    AppendKTail(s, b, m_modelType, Ids());
     if (m_variant.labelPresets)
         AppendIndexItems(s, b, {
             {kWorkMode, &SettingBatch::AddSettingWorkMode},

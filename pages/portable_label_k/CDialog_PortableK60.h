@@ -65,6 +65,33 @@ public:
     // the paper distance and the self-test.
     static frame::AutomationPanelOptions KAutomationPanel();
 
+    // --- Pieces that the K pages and the F66 family share ---
+    // The setting rows of the K pages with K60's defaults: 1010 language (by the system locale),
+    // 1012 reprint (disabled on "不设置"), 1013 density ("2"), 1015 code page, 1016 black-mark
+    // sensitivity ("16"), 1017 label width ("576点(72mm)"), 1021 print mode ("标准模式"), 1036
+    // direction ("正向"), 1054 auto power-off ("从不"); an empty row for any other id.
+    static frame::ControlRow KSetting(int id);
+    // Manufacturer ("Verano"), model name (`modelName`; null: the page's ModelDefaults gives it) and
+    // factory date under their switches.
+    static frame::GroupRow KMakerGroup(int place, const char* modelName = nullptr);
+    // "蓝牙设置": on/off 1042, PIN use 1041, the switches 1045-1047 with the edits 1029, 1035 and
+    // 1038; the defaults stay the model's.
+    static frame::GroupRow KBluetoothGroup(int place);
+    // Default Settings and Set, the print test with its paper widths `widths` (1304) and count
+    // 1076, and the production edition's button 1202 with its caption.
+    static frame::GroupRow KSetAndTestGroup(int place, std::vector<const char*> widths, const char* clearCaption);
+    // The table of a K page around `groups`: COM and USB ports, the logo "C:\Temp\Test80.bmp" and
+    // bitmaps up to 576 dots, the count "1", the Bluetooth switch starting on "开启", the print test
+    // by the width of 1304, the K pages' ids and automation panel.
+    static frame::PageTable KPageTable(int templateId, bool englishTemplate, const char* btName,
+                                       std::vector<frame::GroupRow> groups);
+    // 1B 09, the serial item (COM only), language, code page (while enabled), font (of
+    // `fontModelType`), density, paper sensitivity 1014, black-mark sensitivity 1016, direction.
+    static void AppendKHead(const PageState& s, SettingBatch& batch, int fontModelType);
+    // The Bluetooth items of `ids`, manufacturer, the auto power-off after its pause, model name,
+    // factory date and reprint.
+    static void AppendKTail(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
+
     // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, manufacturer 1-16, model name 1-16.
     InputCheck ValidateSettingInputs(const PageState& s) const override;
     // 1B 09, the chosen items in the K series' wire order (the auto power-off after its pause),
@@ -72,8 +99,6 @@ public:
     bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const override;
     // A COM entry enables the PC serial combos and 1005, its details while a baud rate is chosen.
     void OnSelchangePortType() override;
-    // The Bluetooth block on or off; on, the name default is the selected model's.
-    void OnSelchangeBtSwitch() override;
 
 protected:
     CDialog_PortableK60(const frame::PageTable& table, const Variant& variant);
@@ -86,6 +111,8 @@ protected:
     void OnPageCommand(int id) override;
     void InitOrDefault(int init) override;
     bool OnInitDialog() override;
+    // The Bluetooth name default is the selected model's.
+    void BtBlockDefaults(bool withDefaults) override;
 
 private:
     void ShowWorkModeNote();

@@ -2,6 +2,7 @@
 // the work-mode note, the marking, and the Set and print test against fake printers behind ptys
 // presented as COM3 and USB1.
 #include "tests/pages/PageTestSupport.h"
+#include "tests/pages/portable_label_k/KPageTests.h"
 
 #include "pages/portable_label_k/CDialog_PortableK60.h"
 #include "platform/StringTable.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr int kCom = 0;
 constexpr int kUsb = 1;
 
-// Entry 0 COM3, entry 1 USB1 (a K page lists no parallel port and no NET).
-QByteArray K60Defaults(int lcid, int entry, std::function<void(CModelPage&)> after = {})
-{
-    return DefaultSettingsBatch<CDialog_PortableK60>(
-        {.lcid = lcid, .entry = entry, .entries = 2, .portKind = entry == kCom ? PORT_COM : PORT_USB, .after = after});
-}
 
 class PortableK60Page : public PageTest {
 protected:
@@ -52,15 +47,15 @@ protected:
 
 TEST_F(PortableK60Page, DefaultSettingsGiveTheGoldenBatches)
 {
-    EXPECT_EQ(Hex(K60Defaults(2052, kCom)), Hex(ReadFixture("k60_default_com_2052.hex")));
-    EXPECT_EQ(Hex(K60Defaults(2052, kUsb)), Hex(ReadFixture("k60_default_usb_2052.hex")));
-    EXPECT_EQ(Hex(K60Defaults(1033, kUsb)), Hex(ReadFixture("k60_default_usb_1033.hex")));
+    EXPECT_EQ(Hex(KDefaultSettingsBatch<CDialog_PortableK60>(2052, kCom)), Hex(ReadFixture("k60_default_com_2052.hex")));
+    EXPECT_EQ(Hex(KDefaultSettingsBatch<CDialog_PortableK60>(2052, kUsb)), Hex(ReadFixture("k60_default_usb_2052.hex")));
+    EXPECT_EQ(Hex(KDefaultSettingsBatch<CDialog_PortableK60>(1033, kUsb)), Hex(ReadFixture("k60_default_usb_1033.hex")));
 
     // The neutral edition leaves the manufacturer out.
     theApp.m_bNeutralEdition = 1;
     QByteArray neutral = ReadFixture("k60_default_usb_2052.hex");
     neutral.remove(neutral.indexOf(QByteArray("\x1B\x1B\x06" "Verano")), 9);
-    EXPECT_EQ(Hex(K60Defaults(2052, kUsb)), Hex(neutral));
+    EXPECT_EQ(Hex(KDefaultSettingsBatch<CDialog_PortableK60>(2052, kUsb)), Hex(neutral));
 }
 
 TEST_F(PortableK60Page, AutoPowerOffWaitsBeforeTheBatchAndNothingElseDoes)
@@ -271,7 +266,7 @@ TEST_F(PortableK60Page, WorkModeNoteFollowsTheWorkModeInDarkRed)
 
 TEST_F(PortableK60Page, BluetoothOffSendsNothingOfTheBlock)
 {
-    const QByteArray all = K60Defaults(2052, kUsb, [](CModelPage& p) { Choose(p, 1042, 1); });
+    const QByteArray all = KDefaultSettingsBatch<CDialog_PortableK60>(2052, kUsb, [](CModelPage& p) { Choose(p, 1042, 1); });
     QByteArray expected = ReadFixture("k60_default_usb_2052.hex");
     // PIN use, name and PIN.
     expected.remove(expected.indexOf(QByteArray::fromHex("1B2701")), 3 + 17 + 7);
@@ -292,73 +287,21 @@ TEST_F(PortableK60Page, EnterKeySetsNoFlag)
 
 // --- Set and print test against fake printers ---
 
-namespace {
-
-class PortableK60Timed : public ComUsbPageTest<CDialog_PortableK60> {
-protected:
-    void Make(int entry)
-    {
-        MakePage(entry);
-        ASSERT_EQ(PortEntries(*page), QStringList({"COM3", "USB1"}));
-    }
-};
-
-} // namespace
+using PortableK60Timed = KPageTimed<CDialog_PortableK60>;
 
 TEST_F(PortableK60Timed, SetOverComWritesTheDefaultsOnceAfterThePause)
 {
-    Make(kCom);
-    Click(*page, 1181);
-    BoxRecorder boxes;
-    const ArrivalWatch arrival(com);
-    Click(*page, 1030);
-    ASSERT_GE(arrival.Ms(), 0);
-    EXPECT_GE(arrival.Ms(), CDialog_PortableK60::kPowerOffPauseMs);
-    ExpectReceived(com, ReadFixture("k60_default_com_2052.hex"));
-    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
-    ExpectIdle(*page);
-    EXPECT_TRUE(usb.Received().isEmpty());
+    ExpectDefaultsSetOverCom(ReadFixture("k60_default_com_2052.hex"));
 }
 
 TEST_F(PortableK60Timed, PrintTestLinesFollowThePaperWidthWithTheLogoOnUsbOnly)
 {
-    const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
-    const struct {
-        int entry;
-        int width;
-        int columns;
-        const char* count;
-        int pages;
-    } cases[] = {
+    ExpectPrintTests({
         {kUsb, 0, 48, "1", 1}, // "80mm": 50-byte lines
         {kUsb, 1, 32, "2", 2}, // "58mm": 34-byte lines
         {kCom, 0, 48, "1", 1}, // no logo over COM
         {kUsb, 0, 48, "0", 0}, // lines and logo, no page
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.entry << " " << c.width << " " << c.count);
-        com.ClearRecords();
-        usb.ClearRecords();
-        Make(c.entry);
-        const QByteArray logo = page->m_port.m_testLogo;
-        ASSERT_GT(logo.size(), 6);
-        Choose(*page, 1304, c.width);
-        Type(*page, 1076, c.count);
-        Click(*page, 1208);
-        QByteArray expected = WidthTestLines(c.columns, 5);
-        if (c.entry == kUsb)
-            expected += logo;
-        for (int p = 1; p <= c.pages; ++p)
-            expected += NumberedTestPage(p, false);
-        ExpectReceived(c.entry == kUsb ? usb : com, expected);
-        ExpectIdle(*page);
-    }
-    // The paper width goes back to "80mm" with the defaults, marking nothing.
-    Choose(*page, 1304, 1);
-    EXPECT_FALSE(page->IsChosen(1304));
-    Click(*page, 1181);
-    EXPECT_EQ(page->ComboCtrl(1304)->currentText(), "80mm");
-    QFile::remove(logoPath);
+    });
 }
 
 TEST_F(PortableK60Timed, EmptyCountSendsNothing)
