@@ -185,6 +185,21 @@ TEST_F(PortableF66Page, StartsWithBluetoothOnAndEverySettingOnNotSetTheLabelRows
     EXPECT_NE(page->ButtonCtrl(2116), nullptr);
 }
 
+TEST_F(PortableF66Page, ChineseLayoutUnderEitherUiLanguage)
+{
+    PlugComFileAndUsb(tree);
+    for (bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese);
+        const Locale ui(chinese, chinese ? 2052 : 1033);
+        auto shown = MakeCreatedPage<Page>();
+        EXPECT_EQ(shown->LabelOf(1055)->text(), "开机液晶显示:");
+        EXPECT_EQ(shown->LabelOf(1059)->text(), "报警提示音:");
+        EXPECT_EQ(ComboItems(*shown, 1042), QStringList({"开启", "关闭"}));
+        EXPECT_EQ(shown->ButtonCtrl(1208)->text(), "打印测试");
+        EXPECT_EQ(shown->ButtonCtrl(1181)->text(), "默认设置");
+    }
+}
+
 TEST_F(PortableF66Page, BluetoothOffSendsNothingOfTheBlockUntilSwitchedOnAgain)
 {
     QByteArray expected = ReadFixture("f66_default_com_2052.hex");
