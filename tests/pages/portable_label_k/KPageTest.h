@@ -1,11 +1,14 @@
 #pragma once
 // What the tests of the K pages share: a page on scaled time with fake printers behind ptys
-// presented as COM3 and USB1 (the only kinds a K page lists), and the Set of its defaults over COM.
+// presented as COM3 and USB1 (the only kinds a K page lists), the Set of its defaults over COM and
+// its print test by paper width.
 #include "tests/pages/PageTestSupport.h"
 
 #include "pages/portable_label_k/KSeriesItems.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
+
+#include <QFile>
 
 #include <functional>
 #include <initializer_list>
@@ -94,6 +97,45 @@ protected:
         EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
         ExpectIdle(*this->page);
         EXPECT_TRUE(this->usb.Received().isEmpty());
+    }
+
+    struct WidthCase {
+        int entry;
+        int width;   // item of the paper width 1304
+        int columns; // letters a line
+        const char* count;
+        int pages;
+    };
+    // Each case on a new page: five glyph and five letter lines by the paper width, the test logo
+    // on USB only, the numbered pages. Then the paper width goes back to "80mm" with the defaults,
+    // marking nothing.
+    void ExpectPrintTests(std::initializer_list<WidthCase> cases)
+    {
+        const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
+        for (const WidthCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.entry << " " << c.width << " " << c.count);
+            this->com.ClearRecords();
+            this->usb.ClearRecords();
+            Make(c.entry);
+            CModelPage& page = *this->page;
+            const QByteArray logo = page.m_port.m_testLogo;
+            ASSERT_GT(logo.size(), 6);
+            Choose(page, 1304, c.width);
+            Type(page, 1076, c.count);
+            Click(page, 1208);
+            QByteArray expected = WidthTestLines(c.columns, 5);
+            if (c.entry == kKUsb)
+                expected += logo;
+            for (int p = 1; p <= c.pages; ++p)
+                expected += NumberedTestPage(p, false);
+            ExpectReceived(c.entry == kKUsb ? this->usb : this->com, expected);
+            ExpectIdle(page);
+        }
+        Choose(*this->page, 1304, 1);
+        EXPECT_FALSE(this->page->IsChosen(1304));
+        Click(*this->page, 1181);
+        EXPECT_EQ(this->page->ComboCtrl(1304)->currentText(), "80mm");
+        QFile::remove(logoPath);
     }
 };
 

@@ -287,43 +287,12 @@ TEST_F(PortableK60Timed, SetOverComWritesTheDefaultsOnceAfterThePause)
 
 TEST_F(PortableK60Timed, PrintTestLinesFollowThePaperWidthWithTheLogoOnUsbOnly)
 {
-    const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
-    const struct {
-        int entry;
-        int width;
-        int columns;
-        const char* count;
-        int pages;
-    } cases[] = {
+    ExpectPrintTests({
         {kUsb, 0, 48, "1", 1}, // "80mm": 50-byte lines
         {kUsb, 1, 32, "2", 2}, // "58mm": 34-byte lines
         {kCom, 0, 48, "1", 1}, // no logo over COM
         {kUsb, 0, 48, "0", 0}, // lines and logo, no page
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.entry << " " << c.width << " " << c.count);
-        com.ClearRecords();
-        usb.ClearRecords();
-        Make(c.entry);
-        const QByteArray logo = page->m_port.m_testLogo;
-        ASSERT_GT(logo.size(), 6);
-        Choose(*page, 1304, c.width);
-        Type(*page, 1076, c.count);
-        Click(*page, 1208);
-        QByteArray expected = WidthTestLines(c.columns, 5);
-        if (c.entry == kUsb)
-            expected += logo;
-        for (int p = 1; p <= c.pages; ++p)
-            expected += NumberedTestPage(p, false);
-        ExpectReceived(c.entry == kUsb ? usb : com, expected);
-        ExpectIdle(*page);
-    }
-    // The paper width goes back to "80mm" with the defaults, marking nothing.
-    Choose(*page, 1304, 1);
-    EXPECT_FALSE(page->IsChosen(1304));
-    Click(*page, 1181);
-    EXPECT_EQ(page->ComboCtrl(1304)->currentText(), "80mm");
-    QFile::remove(logoPath);
+    });
 }
 
 TEST_F(PortableK60Timed, EmptyCountSendsNothing)
