@@ -45,6 +45,16 @@ FrameIds CDialog_PortableK60::KIds(const AutomationPanelOptions& panel)
     return ids;
 }
 
+std::vector<std::vector<ControlRow>> CDialog_PortableK60::MakerRows()
+{
+    return {
+        {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
+        // The model name's default is the selected model's (ModelDefaults).
+        {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044)},
+        {Switch(1048, "出厂日期:", 1275, 1, 1), Date(1275)},
+    };
+}
+
 PageTable CDialog_PortableK60::KTable(const Variant& v)
 {
     const std::vector<const char*> switches = Items(kSwitchItems);
@@ -123,12 +133,7 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
                       nullptr,
                       nullptr,
                       2,
-                      {
-                          {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
-                          // The model name's default is the selected model's (ModelDefaults).
-                          {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044)},
-                          {Switch(1048, "出厂日期:", 1275, 1, 1), Date(1275)},
-                      },
+                      MakerRows(),
                       {}});
     groups.push_back(std::move(block.front()));
     groups.push_back({0,

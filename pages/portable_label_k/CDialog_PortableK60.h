@@ -64,6 +64,9 @@ public:
     // The K pages' automation panel: USB only (shown and ticked), settings, print test, clearing
     // the paper distance and the self-test.
     static frame::AutomationPanelOptions KAutomationPanel();
+    // The rows of the manufacturer 1043/1027 ("Verano"), the model name 1044/1028 (its default the
+    // model's) and the factory date 1048/1275 (set with and without Default Settings).
+    static std::vector<std::vector<frame::ControlRow>> MakerRows();
 
     // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, manufacturer 1-16, model name 1-16.
     InputCheck ValidateSettingInputs(const PageState& s) const override;

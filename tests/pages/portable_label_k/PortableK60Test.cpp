@@ -118,12 +118,7 @@ TEST_F(PortableK60Page, EachSettingGoesOutAsItsItemInTheWireOrder)
 TEST_F(PortableK60Page, InputChecksFollowTheKSeriesLimits)
 {
     const CDialog_PortableK60 page;
-    const struct {
-        const char* name;
-        std::vector<std::pair<int, int>> switches;
-        std::vector<std::pair<int, const char*>> texts;
-        std::vector<int> messages;
-    } cases[] = {
+    ExpectInputChecks(page, {
         {"all within", {{1045, 1}, {1046, 1}, {1047, 1}, {1043, 1}, {1044, 1}},
          {{1029, "K60 BT Printer"}, {1035, "5807"}, {1038, "602469"}, {1027, "Verano"}, {1028, "ABCDEFGHIJKLMNOP"}},
          {}},
@@ -134,19 +129,7 @@ TEST_F(PortableK60Page, InputChecksFollowTheKSeriesLimits)
          {{1029, "ABCDEFGHIJKLMNOPQRSTU"}, {1035, "12345678901"}, {1038, "60246"}, {1027, ""}, {1028, ""}},
          {sid::BtNameLength, sid::BtPasswordLength, sid::BtDeviceTypeLength, sid::ManufacturerLength,
           sid::PrinterTypeLength}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PageState s = Snapshot(PORT_USB, {});
-        for (const auto& [id, index] : c.switches)
-            s[id].index = index;
-        for (const auto& [id, text] : c.texts)
-            s[id].text = QString::fromUtf8(text);
-        QString expected;
-        for (int id : c.messages)
-            expected += platform::LoadStringId(id);
-        EXPECT_EQ(page.ValidateSettingInputs(s).collected, expected);
-    }
+    });
 }
 
 // --- Defaults, model, note and marking ---
