@@ -13,6 +13,7 @@
 #include "pages/micro/CDialog_MicroV95.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
+#include "pages/portable_label_k/CDialog_PortableK71.h"
 #include "pages/portable_receipt/CDialog_Common.h"
 #include "pages/portable_receipt/CDialog_PortableF12.h"
 #include "pages/portable_receipt/CDialog_PortableF23.h"
@@ -104,7 +105,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableK38", 252, nullptr},
         {"CDialog_PortableK52", 279, nullptr},
         {"CDialog_PortableK60", 284, MakePage<CDialog_PortableK60>},
-        {"CDialog_PortableK71", 290, nullptr},
+        {"CDialog_PortableK71", 290, MakePage<CDialog_PortableK71>},
         {"CDialog_PortableK83", 255, nullptr},
         {"CDialog_PortableK85", 260, nullptr},
         {"CDialog_PortableK86", 274, nullptr},
