@@ -519,7 +519,7 @@ TEST_F(PortableK71Timed, EinkCoordinateOutOfRangeSendsNothing)
     ExpectIdle(*page);
 }
 
-TEST_F(PortableK71Timed, LabelTestSendsTheModelsSampleInOneWrite)
+TEST_F(PortableK71Timed, LabelTestSendsTheModelsSampleWithItsZeroBytes)
 {
     QByteArray text;
     QByteArray binary;
