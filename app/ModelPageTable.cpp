@@ -17,6 +17,7 @@
 #include "pages/portable_label_k/CDialog_PortableK38.h"
 #include "pages/portable_label_k/CDialog_PortableK52.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
+#include "pages/portable_label_k/CDialog_PortableK71.h"
 #include "pages/portable_receipt/CDialog_Common.h"
 #include "pages/portable_receipt/CDialog_PortableF12.h"
 #include "pages/portable_receipt/CDialog_PortableF23.h"
@@ -108,7 +109,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableK38", 252, MakePage<CDialog_PortableK38>}, // never listed in the tree
         {"CDialog_PortableK52", 279, MakePage<CDialog_PortableK52>}, // never listed in the tree
         {"CDialog_PortableK60", 284, MakePage<CDialog_PortableK60>},
-        {"CDialog_PortableK71", 290, nullptr},
+        {"CDialog_PortableK71", 290, MakePage<CDialog_PortableK71>},
         {"CDialog_PortableK83", 255, nullptr},
         {"CDialog_PortableK85", 260, nullptr},
         {"CDialog_PortableK86", 274, nullptr},

@@ -8,6 +8,7 @@
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <functional>
@@ -25,6 +26,13 @@ QByteArray KDefaults(int lcid, int entry, std::function<void(CModelPage&)> after
 {
     return DefaultSettingsBatch<Page>(
         {.lcid = lcid, .entry = entry, .entries = 2, .portKind = entry == kKCom ? PORT_COM : PORT_USB, .after = after});
+}
+
+// `s` with the factory date 1275 on `date`.
+inline PageState WithDate(PageState s, const QDate& date = QDate(2024, 3, 15))
+{
+    s[1275].date = date;
+    return s;
 }
 
 // A K page under a Chinese UI and locale 2052 on COM3 (a file) and USB1; the editions and the

@@ -36,12 +36,6 @@ protected:
     std::unique_ptr<Page> page;
 };
 
-PageState WithDate(PageState s, const QDate& date)
-{
-    s[1275].date = date;
-    return s;
-}
-
 } // namespace
 
 // --- The batch ---
