@@ -11,10 +11,13 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_label_k/CDialog_PortableF66.h"
 #include "pages/portable_label_k/CDialog_PortableK14.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "pages/portable_label_k/CDialog_PortableK38.h"
+#include "pages/portable_label_k/CDialog_PortableK52.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
+#include "pages/portable_label_k/CDialog_PortableK71.h"
 #include "pages/portable_label_k/CDialog_PortableK83.h"
 #include "pages/portable_label_k/CDialog_PortableK85.h"
 #include "pages/portable_receipt/CDialog_Common.h"
@@ -106,14 +109,14 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableF23i", 174, MakePage<CDialog_PortableF23i>},
         {"CDialog_PortableK37", 208, MakePage<CDialog_PortableK37>},
         {"CDialog_PortableK38", 252, MakePage<CDialog_PortableK38>}, // never listed in the tree
-        {"CDialog_PortableK52", 279, nullptr},
+        {"CDialog_PortableK52", 279, MakePage<CDialog_PortableK52>}, // never listed in the tree
         {"CDialog_PortableK60", 284, MakePage<CDialog_PortableK60>},
-        {"CDialog_PortableK71", 290, nullptr},
+        {"CDialog_PortableK71", 290, MakePage<CDialog_PortableK71>},
         {"CDialog_PortableK83", 255, MakePage<CDialog_PortableK83>},
         {"CDialog_PortableK85", 260, MakePage<CDialog_PortableK85>},
         {"CDialog_PortableK86", 274, nullptr},
         {"CDialog_PortableK14", 257, MakePage<CDialog_PortableK14>},
-        {"CDialog_PortableF66", 282, nullptr},
+        {"CDialog_PortableF66", 282, MakePage<CDialog_PortableF66>},
         {"CDialog_MicroV60_V64", 131, MakePage<CDialog_MicroV60_V64>},
         {"CDialog_MicroV49", 212, MakePage<CDialog_MicroV49>},
         {"CDialog_MicroV38", 197, MakePage<CDialog_MicroV38>},

@@ -639,6 +639,14 @@ bool SettingBatch::AddSettingDateTime(int)
 
 bool SettingBatch::AddSettingEpaper(int a, int b, int c, const QString& text, int, int)
 {
+    // The row is one byte and each coordinate two base-255 digits: a value they cannot hold would
+    // put the text on another row or place, so it is refused rather than cut.
+    if (a < 0 || a > kEpaperMaxRow)
+        return Fail(Failure::ValueOutOfRange, QString::number(a));
+    for (const int v : {b, c}) {
+        if (v < 0 || v > kEpaperMaxCoordinate)
+            return Fail(Failure::ValueOutOfRange, QString::number(v));
+    }
     QByteArray gbk;
     if (!Gbk(text, gbk))
         return false;

@@ -190,7 +190,10 @@ public:
     // 1C BD and the four bytes of a hexadecimal text; any other text fails the build.
     bool AddSettingRfAddress(const QString& text, int reserved = 0, int modelType = 0);
     bool AddSettingDateTime(int reserved = 0); // 1B 25 11 "HH:MM dd-mm-yy SS" of the wall clock
-    // 1B 8A a b/255 b%255 c/255 c%255 L text
+    // 1B 8A a b/255 b%255 c/255 c%255 L text. A row a outside 0-255 or a coordinate outside
+    // 0-kEpaperMaxCoordinate fails the build (ValueOutOfRange).
+    static constexpr int kEpaperMaxRow = 0xFF;
+    static constexpr int kEpaperMaxCoordinate = 65024;
     bool AddSettingEpaper(int a, int b, int c, const QString& text, int reserved = 0, int modelType = 0);
 
     // --- Fixed command sequences (the two integers are ignored) ---

@@ -112,6 +112,11 @@ constexpr int CounterClearFailed = 226;
 constexpr int CommunicationFailed = 249; // the printer did not answer as a ready printer does
 constexpr int SendFailure = 275; // also selects the 60 s write time-out of a send
 
+// The e-ink display line of the K71 page (Chinese only): its row, its X and Y, its content.
+constexpr int EpaperRowInvalid = 276;
+constexpr int EpaperXYEmpty = 277;
+constexpr int EpaperContentLength = 278;
+
 // Vector font upgrade and file downloads.
 constexpr int FontUpgradeFailed = 286;  // as a send's failure text: 1 s write time-out
 constexpr int FontUpgradeSuccess = 287; // as a send's failure text: 100 s write time-out
@@ -170,6 +175,12 @@ constexpr int PageTestRunning = 9056;
 constexpr int CodeTableSetSuccess = 9075;
 constexpr int CodeTableEnterSetupFailed = 9076;
 constexpr int CodeTableSaveFailed = 9077;
+
+// The label test of the K71 page (Chinese only): the sample not loaded, an empty sample, a failed
+// write ("%1": the attempt, 1).
+constexpr int LabelResourceLoadFailed = 9460;
+constexpr int LabelDataLengthWrong = 9461;
+constexpr int LabelSendFailed = 9462;
 
 // Fixed texts of the POS pages with WiFi and cloud print, the same in both languages.
 constexpr int BtPinOneToFour = 9030;

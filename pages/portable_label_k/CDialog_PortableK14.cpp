@@ -5,7 +5,6 @@
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/SharedSettings.h"
-#include "pages/portable_label_k/CDialog_PortableK60.h"
 #include "pages/portable_label_k/KSeriesItems.h"
 
 #include <utility>
@@ -82,7 +81,7 @@ PageTable CDialog_PortableK14::KTable(const Variant& v)
         .defaultTestCount = QStringLiteral("1"),
         .bitmapMaxWidth = v.bitmapMaxWidth,
         .firstRunSerialPreset = true,
-        .ids = CDialog_PortableK60::KIds(v.panel),
+        .ids = kseries::Ids(v.panel),
         // Five lines of the paper's width, the logo (not over COM), the numbered pages.
         .printTest = {.widthType = v.testWidthType, .lines = 5, .pages = R::TestPages},
         .groups = WithAutomationPanel(std::move(groups), v.panel),

@@ -1,6 +1,7 @@
 #pragma once
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/FrameTables.h"
+#include "pages/portable_label_k/KSeriesItems.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ class CDialog_PortableK14 : public CModelPage {
     Q_OBJECT
 public:
     static constexpr int IDD = 257;
-    static constexpr int kCount = 1076; // print-test count
+    static constexpr int kCount = kseries::kCount; // print-test count
 
     // What a page built on this one states. K14's values are in kVariant.
     struct Variant {

@@ -4,7 +4,6 @@
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/PageState.h"
-#include "pages/portable_label_k/CDialog_PortableK60.h"
 #include "pages/portable_label_k/KSeriesItems.h"
 
 using namespace frame;
@@ -30,7 +29,7 @@ const CDialog_PortableK14::Variant CDialog_PortableK38::kVariant{
     .btName = "K38 BT Printer",
     .bitmapMaxWidth = 576,
     .testWidthType = 6,
-    .panel = CDialog_PortableK60::KAutomationPanel(),
+    .panel = kseries::AutomationPanel(),
     .density = kseries::SettingRow(1013),
     .labelWidth = kseries::SettingRow(1017),
     .blackMark = kseries::SettingRow(1020),

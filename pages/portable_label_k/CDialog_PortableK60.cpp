@@ -15,29 +15,6 @@
 
 using namespace frame;
 
-AutomationPanelOptions CDialog_PortableK60::KAutomationPanel()
-{
-    AutomationPanelOptions panel;
-    panel.shownKinds = {1290};
-    panel.tickedKinds = {1290};
-    panel.items = {Check(1305, "打印测试"), Check(1294, "清走纸距离"), Check(1295, "打印自检")};
-    return panel;
-}
-
-FrameIds CDialog_PortableK60::KIds(const AutomationPanelOptions& panel)
-{
-    FrameIds ids = AutomationIds(panel);
-    // 1017 is the label width, 1049 the work mode and 1050 the offset here.
-    ids.WithoutNetworkPanel().WithoutHexAndFileSend();
-    // The PC serial group stays shown; a USB entry disables it (OnSelchangePortType).
-    ids.pcSerialGroup = 0;
-    ids.btNameSwitch = 1045;
-    ids.btPinSwitch = 1046;
-    ids.btClassSwitch = 1047;
-    ids.countEdit = kCount;
-    return ids;
-}
-
 PageTable CDialog_PortableK60::KTable(const Variant& v)
 {
     std::vector<const char*> fonts{kNotSet};
@@ -63,8 +40,7 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
         settings.push_back({Setting(kCpclCompat, "CPCL指令兼容:", WithNotSet(kNotSet, kseries::kCpclCompat), 1, 0)});
     settings.push_back({kseries::SettingRow(1036)});
     settings.push_back({kseries::SettingRow(1054)});
-    // Nothing enables the reprint setting: it stays on "不设置".
-    settings.push_back({Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 0, 0).With(Disabled)});
+    settings.push_back({kseries::SettingRow(1012)});
     if (v.labelPresets) {
         // The marking of the work mode follows its note (OnPageCommand).
         settings.push_back({Setting(kWorkMode, "工作模式:", WithNotSet(kNotSet, kseries::kWorkModes), 0, 0, On::Page),
@@ -88,40 +64,9 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
     // The model name's default is the selected model's (ModelDefaults).
     groups.push_back(kseries::MakerModelDateGroup(2));
     groups.push_back(kseries::BluetoothBlock(2));
-    groups.push_back({0,
-                      nullptr,
-                      nullptr,
-                      2,
-                      {
-                          DefaultsAndSetRow(),
-                          // The paper width only chooses the test's line width.
-                          {Button(1208, "打印测试", On::PrintTest).En("Print Test"),
-                           Setting(kPaperWidth, "纸宽", v.testWidths, 0, 0, On::None), Edit(kCount, "次数:").With(Digits)},
-                          {Button(1202, "清除走纸距离", On::ClearPaperDistance).With(ProductionOnly)},
-                      },
-                      {}});
+    groups.push_back(kseries::SetAndTestGroup(2, v.testWidths, "清除走纸距离"));
     groups.push_back(BitmapGroup(2));
-
-    const AutomationPanelOptions panel = KAutomationPanel();
-    using R = PrintTestRecipe;
-    return {
-        .templateId = v.templateId,
-        .modelType = 0,
-        .ports = PortsCom | PortsUsb,
-        .testBitmap = R"(C:\Temp\Test80.bmp)",
-        .englishTemplate = v.englishTemplate,
-        .enterKey = EnterKey::Forward,
-        .btName = v.models.front().btName,
-        .btStartsOn = true,
-        .defaultTestCount = QStringLiteral("1"),
-        .bitmapMaxWidth = 576,
-        .firstRunSerialPreset = true,
-        .ids = KIds(panel),
-        // Five lines by the paper width ("80mm" 50 bytes, "58mm" 34, "44mm" 14), the logo (not over
-        // COM), the numbered pages.
-        .printTest = {.widthType = R::kByWidthCombo, .widthCombo = kPaperWidth, .lines = 5, .pages = R::TestPages},
-        .groups = WithAutomationPanel(std::move(groups), panel),
-    };
+    return kseries::Table(v.templateId, v.englishTemplate, v.models.front().btName, std::move(groups));
 }
 
 const CDialog_PortableK60::Variant CDialog_PortableK60::kVariant{};

@@ -20,8 +20,8 @@ public:
     static constexpr int kWorkModeNote = 1335;  // "工作模式设置需要等待20秒", shown while a preset is chosen
     static constexpr int kOffset = 1050;        // offset step
     static constexpr int kCpclCompat = 1024;
-    static constexpr int kPaperWidth = 1304;    // paper width of the print test
-    static constexpr int kCount = 1076;         // print-test count
+    static constexpr int kPaperWidth = kseries::kPaperWidth; // paper width of the print test
+    static constexpr int kCount = kseries::kCount;           // print-test count
     // The auto power-off item waits this long on the worker before it is appended.
     static constexpr int kPowerOffPauseMs = kseries::kPowerOffPauseMs;
     // The printer keeps the model name in 16 bytes.
@@ -58,12 +58,6 @@ public:
     // The table of the K page of `variant`: its controls, model defaults, panels and print test.
     // Callable during static initialisation (a page's kTable).
     static frame::PageTable KTable(const Variant& variant);
-    // The frame ids of the K pages: Bluetooth switches 1045-1047, no network panel, no hex or file
-    // send (1017, 1049 and 1050 are settings), the count 1076, the automation panel of `panel`.
-    static frame::FrameIds KIds(const frame::AutomationPanelOptions& panel);
-    // The K pages' automation panel: USB only (shown and ticked), settings, print test, clearing
-    // the paper distance and the self-test.
-    static frame::AutomationPanelOptions KAutomationPanel();
 
     // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, manufacturer 1-16, model name 1-16.
     InputCheck ValidateSettingInputs(const PageState& s) const override;

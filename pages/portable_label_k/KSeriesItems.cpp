@@ -24,6 +24,9 @@ ControlRow SettingRow(int id)
     switch (id) {
     case 1010:
         return Setting(1010, "语言:", WithNotSet(kNotSet, kLanguages), 2, 0, On::Language).En("Language:");
+    case 1012:
+        // Nothing enables the reprint setting: it stays on "不设置".
+        return Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 0, 0).With(Disabled);
     case 1015:
         return Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(200).En("Code Page:");
     case 1013:
@@ -51,6 +54,53 @@ ControlRow SettingRow(int id)
     default:
         return {};
     }
+}
+
+AutomationPanelOptions AutomationPanel()
+{
+    AutomationPanelOptions panel;
+    panel.shownKinds = {1290};
+    panel.tickedKinds = {1290};
+    panel.items = {Check(1305, "打印测试"), Check(1294, "清走纸距离"), Check(1295, "打印自检")};
+    return panel;
+}
+
+FrameIds Ids(const AutomationPanelOptions& panel)
+{
+    FrameIds ids = AutomationIds(panel);
+    // 1017 is the label width, 1049 the work mode and 1050 the offset here.
+    ids.WithoutNetworkPanel().WithoutHexAndFileSend();
+    // The PC serial group stays shown; a USB entry disables it (the pages' OnSelchangePortType).
+    ids.pcSerialGroup = 0;
+    ids.btNameSwitch = 1045;
+    ids.btPinSwitch = 1046;
+    ids.btClassSwitch = 1047;
+    ids.countEdit = kCount;
+    return ids;
+}
+
+PageTable Table(int templateId, bool englishTemplate, const char* btName, std::vector<GroupRow> groups)
+{
+    const AutomationPanelOptions panel = AutomationPanel();
+    using R = PrintTestRecipe;
+    return {
+        .templateId = templateId,
+        .modelType = 0,
+        .ports = PortsCom | PortsUsb,
+        .testBitmap = R"(C:\Temp\Test80.bmp)",
+        .englishTemplate = englishTemplate,
+        .enterKey = EnterKey::Forward,
+        .btName = btName,
+        .btStartsOn = true,
+        .defaultTestCount = QStringLiteral("1"),
+        .bitmapMaxWidth = 576,
+        .firstRunSerialPreset = true,
+        .ids = Ids(panel),
+        // Five lines by the paper width ("80mm" 50 bytes, "58mm" 34, "44mm" 14), the logo (not over
+        // COM), the numbered pages.
+        .printTest = {.widthType = R::kByWidthCombo, .widthCombo = kPaperWidth, .lines = 5, .pages = R::TestPages},
+        .groups = WithAutomationPanel(std::move(groups), panel),
+    };
 }
 
 std::vector<GroupRow> PortGroups(bool english)
@@ -122,6 +172,22 @@ GroupRow BluetoothBlock(int place)
                 if (c.id == id)
                     c.labelEn = text;
     return bluetooth;
+}
+
+GroupRow SetAndTestGroup(int place, std::vector<const char*> widths, const char* clearCaption)
+{
+    return {0,
+            nullptr,
+            nullptr,
+            place,
+            {
+                DefaultsAndSetRow(),
+                // The paper width only chooses the test's line width.
+                {Button(1208, "打印测试", On::PrintTest).En("Print Test"),
+                 Setting(kPaperWidth, "纸宽", std::move(widths), 0, 0, On::None), Edit(kCount, "次数:").With(Digits)},
+                {Button(1202, clearCaption, On::ClearPaperDistance).With(ProductionOnly)},
+            },
+            {}};
 }
 
 CModelPage::InputCheck CheckTexts(const PageState& s, const FrameIds& ids)

@@ -1,5 +1,6 @@
 #pragma once
 #include "pages/frame/CModelPage.h"
+#include "pages/frame/FrameTables.h"
 #include "pages/frame/PageTable.h"
 
 #include <cstddef>
@@ -71,14 +72,28 @@ inline constexpr const char* kPrintModesEn[] = {"Logistics mode", "Standard mode
 inline constexpr int kPowerOffPauseMs = 3000;
 // The printer keeps the model name in 16 bytes.
 inline constexpr int kModelNameBytes = 16;
+// Controls of the K pages beyond the frame's: the print test's paper width and count.
+inline constexpr int kPaperWidth = 1304;
+inline constexpr int kCount = 1076;
 
 // --- Rows, batch runs and the input check that the K pages share ---
+// The K pages' automation panel: USB only (shown and ticked), settings, print test, clearing the
+// paper distance and the self-test.
+frame::AutomationPanelOptions AutomationPanel();
+// The frame ids of the K pages: Bluetooth switches 1045-1047, no network panel, no hex or file
+// send (1017, 1049 and 1050 are settings), the count 1076, the automation panel of `panel`.
+frame::FrameIds Ids(const frame::AutomationPanelOptions& panel);
+// The table of a K page around `groups`: COM and USB ports, the logo "C:\Temp\Test80.bmp" and
+// bitmaps up to 576 dots, the count "1", the Bluetooth switch starting on "开启", the print test
+// by the width of 1304, the K pages' ids and automation panel (AutomationPanel).
+frame::PageTable Table(int templateId, bool englishTemplate, const char* btName, std::vector<frame::GroupRow> groups);
+
 // The port panel of the K pages: the port combo, the PC serial group (always shown; a USB entry
 // disables it) and the printer's serial group, with the English template's labels when `english`.
 std::vector<frame::GroupRow> PortGroups(bool english);
 // The K pages' rows of the settings they have alike, with their model defaults and the English
 // labels and items of the K pages' English templates: language 1010 (the default follows the
-// system locale, LocaleAndEditionDefaults), code page 1015, density 1013 in five levels, paper and
+// system locale, LocaleAndEditionDefaults), reprint 1012 (disabled on "不设置"), code page 1015, density 1013 in five levels, paper and
 // black-mark sensor sensitivity 1014 and 1016, label width 1017 of the wide models, black-mark
 // position 1020 ("正面"), print mode 1021, print direction 1036, auto power-off 1054; an empty row
 // for any other id.
@@ -98,6 +113,9 @@ frame::GroupRow MakerModelDateGroup(int place, const char* modelName = nullptr);
 // "蓝牙设置": the on/off 1042 and the name, PIN and class switches 1045-1047 with their edits
 // 1029, 1035, 1038; the defaults stay the model's (no DefaultExchange). English labels as above.
 frame::GroupRow BluetoothBlock(int place);
+// Default Settings and Set, the print test with its paper widths `widths` (1304) and count 1076,
+// and the production edition's button 1202 with its caption.
+frame::GroupRow SetAndTestGroup(int place, std::vector<const char*> widths, const char* clearCaption);
 
 // The K pages' input check: Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6 (each while its
 // switch of `ids` is on "设置"), manufacturer 1-16, model name 1-16.

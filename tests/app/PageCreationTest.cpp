@@ -140,7 +140,7 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
 }
 
-// POSQ9, POSA63G, V16, the impact page, F12 and K38 are page objects of the main window that no tree
+// POSQ9, POSA63G, V16, the impact page, F12, K38 and K52 are page objects of the main window that no tree
 // item shows: constructed with their test logo (V16 and the impact page have none), never made
 // child windows, never built unless someone asks.
 TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
@@ -158,6 +158,7 @@ TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
         {"CDialog_Common", 158, nullptr, 1023, 1039},
         {"CDialog_PortableF12", 169, R"(C:\Temp\Test58.bmp)", 1020, 1029},
         {"CDialog_PortableK38", 252, R"(C:\Temp\Test80.bmp)", 1019, 1029},
+        {"CDialog_PortableK52", 279, R"(C:\Temp\Test80.bmp)", 1017, 1037},
     };
     testbmp::Shape logo;
     logo.width = 64;

@@ -2,6 +2,7 @@
 
 #include "comm/SettingBatch.h"
 #include "parsers/HexText.h"
+#include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "tests/parsers/BmpBytes.h"
 #include "tests/support/DeviceFixture.h"
@@ -235,6 +236,22 @@ void ExpectItems(const CModelPage& page, const std::vector<ItemRow>& rows)
         const std::optional<QByteArray> bytes = Build(page, row.snapshot, &why);
         ASSERT_TRUE(bytes) << why.toStdString();
         EXPECT_EQ(Hex(*bytes), Hex(Envelope(QByteArray::fromHex(row.items))));
+    }
+}
+
+void ExpectInputChecks(const CModelPage& page, const std::vector<InputCase>& cases)
+{
+    for (const InputCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageState s = Snapshot(PORT_USB, {});
+        for (const auto& [id, index] : c.switches)
+            s[id].index = index;
+        for (const auto& [id, text] : c.texts)
+            s[id].text = QString::fromUtf8(text);
+        QString expected;
+        for (int id : c.messages)
+            expected += platform::LoadStringId(id);
+        EXPECT_EQ(page.ValidateSettingInputs(s).collected, expected);
     }
 }
 

@@ -199,6 +199,15 @@ struct ItemRow {
 };
 // Builds each row's batch and compares it with the row's items in the envelope.
 void ExpectItems(const CModelPage& page, const std::vector<ItemRow>& rows);
+// One case of a page's input checks: the switches and texts of a USB snapshot, and the string ids
+// of the messages ValidateSettingInputs collects of it, in their order.
+struct InputCase {
+    const char* name;
+    std::vector<std::pair<int, int>> switches;
+    std::vector<std::pair<int, const char*>> texts;
+    std::vector<int> messages;
+};
+void ExpectInputChecks(const CModelPage& page, const std::vector<InputCase>& cases);
 
 // A button whose command reports the printer's reply in the page's box: against a silent printer
 // and one that answers "ERROR", a click sends exactly `sent` (hex) and shows `okText` or

@@ -1,12 +1,16 @@
 #pragma once
 // What the tests of the K pages share: a page on scaled time with fake printers behind ptys
-// presented as COM3 and USB1 (the only kinds a K page lists), and the Set of its defaults over COM.
+// presented as COM3 and USB1 (the only kinds a K page lists), the Set of its defaults over COM and
+// its print test by paper width.
 #include "tests/pages/PageTestSupport.h"
 
 #include "pages/portable_label_k/KSeriesItems.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 #include "tests/parsers/BmpBytes.h"
+
+#include <QDate>
+#include <QFile>
 
 #include <functional>
 #include <initializer_list>
@@ -33,6 +37,13 @@ inline int PauseOf(const CModelPage& page, const PageState& s)
     QString message;
     EXPECT_TRUE(page.BuildSettings(s, batch, message));
     return batch.pauseMs();
+}
+
+// `s` with the factory date 1275 on `date`.
+inline PageState WithDate(PageState s, const QDate& date = QDate(2024, 3, 15))
+{
+    s[1275].date = date;
+    return s;
 }
 
 // A K page under a Chinese UI and locale 2052 on COM3 (a file) and USB1; the editions and the
@@ -145,6 +156,29 @@ protected:
             expected += NumberedTestPage(p, false);
         ExpectReceived(entry == kKUsb ? this->usb : this->com, expected);
         ExpectIdle(*this->page);
+    }
+
+    struct WidthCase {
+        int entry;
+        int width;   // item of the paper width 1304
+        int columns; // letters a line
+        const char* count;
+        int pages;
+    };
+    // Each case as ExpectPrintTest on a new page. Then the paper width goes back to "80mm" with
+    // the defaults, marking nothing.
+    void ExpectPrintTests(std::initializer_list<WidthCase> cases)
+    {
+        const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
+        for (const WidthCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.entry << " " << c.width << " " << c.count);
+            ExpectPrintTest(c.entry, c.width, c.columns, c.count, c.pages);
+        }
+        Choose(*this->page, 1304, 1);
+        EXPECT_FALSE(this->page->IsChosen(1304));
+        Click(*this->page, 1181);
+        EXPECT_EQ(this->page->ComboCtrl(1304)->currentText(), "80mm");
+        QFile::remove(logoPath);
     }
 };
 

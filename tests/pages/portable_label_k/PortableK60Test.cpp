@@ -55,10 +55,6 @@ TEST_F(PortableK60Page, AutoPowerOffWaitsBeforeTheBatchAndNothingElseDoes)
 TEST_F(PortableK60Page, EachSettingGoesOutAsItsItemInTheWireOrder)
 {
     const CDialog_PortableK60 page; // the batch needs no window
-    const auto withDate = [](PageState s) {
-        s[1275].date = QDate(2024, 3, 15);
-        return s;
-    };
     ExpectItems(page, {
         {"nothing chosen", Snapshot(PORT_COM, {}), ""},
         {"serial not over USB", Snapshot(PORT_USB, {{1005, 4}}), ""},
@@ -82,7 +78,7 @@ TEST_F(PortableK60Page, EachSettingGoesOutAsItsItemInTheWireOrder)
          }(), "1B1601"},
         {"auto power-off 30 minutes", Snapshot(PORT_USB, {{1054, 4}}), "1B2603"},
         {"in the wire order",
-         withDate(Snapshot(PORT_COM,
+         WithDate(Snapshot(PORT_COM,
                            {{1050, 1}, {1049, 1}, {1048, 1}, {1044, 1}, {1054, 2}, {1043, 1}, {1047, 1}, {1046, 1},
                             {1045, 1}, {1041, 1}, {1024, 2}, {1021, 1}, {1017, 2}, {1022, 3}, {1036, 2}, {1016, 1},
                             {1014, 33}, {1013, 5}, {1011, 2}, {1015, 1}, {1010, 1}, {1005, 1}, {1006, 1}, {1007, 0},
@@ -96,12 +92,7 @@ TEST_F(PortableK60Page, EachSettingGoesOutAsItsItemInTheWireOrder)
 TEST_F(PortableK60Page, InputChecksFollowTheKSeriesLimits)
 {
     const CDialog_PortableK60 page;
-    const struct {
-        const char* name;
-        std::vector<std::pair<int, int>> switches;
-        std::vector<std::pair<int, const char*>> texts;
-        std::vector<int> messages;
-    } cases[] = {
+    ExpectInputChecks(page, {
         {"all within", {{1045, 1}, {1046, 1}, {1047, 1}, {1043, 1}, {1044, 1}},
          {{1029, "K60 BT Printer"}, {1035, "5807"}, {1038, "602469"}, {1027, "Verano"}, {1028, "ABCDEFGHIJKLMNOP"}},
          {}},
@@ -112,19 +103,7 @@ TEST_F(PortableK60Page, InputChecksFollowTheKSeriesLimits)
          {{1029, "ABCDEFGHIJKLMNOPQRSTU"}, {1035, "12345678901"}, {1038, "60246"}, {1027, ""}, {1028, ""}},
          {sid::BtNameLength, sid::BtPasswordLength, sid::BtDeviceTypeLength, sid::ManufacturerLength,
           sid::PrinterTypeLength}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PageState s = Snapshot(PORT_USB, {});
-        for (const auto& [id, index] : c.switches)
-            s[id].index = index;
-        for (const auto& [id, text] : c.texts)
-            s[id].text = QString::fromUtf8(text);
-        QString expected;
-        for (int id : c.messages)
-            expected += platform::LoadStringId(id);
-        EXPECT_EQ(page.ValidateSettingInputs(s).collected, expected);
-    }
+    });
 }
 
 // --- Defaults, model, note and marking ---
@@ -283,29 +262,12 @@ TEST_F(PortableK60Timed, SetOverComWritesTheDefaultsOnceAfterThePause)
 
 TEST_F(PortableK60Timed, PrintTestLinesFollowThePaperWidthWithTheLogoOnUsbOnly)
 {
-    const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
-    const struct {
-        int entry;
-        int width;
-        int columns;
-        const char* count;
-        int pages;
-    } cases[] = {
+    ExpectPrintTests({
         {kUsb, 0, 48, "1", 1}, // "80mm": 50-byte lines
         {kUsb, 1, 32, "2", 2}, // "58mm": 34-byte lines
         {kCom, 0, 48, "1", 1}, // no logo over COM
         {kUsb, 0, 48, "0", 0}, // lines and logo, no page
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.entry << " " << c.width << " " << c.count);
-        ExpectPrintTest(c.entry, c.width, c.columns, c.count, c.pages);
-    }
-    // The paper width goes back to "80mm" with the defaults, marking nothing.
-    Choose(*page, 1304, 1);
-    EXPECT_FALSE(page->IsChosen(1304));
-    Click(*page, 1181);
-    EXPECT_EQ(page->ComboCtrl(1304)->currentText(), "80mm");
-    QFile::remove(logoPath);
+    });
 }
 
 TEST_F(PortableK60Timed, EmptyCountSendsNothing)
