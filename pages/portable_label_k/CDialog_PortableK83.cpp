@@ -57,7 +57,7 @@ CDialog_PortableK14::Variant CDialog_PortableK83::K83Variant()
         .bitmapMaxWidth = 832,
         .testWidthType = R::kByWidthCombo,
         .testWidth = TestWidthRow({"112mm", "100mm", "80mm", "58mm", "44mm"}),
-        .panel = CDialog_PortableK60::KAutomationPanel(),
+        .panel = kseries::AutomationPanel(),
         .density = kseries::SettingRow(1013),
         .labelWidth = kseries::SettingRow(1017),
         .blackMark = kseries::SettingRow(1020),
