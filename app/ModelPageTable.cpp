@@ -43,6 +43,7 @@
 #include "pages/pos/CDialog_PosQ9.h"
 #include "pages/pos/CDialog_ZB14.h"
 #include "pages/pos/CDialog_ZB36.h"
+#include "pages/tools/CDialog_WiFi.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
@@ -89,7 +90,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableH55", 258, nullptr},
         {"CDialog_PortableH61", 283, nullptr},
         {"CDialog_TestSet", 206, nullptr},
-        {"CDialog_WiFi", 198, nullptr},
+        {"CDialog_WiFi", 198, MakePage<CDialog_WiFi>},
         {"CDialog_PosQ7", 259, MakePage<CDialog_PosQ7>},
         {"CDialog_J46", 263, nullptr},
         {"CDialog_J46F", 276, nullptr},

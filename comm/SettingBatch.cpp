@@ -417,6 +417,18 @@ bool SettingBatch::AddSettingFactoryDate(const QString& text, int, int) { return
 bool SettingBatch::AddSettingWifiEsc44(const QString& text, int, int) { return TextItem(0x44, text); }
 bool SettingBatch::AddSettingWifiEsc45(const QString& text, int, int) { return TextItem(0x45, text); }
 
+bool SettingBatch::AddSettingWifiEsc44Utf8(const QString& text)
+{
+    if (!ok())
+        return false;
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > kMaxTextBytes)
+        return Fail(Failure::TextTooLong, Elided(text)); // the limit shown is the length byte's
+    QByteArray item = Bytes({ESC, 0x44, Low(utf8.size())});
+    item.append(utf8);
+    return Put(item);
+}
+
 bool SettingBatch::AddSettingApParams(const QString& text, int, int)
 {
     // The length byte counts the closing CR too, so the text itself has one byte less.

@@ -158,6 +158,9 @@ public:
     bool AddSettingFactoryDate(const QString& text, int reserved = 0, int modelType = 0);   // 1B 3C
     bool AddSettingWifiEsc44(const QString& text, int reserved = 0, int modelType = 0);     // 1B 44
     bool AddSettingWifiEsc45(const QString& text, int reserved = 0, int modelType = 0);     // 1B 45
+    // 1B 44 L text with the text in UTF-8 and L its UTF-8 length (at most 255), for a module that
+    // takes the network name in UTF-8.
+    bool AddSettingWifiEsc44Utf8(const QString& text);
     bool AddSettingApParams(const QString& text, int reserved = 0, int modelType = 0);      // 1B 45 L+1 text 0D
 
     // --- Bluetooth: model type 12 takes AT command texts, every other type ESC items ---
@@ -205,6 +208,8 @@ public:
 
     // The decimal digits of n as "%d" writes them, without terminator or length byte.
     bool AppendDecimal(int n);
+    // A page's own text item: 1B, `code`, the GBK length byte, the GBK text (at most 255 bytes).
+    bool TextItem(uint8_t code, const QString& text);
 
 private:
     bool Put(const QByteArray& item);
@@ -217,7 +222,6 @@ private:
     bool MillimetreItem(const QString& textMm, double offset);
     // GBK bytes of a text within the length field, or nothing (the build has failed).
     bool Gbk(const QString& text, QByteArray& out, int maxBytes = kMaxTextBytes);
-    bool TextItem(uint8_t code, const QString& text);
     bool AtText(const char* command, const QString& text);
     bool PaperList(uint8_t code, std::initializer_list<int> values);
     bool NetworkParams(int protocol, int mode, int ip1, int ip2, int ip3, int ip4, int port, bool withCr);

@@ -85,6 +85,9 @@ constexpr int WifiIpNotSet = 263;
 constexpr int ApNameLength = 264;
 constexpr int ApPasswordLength = 265;
 constexpr int SelfTestSpeedEmpty = 273;
+// Any failed check of the WiFi module page's parameters, and a text its module's AT commands
+// cannot carry.
+constexpr int WifiParamWrong = 246;
 
 // Self-update.
 constexpr int RestartAfterUpdate = 195;

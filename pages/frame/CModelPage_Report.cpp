@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPalette>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -29,13 +30,17 @@ QWidget* CModelPage::CreateReport(const frame::ControlRow& c)
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setStretchLastSection(false);
+    int shownWidth = 0;
     for (int i = 0; i < columns; ++i) {
         const int width = c.columns[static_cast<size_t>(i)].width;
+        shownWidth += width;
         if (width > 0)
             report->setColumnWidth(i, width);
         else
             report->setColumnHidden(i, true);
     }
+    // Wide enough for the shown columns, also once rows overflow and the vertical scroll bar shows.
+    report->setMinimumWidth(shownWidth + 2 * report->frameWidth() + report->verticalScrollBar()->sizeHint().width());
 
     report->setSelectionBehavior(QAbstractItemView::SelectRows);
     report->setSelectionMode(QAbstractItemView::SingleSelection);

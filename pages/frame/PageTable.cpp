@@ -246,4 +246,15 @@ FrameIds& FrameIds::WithoutSettings()
     return *this;
 }
 
+FrameIds& FrameIds::WithoutEveryBlock()
+{
+    return WithoutBluetooth()
+        .WithoutPcSerial()
+        .WithoutNetworkPanel()
+        .WithoutHexAndFileSend()
+        .WithoutAutomationPanel()
+        .WithoutBitmapPanel()
+        .WithoutSettings();
+}
+
 } // namespace frame

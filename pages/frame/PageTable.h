@@ -283,6 +283,8 @@ struct FrameIds {
     // role is left, so no frame operation touches the page's controls of those ids; the page
     // then names the port-panel roles it has (port combo, target IP, PC serial combos).
     FrameIds& WithoutSettings();
+    // Every block above left out: no role at all until the page names its port-panel roles.
+    FrameIds& WithoutEveryBlock();
 };
 
 // The page's print test (button 1208, OnPrintTest) as data: one body runs every family's test.

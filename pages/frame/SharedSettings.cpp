@@ -200,6 +200,21 @@ void LocaleAndEditionDefaults(CModelPage& page, bool withDefaults)
     }
 }
 
+std::array<int, 4> IpFields(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    std::array<int, 4> fields{};
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        fields[static_cast<size_t>(i)] = CModelPage::DecimalValue(parts[i].trimmed());
+    return fields;
+}
+
+QString DottedAddress(const QString& text)
+{
+    const std::array<int, 4> f = IpFields(text);
+    return CommonUtils::GetIpAddressText(f[0], f[1], f[2], f[3]);
+}
+
 bool LengthOutside(const QString& text, int min, int max)
 {
     // Lengths in code-page-936 bytes; a text that has no GBK form is refused by the batch itself.

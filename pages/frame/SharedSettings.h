@@ -65,6 +65,12 @@ void AppendUpToModel(const PageState& s, SettingBatch& batch, int modelType, con
 // The language 1010 by the system locale; in the neutral edition no manufacturer (1043, 1027).
 void LocaleAndEditionDefaults(CModelPage& page, bool withDefaults);
 
+// --- IP address controls ---
+// The four fields of an IP control's text (CIpAddressCtrl::Text), a blank field as 0.
+std::array<int, 4> IpFields(const QString& text);
+// The address of an IP control's text as "%d.%d.%d.%d" writes its fields, a blank field as 0.
+QString DottedAddress(const QString& text);
+
 // --- Input checks ---
 // The length rule of a switched text: while the switch is past "不设置" and the text's length in
 // code-page-936 bytes is outside min..max, the string `stringId` is appended to the collected

@@ -334,15 +334,6 @@ void CDialog_POSE4::OnSelchangePortType()
 
 // --- Checks and the batch ---
 
-std::array<int, 4> CDialog_POSE4::IpFields(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    std::array<int, 4> fields{};
-    for (int i = 0; i < 4 && i < parts.size(); ++i)
-        fields[static_cast<size_t>(i)] = DecimalValue(parts[i].trimmed());
-    return fields;
-}
-
 bool CDialog_POSE4::IsPlainApName(const QString& name)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^[0-9A-Za-z !@#$%^&*()_+\-=`~,./;\[\]]*$)"));
@@ -430,7 +421,7 @@ bool CDialog_POSE4::BuildSettings(const PageState& s, SettingBatch& b, QString& 
     if (s.index(kHeartbeatSwitch) > 0)
         b.AddSettingKeepAlive(DecimalValue(s.text(kHeartbeat)));
     if (s.index(1053) > 0) {
-        const std::array<int, 4> f = IpFields(s.text(kCloudAddress));
+        const std::array<int, 4> f = frame::IpFields(s.text(kCloudAddress));
         if (f[0] == 0) {
             message = platform::LoadStringId(sid::CloudIpNotSet);
             return false;
@@ -443,7 +434,7 @@ bool CDialog_POSE4::BuildSettings(const PageState& s, SettingBatch& b, QString& 
     if (s.index(1057) > 0) {
         const bool udp = s.index(1264) == 1;
         const bool server = s.index(1265) == 1;
-        const std::array<int, 4> f = server ? std::array<int, 4>{} : IpFields(s.text(1222));
+        const std::array<int, 4> f = server ? std::array<int, 4>{} : frame::IpFields(s.text(1222));
         if (!server && f[0] == 0) {
             message = platform::LoadStringId(sid::WifiIpNotSet);
             return false;

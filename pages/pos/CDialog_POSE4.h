@@ -64,8 +64,6 @@ public:
     // The frame's; an LPT entry also enables the (hidden) LPT base address 1040.
     void OnSelchangePortType() override;
 
-    // The four fields of an IP control's text, a blank field as 0.
-    static std::array<int, 4> IpFields(const QString& text);
     // The AP name holds only digits, ASCII letters, the blank and !@#$%^&*()_+-=`~,./;[].
     static bool IsPlainApName(const QString& name);
 

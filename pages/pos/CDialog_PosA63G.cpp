@@ -153,7 +153,7 @@ bool CDialog_PosA63G::BuildSettings(const PageState& s, SettingBatch& b, QString
     if (s.index(kHeartbeatSwitch) > 0)
         b.AddSettingKeepAlive(DecimalValue(s.text(kHeartbeat)));
     if (s.index(kCloudSwitch) > 0) {
-        const std::array<int, 4> f = CDialog_POSE4::IpFields(s.text(kCloudAddress));
+        const std::array<int, 4> f = frame::IpFields(s.text(kCloudAddress));
         const QString port = s.text(kCloudPort);
         b.AddSettingCloudServer(f[0], f[1], f[2], f[3], port.isEmpty() ? kDefaultCloudPort : DecimalValue(port));
     }

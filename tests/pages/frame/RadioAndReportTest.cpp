@@ -142,6 +142,7 @@ TEST_F(RadioAndReport, ReportRowsGoInPlaceAndOnlyTheOperatorsRowChangeRunsTheHan
     EXPECT_EQ(report->columnWidth(1), 120);
     EXPECT_EQ(report->columnWidth(2), 110);
     EXPECT_EQ(report->columnWidth(3), 150);
+    EXPECT_GE(report->minimumWidth(), 120 + 110 + 150); // the shown columns fit without scrolling
     EXPECT_FALSE(report->horizontalHeader()->sectionsClickable());
     EXPECT_EQ(report->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(report->selectionMode(), QAbstractItemView::SingleSelection);

@@ -24,13 +24,7 @@ constexpr int kUsb = 1;
 frame::FrameIds NoRoles()
 {
     frame::FrameIds ids;
-    ids.WithoutBluetooth()
-        .WithoutPcSerial()
-        .WithoutNetworkPanel()
-        .WithoutHexAndFileSend()
-        .WithoutAutomationPanel()
-        .WithoutBitmapPanel()
-        .WithoutSettings();
+    ids.WithoutEveryBlock();
     return ids;
 }
 

@@ -228,7 +228,7 @@ TEST(Pose4Texts, ApNamesAndIpFields)
     EXPECT_TRUE(CDialog_POSE4::IsPlainApName("Az09 [x];y"));
     for (const char* bad : {"a\"b", "a'b", "a\\b", "a|b", "a{b", "a<b", "a?b", "a\tb", "é"})
         EXPECT_FALSE(CDialog_POSE4::IsPlainApName(QString::fromUtf8(bad))) << bad;
-    EXPECT_EQ(CDialog_POSE4::IpFields("127.0.0.1"), (std::array<int, 4>{127, 0, 0, 1}));
-    EXPECT_EQ(CDialog_POSE4::IpFields("10..3."), (std::array<int, 4>{10, 0, 3, 0}));
-    EXPECT_EQ(CDialog_POSE4::IpFields(""), (std::array<int, 4>{}));
+    EXPECT_EQ(frame::IpFields("127.0.0.1"), (std::array<int, 4>{127, 0, 0, 1}));
+    EXPECT_EQ(frame::IpFields("10..3."), (std::array<int, 4>{10, 0, 3, 0}));
+    EXPECT_EQ(frame::IpFields(""), (std::array<int, 4>{}));
 }
