@@ -433,7 +433,11 @@ int CDialog_Special::OpenComByIndex(int index)
     }
     // Reads return at once with what has arrived.
     m_hLinePort.SetTimeouts({0, 0, 0, 50, 2000});
-    // ApplyBaudFromList
+    return ApplyBaudFromList();
+}
+
+int CDialog_Special::ApplyBaudFromList()
+{
     uint32_t baud = static_cast<uint32_t>(std::max(0, DecimalValue(m_at.baudText)));
     if (baud == 0)
         baud = 9600;

@@ -78,6 +78,9 @@ public:
     // "COM1"-"COM12" for index 3-14 with 2101's baud ("串口打开失败!", "配置串口失败"); 1 when opened
     // and set.
     int OpenComByIndex(int index);
+    // The toolbox line on the line port at the baud rate written in 2101 (9600 when it gives none);
+    // "配置串口失败" and 0 when the port has no line settings or refuses them.
+    int ApplyBaudFromList();
     // The fixed ports of some tests: "LPT1:" ("打开并口失败！") and "COM1" ("串口打开失败!").
     bool OpenFixedLpt1();
     bool OpenFixedCom1();

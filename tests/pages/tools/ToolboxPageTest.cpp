@@ -574,11 +574,7 @@ TEST_F(ToolboxExchangeTimed, BytewiseSendKeepsItsButtonDisabledUntilTheLastByte)
     Choose(*page, Page::kInterval, 0); // "1"
     BoxRecorder boxes;
     bool enabledAtBox = false;
-    int receivedAtBox = -1;
-    boxes.onBox = [&](const BoxRecorder::Box&) {
-        enabledAtBox = page->GetDlgItem(1229)->isEnabled();
-        receivedAtBox = static_cast<int>(com2.Received().size());
-    };
+    boxes.onBox = [&](const BoxRecorder::Box&) { enabledAtBox = page->GetDlgItem(1229)->isEnabled(); };
     Click(*page, 1229);
     EXPECT_FALSE(page->GetDlgItem(1229)->isEnabled());
     EXPECT_FALSE(page->GetDlgItem(2137)->isEnabled());
