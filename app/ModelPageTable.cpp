@@ -43,6 +43,7 @@
 #include "pages/pos/CDialog_PosQ9.h"
 #include "pages/pos/CDialog_ZB14.h"
 #include "pages/pos/CDialog_ZB36.h"
+#include "pages/tools/CDialog_Special.h"
 #include "pages/tools/CDialog_WiFi.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
@@ -65,7 +66,7 @@ std::vector<PageMember> ModelPageMembers()
 {
     return {
         {"CDialog_Common", 158, MakePage<CDialog_Common>}, // never listed in the tree
-        {"CDialog_Special", 176, nullptr},
+        {"CDialog_Special", 176, MakePage<CDialog_Special>},
         {"CDialog_PosA1V", 156, MakePage<CDialog_PosA1V>},
         {"CDialog_PosA4", 199, MakePage<CDialog_PosA4>},
         {"CDialog_PosB5", 150, MakePage<CDialog_PosB5>},

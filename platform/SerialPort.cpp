@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -131,6 +132,12 @@ bool SerialPort::SetState(uint32_t baudRate, int byteSize, int parity, int flow)
         t.c_cflag |= CRTSCTS;
     }
     return ::tcsetattr(m_fd, TCSANOW, &t) == 0;
+}
+
+void SerialPort::RaiseRts() const
+{
+    int bits = TIOCM_RTS;
+    (void)::ioctl(m_fd, TIOCMBIS, &bits);
 }
 
 std::optional<uint32_t> SerialPort::ModemStatus() const

@@ -32,6 +32,9 @@ public:
     // line discipline does not know keeps the device's value too. True when applied.
     bool SetState(uint32_t baudRate, int byteSize, int parity, int flow);
 
+    // Raises the RTS line where the device has one (a pty has none: nothing happens).
+    void RaiseRts() const;
+
     // Modem status lines (ModemLines bits); nothing when they cannot be read.
     std::optional<uint32_t> ModemStatus() const;
 

@@ -528,6 +528,27 @@ TEST_F(MainWindow, ArrowKeysAreSwallowedAndTheHiddenSequenceAddsTheProductionRoo
     EXPECT_EQ(dlg.m_tree->topLevelItemCount(), 7);
 }
 
+TEST_F(MainWindow, ToolboxIsBuiltOnlyWhenItsProductionItemIsFirstSelected)
+{
+    theApp.m_bProductionEdition = 0;
+    CKestrixDlg dlg;
+    dlg.OnInitDialog();
+    EXPECT_EQ(Item(dlg.m_tree, {"Other Set", "特殊版本"}), nullptr);
+    QWidget* toolbox = dlg.PageObject("CDialog_Special");
+    ASSERT_NE(toolbox, nullptr);
+    EXPECT_EQ(toolbox->findChild<QPushButton*>(), nullptr); // no widgets yet
+
+    Select(dlg, {"POS Printer", "POSA8"});
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(dlg.m_tree, key);
+    Select(dlg, {"Other Set", "特殊版本"});
+    EXPECT_EQ(dlg.m_pShownPage, toolbox);
+    auto* password = toolbox->findChild<QLineEdit*>("1029");
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->text(), "46190352");
+    EXPECT_FALSE(toolbox->isHidden());
+}
+
 TEST(KeyFilter, TabEnterEscapeAreSwallowedOutsideSystemBoxesAndPopups)
 {
     CKestrixDlg dlg;

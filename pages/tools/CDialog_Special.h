@@ -1,0 +1,123 @@
+#pragma once
+#include "pages/frame/CModelPage.h"
+#include "pages/tools/CToolPort.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The production toolbox (template 176, Chinese only): one-off exchanges with whatever is connected
+// to the chosen port, for customer builds and module set-up. Not a model page: no settings, no
+// defaults, no marking; only its VID/PID group uses the frame's port panel (port list 2158, baud
+// 2161). Every exchange runs on the page's job thread with the controls as they stood at the click,
+// through the page's own tool port (m_hToolPort) or line port (m_hLinePort), never the port object;
+// the toolbox's controls stay disabled until it ends.
+class CDialog_Special : public CModelPage {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 176;
+
+    // Controls the code works on.
+    static constexpr int kPort = 2100;     // toolbox port: "LPT1"-"LPT3", "COM1"-"COM10"
+    static constexpr int kBaud = 2101;     // toolbox baud rate
+    static constexpr int kInterval = 1000; // byte interval of 1229, "1"-"499" ms
+    static constexpr int kBindPassword = 1029;
+
+    // Block sizes of the instruction files and stored data.
+    static constexpr int kHexResourceBytes = 16842; // "4.txt" from TXT 201
+    static constexpr int kV97Bytes = 1035;
+    static constexpr int kValidBytes = 272;
+    static constexpr int kInvalidBytes = 168;
+    static constexpr int kN273Bytes = 6576;
+    static constexpr int kN314Bytes = 844;
+    static constexpr int kBytewiseMax = 50000;
+    static constexpr int kBinaryBytes = 32768; // of BINARY 177
+
+    CDialog_Special();
+    ~CDialog_Special() override;
+
+    bool OnInitDialog() override;
+    void OnSelchangePortType() override;
+    InputCheck ValidateSettingInputs(const PageState&) const override { return {}; }
+    bool BuildSettings(const PageState&, SettingBatch&, QString&) const override { return false; }
+
+    // --- Hex text of the instruction files ---
+    // The hexadecimal value of up to the first 8 characters, read up to the first character that
+    // is no hex digit ("1G" 0x1, "G1" 0).
+    static int HexTextToInt(const QString& text);
+    // The lines of a text file without their line ends, joined; false when it cannot be opened.
+    static bool ReadJoinedText(const QString& path, QString& joined);
+    // Byte k is the hex slice of 2 characters at position `step` x k (2: pairs; 3: pairs with a
+    // separator); exactly `size` bytes, zero-filled past the text.
+    static QByteArray HexBlock(const QString& joined, int step, int size);
+    // The whole pairs of the text, at most `max` bytes.
+    static QByteArray HexPairs(const QString& joined, int max);
+
+    // --- An exchange ---
+    // Runs `body` on the job thread with the controls read now; the toolbox's controls are disabled
+    // until it ends and both ports are closed after it. False when an exchange is running.
+    bool RunExchange(std::function<void()> body);
+
+    // --- Port routines (job thread; messages go to the plain box) ---
+    // The toolbox port's entry at 9600; 1 when it opened and its line settings could be read.
+    int OpenToolPort();
+    // At the baud of 2101's index; "Open port failed!" when it does not open.
+    int OpenToolPortAtBaud();
+    // At 115200, no message.
+    int OpenToolPortFast();
+    // At 9600 with the module's short read time-outs; "Open port failed!" when it does not open.
+    int OpenModulePort();
+    void CloseToolPort() { m_hToolPort.Close(); }
+    int WriteToolPort(const void* data, int length);
+    int ReadToolPort(void* buffer, int length);
+
+    // The toolbox port's entry into the line port ("打开串口失败！").
+    bool OpenLinePortByText();
+    // "COM1"-"COM12" for index 3-14 with 2101's baud ("串口打开失败!", "配置串口失败"); 1 when opened
+    // and set.
+    int OpenComByIndex(int index);
+    // The toolbox line on the line port at the baud rate written in 2101 (9600 when it gives none);
+    // "配置串口失败" and 0 when the port has no line settings or refuses them.
+    int ApplyBaudFromList();
+    // The fixed ports of some tests: "LPT1:" ("打开并口失败！") and "COM1" ("串口打开失败!").
+    bool OpenFixedLpt1();
+    bool OpenFixedCom1();
+    // 1 when all bytes were written to the line port.
+    int WriteLinePort(const void* data, int length);
+    void CloseLinePort() { m_hLinePort.Close(); }
+
+    // --- Buttons (job thread) ---
+    void OnSendResourceHexData();              // 2123
+    void OnSendThreeCharFile();                // 2129
+    void OnSendInstructionFile(int button);    // 2137, 2138, 2139, 2140
+    void OnSendFileBytewise();                 // 1229
+    void OnSendBinaryResource();               // 2110
+
+    CToolPort m_hToolPort;
+    CToolPort m_hLinePort;
+
+protected:
+    void OnPageCommand(int id) override;
+
+private:
+    // The controls as they stood at the click.
+    struct Inputs {
+        int portIndex = 0;
+        QString portText;
+        int baudIndex = 0;
+        QString baudText;
+        QString intervalText;
+    };
+
+    void Say(const QString& text);
+    void EnableToolbox(bool enable);
+    // Opens the tool port at `baud` with `timeouts`; `message` when it does not open (null: none).
+    int OpenToolPortWith(uint32_t baud, const CToolPort::Timeouts& timeouts, const char* message);
+    // Writes resource TXT 201 whole as `path` (through a temporary file); false when it could not.
+    static bool WriteHexResource(const QString& path);
+
+    Inputs m_at;
+    std::vector<int> m_toolboxControls; // what an exchange disables
+};
