@@ -257,7 +257,7 @@ void ExpectInputChecks(const CModelPage& page, const std::vector<InputCase>& cas
 
 QString FixturePath(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../fixtures/pages/") + name);
+    return QDir(QStringLiteral(KX_PAGE_FIXTURES)).absoluteFilePath(name);
 }
 
 QByteArray ReadFixture(const QString& name)
