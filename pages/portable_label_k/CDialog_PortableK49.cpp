@@ -120,18 +120,8 @@ bool CDialog_PortableK49::BuildSettings(const PageState& s, SettingBatch& b, QSt
 {
     // Language, code page, font, density, the two sensitivities and the print direction.
     kseries::AppendHead(s, b, K71::kFontModelType);
-    // One paper-type item for the three widths, "不设置" sent as 0F.
-    const int p80 = s.index(1019), p58 = s.index(1022), p44 = s.index(1023);
-    if (p80 > 0 || p58 > 0 || p44 > 0)
-        b.AddSettingPaperTypes3(p80, p58, p44);
-    // The label width's appender takes the item index itself.
-    if (const int v = s.index(1017); v > 0)
-        b.AddSettingLabelWidth(v);
-    AppendIndexItems(s, b, {
-        {1020, &SettingBatch::AddSettingBlackMarkSide},
-        {1021, &SettingBatch::AddSettingPrintMode},
-        {kCpclCompat, &SettingBatch::AddSettingCpclCompat},
-    });
+    kseries::AppendPaperAndLabel(s, b);
+    AppendIndexItems(s, b, {{kCpclCompat, &SettingBatch::AddSettingCpclCompat}});
     // The Bluetooth items, manufacturer, the auto power-off after its pause, model and factory date.
     kseries::AppendTail(s, b, m_modelType, Ids());
     AppendIndexItems(s, b, {

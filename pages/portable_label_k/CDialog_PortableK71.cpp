@@ -396,17 +396,7 @@ bool CDialog_PortableK71::BuildSettings(const PageState& s, SettingBatch& b, QSt
             b.AddSettingPaperSensitivity(v);
         if (const int v = s.index(1016); v > 0)
             b.AddSettingBlackMarkSensitivity(v);
-        // One paper-type item for the three widths, "不设置" sent as 0F.
-        const int p80 = s.index(1019), p58 = s.index(1022), p44 = s.index(1023);
-        if (p80 > 0 || p58 > 0 || p44 > 0)
-            b.AddSettingPaperTypes3(p80, p58, p44);
-        // The label width's appender takes the item index itself.
-        if (const int v = s.index(1017); v > 0)
-            b.AddSettingLabelWidth(v);
-        AppendIndexItems(s, b, {
-            {1020, &SettingBatch::AddSettingBlackMarkSide},
-            {1021, &SettingBatch::AddSettingPrintMode},
-        });
+        kseries::AppendPaperAndLabel(s, b);
         if (s.index(kEinkSwitch) > 0)
             b.AddSettingEpaper(DecimalValue(s.text(kEinkRow)), DecimalValue(s.text(kEinkX)),
                                DecimalValue(s.text(kEinkY)), s.text(kEinkContent));

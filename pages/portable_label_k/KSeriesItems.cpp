@@ -259,6 +259,20 @@ void AppendHead(const PageState& s, SettingBatch& b, int fontModelType)
     AppendIndexItems(s, b, {{1036, &SettingBatch::AddSettingPrintDirection}});
 }
 
+void AppendPaperAndLabel(const PageState& s, SettingBatch& b)
+{
+    const int p80 = s.index(1019), p58 = s.index(1022), p44 = s.index(1023);
+    if (p80 > 0 || p58 > 0 || p44 > 0)
+        b.AddSettingPaperTypes3(p80, p58, p44);
+    // The label width's appender takes the item index itself.
+    if (const int v = s.index(1017); v > 0)
+        b.AddSettingLabelWidth(v);
+    AppendIndexItems(s, b, {
+        {1020, &SettingBatch::AddSettingBlackMarkSide},
+        {1021, &SettingBatch::AddSettingPrintMode},
+    });
+}
+
 void AppendTail(const PageState& s, SettingBatch& b, int modelType, const FrameIds& ids)
 {
     AppendBluetooth(s, b, modelType, ids);

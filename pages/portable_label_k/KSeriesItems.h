@@ -137,6 +137,9 @@ CModelPage::InputCheck CheckTexts(const PageState& s, const frame::FrameIds& ids
 // its text, with `fontModelType`), density, the two sensitivities (the number shown is sent) and
 // the print direction.
 void AppendHead(const PageState& s, SettingBatch& batch, int fontModelType);
+// The paper and label items of the K71 set: the paper types 1019/1022/1023 in one item (sent while
+// any is set, "不设置" as 0F), label width 1017, black-mark side 1020 (1B 73), print mode 1021.
+void AppendPaperAndLabel(const PageState& s, SettingBatch& batch);
 // The Bluetooth items, manufacturer, the auto power-off after its pause, model and factory date.
 void AppendTail(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
 // What the wide models send after their paper items: label width 1017, black-mark position 1020,

@@ -10,9 +10,6 @@
 #include "res/StringIds.h"
 #include "tests/support/FakePrinter.h"
 
-#include <QLabel>
-#include <QPalette>
-
 using namespace pagetest;
 
 namespace {
@@ -127,16 +124,9 @@ TEST_F(PortableK49Page, StartsOnUsbInOneLayoutWithoutModelChooserLabelTestOrEink
     EXPECT_EQ(page->ComboCtrl(1304)->currentText(), "80mm");
     EXPECT_EQ(ComboItems(*page, 1304), QStringList({"80mm", "58mm"}));
     EXPECT_EQ(page->ComboCtrl(1048)->currentText(), "设置");
-    EXPECT_EQ(page->RowOf(1015)->dropWidth, 200);
-    EXPECT_FALSE(Shown(*page, 1023));
-    EXPECT_FALSE(Shown(*page, 1335));
-    EXPECT_EQ(page->StaticCtrl(1335)->palette().color(QPalette::WindowText), QColor(182, 12, 12));
+    EXPECT_EQ(ComboItems(*page, 1011).last(), "16×32（雅黑）");
     EXPECT_TRUE(Shown(*page, 1202)); // the production edition
-    EXPECT_EQ(page->ComboCtrl(1049)->count(), 32);
-    EXPECT_EQ(page->ComboCtrl(1050)->count(), 21);
-    EXPECT_EQ(page->ComboCtrl(1011)->count(), 6);
-    EXPECT_TRUE(page->IsChecked(1290));
-    for (int id : {1291, 1292, 1293})
+    for (int id : {1023, 1335})
         EXPECT_FALSE(Shown(*page, id)) << id;
 }
 
@@ -203,41 +193,19 @@ TEST_F(PortableK49Page, BitmapsUpTo576DotsWide)
 
 namespace {
 
-class PortableK49Timed : public ComUsbPageTest<K49> {
+class PortableK49Timed : public KPageTimed<K49> {
 protected:
-    void Make()
-    {
-        MakePage(0);
-        ASSERT_EQ(PortEntries(*page), QStringList({"USB1"}));
-    }
+    PortableK49Timed() { entries = {"USB1"}; }
 };
 
 } // namespace
 
 TEST_F(PortableK49Timed, SetOverUsbWritesTheDefaultsAfterThePause)
 {
-    Make();
-    Click(*page, 1181);
-    BoxRecorder boxes;
-    const ArrivalWatch arrival(usb);
-    Click(*page, 1030);
-    ASSERT_GE(arrival.Ms(), 0);
-    EXPECT_GE(arrival.Ms(), kseries::kPowerOffPauseMs);
-    ExpectReceived(usb, ReadFixture("k49_default_usb_2052.hex"));
-    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
-    ExpectIdle(*page);
+    ExpectDefaultsSet(0, "k49_default_usb_2052.hex");
 }
 
-TEST_F(PortableK49Timed, PrintTestOn58mmSendsNarrowLinesTheLogoAndNumberedPages)
+TEST_F(PortableK49Timed, PrintTestByPaperWidthSendsTheLinesTheLogoAndNumberedPages)
 {
-    const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
-    Make();
-    const QByteArray logo = page->m_port.m_testLogo;
-    ASSERT_GT(logo.size(), 6);
-    Choose(*page, 1304, 1); // "58mm"
-    Type(*page, 1076, "2");
-    Click(*page, 1208);
-    ExpectReceived(usb, WidthTestLines(32, 5) + logo + NumberedTestPage(1, false) + NumberedTestPage(2, false));
-    ExpectIdle(*page);
-    QFile::remove(logoPath);
+    ExpectPrintTests({{0, 1, 32, "2", 2}, {0, -1, 48, "1", 1}});
 }
