@@ -15,6 +15,7 @@
 #include "pages/portable_label_k/CDialog_PortableK14.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
 #include "pages/portable_label_k/CDialog_PortableK38.h"
+#include "pages/portable_label_k/CDialog_PortableK49.h"
 #include "pages/portable_label_k/CDialog_PortableK52.h"
 #include "pages/portable_label_k/CDialog_PortableK60.h"
 #include "pages/portable_label_k/CDialog_PortableK71.h"
@@ -85,7 +86,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableK44", 287, nullptr},
         {"CDialog_ZB14", 288, MakePage<CDialog_ZB14>},
         {"CDialog_ZB36", 289, MakePage<CDialog_ZB36>},
-        {"CDialog_PortableK49", 292, nullptr},
+        {"CDialog_PortableK49", 292, MakePage<CDialog_PortableK49>},
         {"CDialog_PortableH13BT", 271, nullptr},
         {"CDialog_PortableH13W", 272, nullptr},
         {"CDialog_PortableH55", 258, nullptr},

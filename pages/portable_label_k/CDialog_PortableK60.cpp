@@ -37,15 +37,14 @@ PageTable CDialog_PortableK60::KTable(const Variant& v)
         {kseries::SettingRow(1021)},
     };
     if (v.labelPresets)
-        settings.push_back({Setting(kCpclCompat, "CPCL指令兼容:", WithNotSet(kNotSet, kseries::kCpclCompat), 1, 0)});
+        settings.push_back({kseries::SettingRow(kCpclCompat)});
     settings.push_back({kseries::SettingRow(1036)});
     settings.push_back({kseries::SettingRow(1054)});
     settings.push_back({kseries::SettingRow(1012)});
     if (v.labelPresets) {
         // The marking of the work mode follows its note (OnPageCommand).
-        settings.push_back({Setting(kWorkMode, "工作模式:", WithNotSet(kNotSet, kseries::kWorkModes), 0, 0, On::Page),
-                            Static(kWorkModeNote, "工作模式设置需要等待20秒").With(Hidden | Note)});
-        settings.push_back({Setting(kOffset, "偏移量:", WithNotSet(kNotSet, kseries::kOffsetSteps), 0, 0)});
+        settings.push_back(kseries::WorkModeRow());
+        settings.push_back({kseries::SettingRow(kOffset)});
     }
 
     std::vector<GroupRow> groups = kseries::PortGroups(v.englishTemplate);

@@ -3,6 +3,7 @@
 #include "pages/frame/FrameTables.h"
 #include "pages/portable_label_k/KSeriesItems.h"
 
+#include <iterator>
 #include <vector>
 
 // The settings page of the portable receipt/label printers K60 and K603 (template 284, Chinese
@@ -45,7 +46,7 @@ public:
         // as their defaults; else hidden on "不设置" (1023 then always sends 0F).
         bool blackMarkAnd44mm = false;
         // The fonts after "不设置", and the model type the font item is built with.
-        std::vector<const char*> fonts{"12×24", "9×17", "8×16", "12×24（雅黑）", "16×32（雅黑）"};
+        std::vector<const char*> fonts{std::begin(kseries::kFonts), std::end(kseries::kFonts)};
         int fontModelType = 24;
         // The print test's paper widths (combo 1304).
         std::vector<const char*> testWidths{"80mm", "58mm"};

@@ -34,9 +34,6 @@ constexpr int kUpgradeButtons[] = {1347, 1366};
 // The labels of the paper-type rows.
 constexpr int kFirstPaperRow = 1350;
 constexpr int kSecondPaperRow = 1351;
-// The serial groups: the page lists no serial port.
-constexpr int kPcSerialGroup = 1197;
-constexpr int kPrinterSerialGroup = 1198;
 
 // The offset that a work mode presets, as the offset item's text; the other modes preset none.
 struct OffsetPreset {
@@ -53,17 +50,7 @@ PageTable K71Table()
     const std::vector<const char*> densities = WithNotSet(kNotSet, kseries::kDensityLevels);
 
     // The serial parameters stay in the page, hidden and disabled.
-    SerialGroupOptions serial;
-    serial.pcGroupId = kPcSerialGroup;
-    GroupRow pcSerial = PcSerialGroup(0, serial);
-    pcSerial.slot = 0; // no place kept for it
-    std::vector<GroupRow> serialGroups{std::move(pcSerial), PrinterSerialGroup(0, serial)};
-    for (int id = 1001; id <= 1009; ++id)
-        serialGroups = WithControlChanged(std::move(serialGroups), id, [](ControlRow& c) { c.flags |= Hidden | Disabled; });
-
-    std::vector<GroupRow> groups{PortTypeGroup(0)};
-    for (GroupRow& g : serialGroups)
-        groups.push_back(std::move(g));
+    std::vector<GroupRow> groups = kseries::UsbPortGroups();
     groups.push_back({0,
                       "机型选择",
                       nullptr,
@@ -85,20 +72,7 @@ PageTable K71Table()
                           {Setting(1023, "44mm:", paperTypes, 0, 0).With(Hidden)},
                       },
                       {}});
-    // The switch is no setting: Default Settings leaves it.
-    groups.push_back({CDialog_PortableK71::kEinkGroup,
-                      "墨水屏显示设置",
-                      nullptr,
-                      0,
-                      {
-                          {Combo(CDialog_PortableK71::kEinkSwitch, "墨水屏设置:", {"不设置", "设置"}, On::EnableGroup)
-                               .LabelId(1353)},
-                          {Edit(CDialog_PortableK71::kEinkRow, "行序号:").LabelId(1354)},
-                          {Edit(CDialog_PortableK71::kEinkX, "X:").LabelId(1355)},
-                          {Edit(CDialog_PortableK71::kEinkY, "Y:").LabelId(1356)},
-                          {Edit(CDialog_PortableK71::kEinkContent, "显示内容:").LabelId(1357)},
-                      },
-                      {}});
+    groups.push_back(CDialog_PortableK71::EinkGroup());
     groups.push_back({CDialog_PortableK71::kFontUpgradeGroup,
                       "矢量字体升级",
                       nullptr,
@@ -117,7 +91,7 @@ PageTable K71Table()
              // The language default follows the system locale (ModelDefaults).
              {kseries::SettingRow(1010)},
              {kseries::SettingRow(1015)},
-             {Setting(1011, "字体:", {"不设置", "12×24", "9×17", "8×16", "12×24（雅黑）", "16×32（雅黑）"}, 1, 0)},
+             {Setting(1011, "字体:", WithNotSet(kNotSet, kseries::kFonts), 1, 0)},
              {Setting(1058, "字体:", {"不设置", "12×24", "9×17", "8×16"}, 1, 0)},
              {kseries::SettingRow(1013)},
              {kseries::SettingRow(1014)},
@@ -125,7 +99,7 @@ PageTable K71Table()
              {kseries::SettingRow(1016).LabelId(1361)},
              {kseries::SettingRow(1017).LabelId(1358)},
              {kseries::SettingRow(1020).LabelId(1359)},
-             {Setting(1055, "黑标左右位置:", {"不设置", "右边", "左边"}, 1, 0).LabelId(1360)},
+             {kseries::SettingRow(1055).LabelId(1360)},
              {kseries::SettingRow(1021)},
              {Setting(CDialog_PortableK71::kPrintMode, "打印模式:", {"不设置", "标准模式", "标签模式"}, 1, 0, On::Page)},
              // One row for both models' mark width; the K79/K95 texts are not marked when edited.
@@ -136,13 +110,12 @@ PageTable K71Table()
               Static(1371, "dot")},
              {Setting(1346, "矢量字体设置:", {"不设置", "关闭", "开启"}, 1, 0).LabelId(1364)},
              {kseries::SettingRow(1036)},
-             {Setting(CDialog_PortableK60::kCpclCompat, "CPCL指令兼容:", WithNotSet(kNotSet, kseries::kCpclCompat), 1, 0)},
+             {kseries::SettingRow(CDialog_PortableK60::kCpclCompat)},
              {kseries::SettingRow(1054)},
-             {Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 1, 0)},
+             {kseries::ReprintRow()},
              // The marking of the work mode follows its preset (OnSelchangeWorkMode).
-             {Setting(kWorkMode, "工作模式:", WithNotSet(kNotSet, kseries::kWorkModes), 0, 0, On::Page),
-              Static(kWorkModeNote, "工作模式设置需要等待20秒").With(Hidden | Note)},
-             {Setting(kOffset, "偏移量:", WithNotSet(kNotSet, kseries::kOffsetSteps), 0, 0)},
+             kseries::WorkModeRow(),
+             {kseries::SettingRow(kOffset)},
          },
          {}});
 
@@ -198,6 +171,23 @@ CDialog_PortableK71::CDialog_PortableK71()
 {
 }
 
+GroupRow CDialog_PortableK71::EinkGroup()
+{
+    // The switch is no setting: Default Settings leaves it.
+    return {kEinkGroup,
+            "墨水屏显示设置",
+            nullptr,
+            0,
+            {
+                {Combo(kEinkSwitch, "墨水屏设置:", {"不设置", "设置"}, On::EnableGroup).LabelId(1353)},
+                {Edit(kEinkRow, "行序号:").LabelId(1354)},
+                {Edit(kEinkX, "X:").LabelId(1355)},
+                {Edit(kEinkY, "Y:").LabelId(1356)},
+                {Edit(kEinkContent, "显示内容:").LabelId(1357)},
+            },
+            {}};
+}
+
 int CDialog_PortableK71::SelectedModel() const
 {
     const int i = IndexOf(kModelChooser);
@@ -207,8 +197,7 @@ int CDialog_PortableK71::SelectedModel() const
 bool CDialog_PortableK71::OnInitDialog()
 {
     const bool done = CModelPage::OnInitDialog();
-    ShowGroup(kPcSerialGroup, false);
-    ShowGroup(kPrinterSerialGroup, false);
+    kseries::HideSerialGroups(*this);
     return done;
 }
 
@@ -407,17 +396,7 @@ bool CDialog_PortableK71::BuildSettings(const PageState& s, SettingBatch& b, QSt
             b.AddSettingPaperSensitivity(v);
         if (const int v = s.index(1016); v > 0)
             b.AddSettingBlackMarkSensitivity(v);
-        // One paper-type item for the three widths, "不设置" sent as 0F.
-        const int p80 = s.index(1019), p58 = s.index(1022), p44 = s.index(1023);
-        if (p80 > 0 || p58 > 0 || p44 > 0)
-            b.AddSettingPaperTypes3(p80, p58, p44);
-        // The label width's appender takes the item index itself.
-        if (const int v = s.index(1017); v > 0)
-            b.AddSettingLabelWidth(v);
-        AppendIndexItems(s, b, {
-            {1020, &SettingBatch::AddSettingBlackMarkSide},
-            {1021, &SettingBatch::AddSettingPrintMode},
-        });
+        kseries::AppendPaperAndLabel(s, b);
         if (s.index(kEinkSwitch) > 0)
             b.AddSettingEpaper(DecimalValue(s.text(kEinkRow)), DecimalValue(s.text(kEinkX)),
                                DecimalValue(s.text(kEinkY)), s.text(kEinkContent));

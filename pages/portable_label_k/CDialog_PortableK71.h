@@ -43,6 +43,9 @@ public:
 
     CDialog_PortableK71();
 
+    // The e-ink group 1352: the switch 1018 and the row, X, Y and content edits it enables.
+    static frame::GroupRow EinkGroup();
+
     // The offset item (index of 1050) that the work mode `workMode` (index of 1049) presets;
     // 0 ("不设置") for a mode without a preset.
     static int WorkModeOffset(int workMode);

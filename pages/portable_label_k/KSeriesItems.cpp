@@ -26,7 +26,7 @@ ControlRow SettingRow(int id)
         return Setting(1010, "语言:", WithNotSet(kNotSet, kLanguages), 2, 0, On::Language).En("Language:");
     case 1012:
         // Nothing enables the reprint setting: it stays on "不设置".
-        return Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 0, 0).With(Disabled);
+        return ReprintRow().Defaults(0, 0).With(Disabled);
     case 1015:
         return Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(200).En("Code Page:");
     case 1013:
@@ -51,9 +51,51 @@ ControlRow SettingRow(int id)
     case 1054:
         return Setting(1054, "自动关机模式:", {"不设置", "从不", "10分钟", "20分钟", "30分钟"}, 1, 0)
             .En("Auto Shutdown Mode:");
+    case 1024:
+        return Setting(1024, "CPCL指令兼容:", WithNotSet(kNotSet, kCpclCompat), 1, 0);
+    case 1050:
+        return Setting(1050, "偏移量:", WithNotSet(kNotSet, kOffsetSteps), 0, 0);
+    case 1055:
+        return Setting(1055, "黑标左右位置:", {"不设置", "右边", "左边"}, 1, 0);
     default:
         return {};
     }
+}
+
+ControlRow ReprintRow()
+{
+    return Setting(1012, "缺纸重打:", {"不设置", "禁止", "允许"}, 1, 0);
+}
+
+std::vector<ControlRow> WorkModeRow()
+{
+    return {Setting(1049, "工作模式:", WithNotSet(kNotSet, kWorkModes), 0, 0, On::Page),
+            Static(1335, "工作模式设置需要等待20秒").With(Hidden | Note)};
+}
+
+namespace {
+
+constexpr int kPcSerialGroup = 1197;
+constexpr int kPrinterSerialGroup = 1198;
+
+} // namespace
+
+std::vector<GroupRow> UsbPortGroups()
+{
+    SerialGroupOptions serial;
+    serial.pcGroupId = kPcSerialGroup;
+    GroupRow pcSerial = PcSerialGroup(0, serial);
+    pcSerial.slot = 0; // no place kept for it
+    std::vector<GroupRow> groups{PortTypeGroup(0), std::move(pcSerial), PrinterSerialGroup(0, serial)};
+    for (int id = 1001; id <= 1009; ++id)
+        groups = WithControlChanged(std::move(groups), id, [](ControlRow& c) { c.flags |= Hidden | Disabled; });
+    return groups;
+}
+
+void HideSerialGroups(CModelPage& page)
+{
+    page.ShowGroup(kPcSerialGroup, false);
+    page.ShowGroup(kPrinterSerialGroup, false);
 }
 
 AutomationPanelOptions AutomationPanel()
@@ -215,6 +257,20 @@ void AppendHead(const PageState& s, SettingBatch& b, int fontModelType)
     if (const int v = s.index(1016); v > 0)
         b.AddSettingBlackMarkSensitivity(v);
     AppendIndexItems(s, b, {{1036, &SettingBatch::AddSettingPrintDirection}});
+}
+
+void AppendPaperAndLabel(const PageState& s, SettingBatch& b)
+{
+    const int p80 = s.index(1019), p58 = s.index(1022), p44 = s.index(1023);
+    if (p80 > 0 || p58 > 0 || p44 > 0)
+        b.AddSettingPaperTypes3(p80, p58, p44);
+    // The label width's appender takes the item index itself.
+    if (const int v = s.index(1017); v > 0)
+        b.AddSettingLabelWidth(v);
+    AppendIndexItems(s, b, {
+        {1020, &SettingBatch::AddSettingBlackMarkSide},
+        {1021, &SettingBatch::AddSettingPrintMode},
+    });
 }
 
 void AppendTail(const PageState& s, SettingBatch& b, int modelType, const FrameIds& ids)

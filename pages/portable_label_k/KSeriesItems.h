@@ -16,6 +16,9 @@ class SettingBatch;
 // initialisation can be made in any order.
 namespace kseries {
 
+// Fonts of the K printers with the "（雅黑）" table (1B 21 f, by the font's text).
+inline constexpr const char* kFonts[] = {"12×24", "9×17", "8×16", "12×24（雅黑）", "16×32（雅黑）"};
+
 // CPCL compatibility (1B 91 n): the command dialect of the label printers the printer imitates.
 inline constexpr const char* kCpclCompat[] = {"斑马", "迅驰送", "昊通"};
 
@@ -95,9 +98,18 @@ std::vector<frame::GroupRow> PortGroups(bool english);
 // labels and items of the K pages' English templates: language 1010 (the default follows the
 // system locale, LocaleAndEditionDefaults), reprint 1012 (disabled on "不设置"), code page 1015, density 1013 in five levels, paper and
 // black-mark sensor sensitivity 1014 and 1016, label width 1017 of the wide models, black-mark
-// position 1020 ("正面"), print mode 1021, print direction 1036, auto power-off 1054; an empty row
-// for any other id.
+// position 1020 ("正面"), print mode 1021, print direction 1036, auto power-off 1054, CPCL
+// compatibility 1024 ("斑马"), offset 1050 (no default), black-mark left/right 1055 ("右边"); an
+// empty row for any other id.
 frame::ControlRow SettingRow(int id);
+// Reprint after paper-out 1012 that the operator sets ("禁止" by default).
+frame::ControlRow ReprintRow();
+// The work mode 1049 (no default; the page's own handler) with its note 1335 beside it, hidden.
+std::vector<frame::ControlRow> WorkModeRow();
+// The port combo and the serial groups 1197 and 1198 of a page that lists USB printers alone: the
+// serial combos hidden and disabled; HideSerialGroups hides the groups' frames once built.
+std::vector<frame::GroupRow> UsbPortGroups();
+void HideSerialGroups(CModelPage& page);
 // The paper type of one paper width ("普通纸" by default): 1025 112 mm, 1024 100 mm, 1019 80 mm,
 // 1022 58 mm, 1023 44 mm.
 frame::ControlRow PaperTypeRow(int id);
@@ -125,6 +137,9 @@ CModelPage::InputCheck CheckTexts(const PageState& s, const frame::FrameIds& ids
 // its text, with `fontModelType`), density, the two sensitivities (the number shown is sent) and
 // the print direction.
 void AppendHead(const PageState& s, SettingBatch& batch, int fontModelType);
+// The paper and label items of the K71 set: the paper types 1019/1022/1023 in one item (sent while
+// any is set, "不设置" as 0F), label width 1017, black-mark side 1020 (1B 73), print mode 1021.
+void AppendPaperAndLabel(const PageState& s, SettingBatch& batch);
 // The Bluetooth items, manufacturer, the auto power-off after its pause, model and factory date.
 void AppendTail(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
 // What the wide models send after their paper items: label width 1017, black-mark position 1020,

@@ -8,6 +8,7 @@
 #include "core/IModelPage.h"
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/CPageCombo.h"
+#include "pages/portable_label_k/CDialog_PortableK49.h"
 #include "pages/pos/CDialog_ZB14.h"
 #include "platform/Clock.h"
 #include "platform/UiLanguage.h"
@@ -138,6 +139,22 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_EQ(posa8->GetDlgItem(posa8->Ids().portCombo), portCombo);
     EXPECT_FALSE(posa8->isHidden());
     EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
+}
+
+TEST_F(PageCreation, QvK47UnderBraxenShowsTheK49Page)
+{
+    CKestrixDlg dlg;
+    dlg.OnInitDialog();
+    QTreeWidgetItem* item = ItemOf(dlg, "QV-K47");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->parent(), nullptr);
+    EXPECT_EQ(item->parent()->text(0), "BRAXEN");
+    dlg.m_tree->setCurrentItem(item);
+    auto* page = qobject_cast<CDialog_PortableK49*>(ModelPage(dlg, "CDialog_PortableK49"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(dlg.m_pShownPage, page);
+    EXPECT_TRUE(page->IsCreated());
+    EXPECT_FALSE(page->isHidden());
 }
 
 // POSQ9, POSA63G, V16, the impact page, F12, K38 and K52 are page objects of the main window that no tree

@@ -116,24 +116,28 @@ protected:
     void Make(int entry)
     {
         this->MakePage(entry);
-        ASSERT_EQ(PortEntries(*this->page), QStringList({"COM3", "USB1"}));
+        ASSERT_EQ(PortEntries(*this->page), entries);
     }
-    // Default Settings ticked, Set over COM: the golden batch in one write, no sooner than the
-    // auto power-off's pause, then "Set Completed!"; nothing on USB.
-    void ExpectDefaultsSetOverCom(const char* golden)
+    // The fake printer behind entry `entry`.
+    testsupport::FakePrinter& PrinterOf(int entry) { return entries[entry].startsWith("USB") ? this->usb : this->com; }
+    // Default Settings ticked, Set on entry `entry`: the golden batch in one write, no sooner than
+    // the auto power-off's pause, then "Set Completed!"; nothing on the other printer.
+    void ExpectDefaultsSet(int entry, const char* golden)
     {
-        Make(kKCom);
+        Make(entry);
+        testsupport::FakePrinter& printer = PrinterOf(entry);
         Click(*this->page, 1181);
         BoxRecorder boxes;
-        const ArrivalWatch arrival(this->com);
+        const ArrivalWatch arrival(printer);
         Click(*this->page, 1030);
         ASSERT_GE(arrival.Ms(), 0);
         EXPECT_GE(arrival.Ms(), kseries::kPowerOffPauseMs);
-        ExpectReceived(this->com, ReadFixture(golden));
+        ExpectReceived(printer, ReadFixture(golden));
         EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
         ExpectIdle(*this->page);
-        EXPECT_TRUE(this->usb.Received().isEmpty());
+        EXPECT_TRUE((&printer == &this->usb ? this->com : this->usb).Received().isEmpty());
     }
+    void ExpectDefaultsSetOverCom(const char* golden) { ExpectDefaultsSet(kKCom, golden); }
     // A new page on entry `entry`, paper width item `width` of 1304 (-1: left as it starts), count
     // `count`, Print Test: five lines of `columns` glyph columns and five of letters, the test logo
     // (not over COM), `pages` numbered pages; the page idle again.
@@ -150,11 +154,11 @@ protected:
         Click(*this->page, 1208);
         QByteArray expected = WidthTestLines(columns, 5);
         ASSERT_EQ(expected.size(), 10 * (columns + 2));
-        if (entry == kKUsb)
+        if (&PrinterOf(entry) == &this->usb)
             expected += logo;
         for (int p = 1; p <= pages; ++p)
             expected += NumberedTestPage(p, false);
-        ExpectReceived(entry == kKUsb ? this->usb : this->com, expected);
+        ExpectReceived(PrinterOf(entry), expected);
         ExpectIdle(*this->page);
     }
 
@@ -180,6 +184,9 @@ protected:
         EXPECT_EQ(this->page->ComboCtrl(1304)->currentText(), "80mm");
         QFile::remove(logoPath);
     }
+
+    // The entries the page lists (a page of USB printers alone says {"USB1"}).
+    QStringList entries{"COM3", "USB1"};
 };
 
 } // namespace pagetest
