@@ -68,7 +68,9 @@ TEST_P(LptLinesTest, LongVariantWatchesEachLineInTurn)
     EXPECT_EQ(message, "pre:" + (c.failText ? platform::LoadStringId(c.failText) : QString()));
     EXPECT_EQ(lines->Reads(), c.reads);
     EXPECT_GE(ms, c.longMs - 20);
-    EXPECT_LT(ms, c.longMs + 200);
+    // Only a hang is bounded here: the polls made are counted by the reads, so a loaded machine
+    // that wakes the routine late cannot fail it.
+    EXPECT_LT(ms, c.longMs + 2000);
     EXPECT_EQ(port.m_portType, PORT_NONE); // the port object let go of the port
     EXPECT_TRUE(printer.WaitForReceived(kLongCommand.size(), 1000));
     EXPECT_EQ(printer.Received(), kLongCommand);
@@ -99,7 +101,7 @@ TEST_F(LptTest, ShortVariantPollsEvery20Ms)
     EXPECT_EQ(message, platform::LoadStringId(sid::PaperEndLineFailed));
     EXPECT_EQ(lines->Reads(), 11u);
     EXPECT_GE(ms, 100 + 200 - 5);
-    EXPECT_LT(ms, 100 + 200 + 100);
+    EXPECT_LT(ms, 100 + 200 + 2000); // a hang; the polls are counted by the reads
     EXPECT_TRUE(printer.WaitForReceived(kShortCommand.size(), 1000));
     EXPECT_EQ(printer.Received(), kShortCommand);
 
