@@ -414,6 +414,7 @@ bool SettingBatch::AddSettingSerialNumber(const QString& text, int, int) { retur
 bool SettingBatch::AddSettingSerialNumber1(const QString& text) { return TextItem(0x1D, text); }
 bool SettingBatch::AddSettingSerialNumber2(const QString& text, int) { return TextItem(0x1D, text); }
 bool SettingBatch::AddSettingFactoryDate(const QString& text, int, int) { return TextItem(0x3C, text); }
+bool SettingBatch::AddSettingAssetNumber(const QString& text, int, int) { return TextItem(0x2E, text); }
 bool SettingBatch::AddSettingWifiEsc44(const QString& text, int, int) { return TextItem(0x44, text); }
 bool SettingBatch::AddSettingWifiEsc45(const QString& text, int, int) { return TextItem(0x45, text); }
 

@@ -156,6 +156,7 @@ public:
     bool AddSettingSerialNumber1(const QString& text);                                       // 1B 1D
     bool AddSettingSerialNumber2(const QString& text, int reserved = 0);                     // 1B 1D
     bool AddSettingFactoryDate(const QString& text, int reserved = 0, int modelType = 0);   // 1B 3C
+    bool AddSettingAssetNumber(const QString& text, int reserved = 0, int modelType = 0);   // 1B 2E
     bool AddSettingWifiEsc44(const QString& text, int reserved = 0, int modelType = 0);     // 1B 44
     bool AddSettingWifiEsc45(const QString& text, int reserved = 0, int modelType = 0);     // 1B 45
     // 1B 44 L text with the text in UTF-8 and L its UTF-8 length (at most 255), for a module that

@@ -184,6 +184,8 @@ constexpr int CodeTableSaveFailed = 9077;
 constexpr int LabelResourceLoadFailed = 9460;
 constexpr int LabelDataLengthWrong = 9461;
 constexpr int LabelSendFailed = 9462;
+// The asset-number row of the K79 page (Chinese only).
+constexpr int AssetNumberEmpty = 9463;
 
 // Fixed texts of the POS pages with WiFi and cloud print, the same in both languages.
 constexpr int BtPinOneToFour = 9030;

@@ -497,10 +497,18 @@ protected:
     // has closed and the worker has ended, AfterSettingsAccepted (a settings job that succeeded)
     // and the job's result (m_strMessage).
     void RunBehindWaitBox(int (*threadProc)(CModelPage*));
-    // The worker's first and last steps: the wait box's timers (unless `progressTimers` is false:
-    // the box then shows no progress) and the busy flag; closing the port and ending the box.
-    void BeginWorkerJob(bool progressTimers = true);
-    void EndWorkerJob();
+    // The worker's first and last steps: the wait box's timers, the first tick and `progressTimer`
+    // (unless `progressTimers` is false: the box then shows no progress), and the busy flag; closing
+    // the port, stopping `progressTimer` and ending the box.
+    void BeginWorkerJob(bool progressTimers = true, int progressTimer = kTimerProgress);
+    void EndWorkerJob(int progressTimer = kTimerProgress);
+    // One text item of the printer's identity (a serial or asset number) written on the GUI
+    // thread: the selected port opened, the text of edit `editId` (empty: `emptyMessage`, the port
+    // closed), 1B 09, the item `append` makes of it, 1B 15 (refused with the batch's failure text
+    // when the item cannot be built), the Set's send and reply, string 103 or 104, the port closed.
+    // True when the batch went out, whether the printer took it or not.
+    bool WriteIdentityText(int editId, const QString& emptyMessage,
+                           bool (SettingBatch::*append)(const QString&, int, int));
     // On the GUI thread after a settings job whose batch the printer took, once the worker has
     // ended and before the result box (default: nothing).
     virtual void AfterSettingsAccepted();

@@ -314,6 +314,36 @@ bool CModelPage::SendFixedCommand(const QByteArray& bytes, int okStringId, int f
     return ok;
 }
 
+bool CModelPage::WriteIdentityText(int editId, const QString& emptyMessage,
+                                   bool (SettingBatch::*append)(const QString&, int, int))
+{
+    if (!OpenSelectedPort())
+        return false;
+    const QLineEdit* edit = EditCtrl(editId);
+    const QString text = edit ? edit->text() : QString();
+    if (text.isEmpty()) {
+        ShowPageMessage(emptyMessage);
+        m_port.ClosePort();
+        return false;
+    }
+    SettingBatch batch;
+    m_strMessage.clear();
+    batch.Raw({0x1B, 0x09});
+    (batch.*append)(text, 0, 0);
+    batch.Raw({0x1B, 0x15});
+    if (!batch.ok()) {
+        // A text the length byte or the code page cannot carry is refused before anything goes out.
+        ShowPageMessage(batch.failureText());
+        m_port.ClosePort();
+        return false;
+    }
+    const bool ok = m_port.SendSettingBatch(batch, nullptr, &m_strMessage, true);
+    m_strMessage = platform::LoadStringId(ok ? sid::SetCompleted : sid::SetFailed);
+    ShowPageMessage(m_strMessage);
+    m_port.ClosePort();
+    return true;
+}
+
 void CModelPage::SendPlainCommand(const QByteArray& bytes, QString* reply)
 {
     if (!OpenSelectedPort())

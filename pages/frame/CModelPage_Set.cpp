@@ -156,29 +156,29 @@ int CModelPage::WorkerThreadProc(CModelPage* page)
     return 0;
 }
 
-void CModelPage::BeginWorkerJob(bool progressTimers)
+void CModelPage::BeginWorkerJob(bool progressTimers, int progressTimer)
 {
     // Widgets and timers belong to the GUI thread: the worker asks for them with queued calls,
     // which are dropped if the page is gone.
     if (progressTimers) {
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, progressTimer] {
                 SetTimer(kTimerFirstTick, 0);
-                SetTimer(kTimerProgress, kProgressPeriodMs);
+                SetTimer(progressTimer, kProgressPeriodMs);
             },
             Qt::QueuedConnection);
     }
     theApp.m_bBusy = 1;
 }
 
-void CModelPage::EndWorkerJob()
+void CModelPage::EndWorkerJob(int progressTimer)
 {
     m_port.ClosePort();
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            KillTimer(kTimerProgress);
+        [this, progressTimer] {
+            KillTimer(progressTimer);
             SetTimer(kTimerCloseWait, 0);
         },
         Qt::QueuedConnection);

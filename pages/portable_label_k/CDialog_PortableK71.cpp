@@ -6,10 +6,15 @@
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/SharedSettings.h"
 #include "pages/portable_label_k/KSeriesItems.h"
+#include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
+#include "ui/CDialog_Wait.h"
 #include "ui/ProgramResources.h"
 
+#include <QLineEdit>
+
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -77,8 +82,9 @@ PageTable K71Table()
                       "矢量字体升级",
                       nullptr,
                       0,
-                      {{Edit(1349).With(Disabled).Named("矢量字体升级"), Button(1347, "浏览").With(NotBuilt),
-                        Button(1366, "升级").With(NotBuilt)}},
+                      {{Edit(CDialog_PortableK71::kFontPath).With(Disabled).Named("矢量字体升级"),
+                        Button(CDialog_PortableK71::kFontBrowse, "浏览", On::Page),
+                        Button(CDialog_PortableK71::kFontUpgrade, "升级", On::Page)}},
                       {}});
 
     // Defaults: item index with Default Settings checked, then without.
@@ -122,11 +128,13 @@ PageTable K71Table()
     // The provisioning tools of K79 and K95 under the printer's identity.
     // The model name's default is the selected model's (ModelDefaults).
     GroupRow maker = kseries::MakerModelDateGroup(2);
-    maker.rows.push_back({Edit(1367, "序列号:").LabelId(1369), Button(1212, "十").With(NotBuilt),
-                          Button(1368, "一").With(NotBuilt)});
-    maker.rows.push_back({Check(1297, "递增").With(NotBuilt), Check(1298, "递减").With(NotBuilt),
-                          Button(1332, "序列号设置").With(NotBuilt)});
-    maker.rows.push_back({Edit(1373, "资产编号:").LabelId(1372), Button(1203, "设置").With(NotBuilt)});
+    using K = CDialog_PortableK71;
+    maker.rows.push_back({Edit(K::kSerialNumber, "序列号:").LabelId(1369), Button(K::kSerialPlus, "十", On::Page),
+                          Button(K::kSerialMinus, "一", On::Page)});
+    maker.rows.push_back({Check(K::kAutoIncrement, "递增", On::Page), Check(K::kAutoDecrement, "递减", On::Page),
+                          Button(K::kSetSerialNumber, "序列号设置", On::Page)});
+    maker.rows.push_back(
+        {Edit(K::kAssetNumber, "资产编号:").LabelId(1372), Button(K::kSetAssetNumber, "设置", On::Page)});
     groups.push_back(std::move(maker));
     groups.push_back(kseries::BluetoothBlock(2));
     groups.push_back({0,
@@ -311,6 +319,30 @@ void CDialog_PortableK71::OnPageCommand(int id)
     case kLabelTest:
         OnLabelPrintTest();
         break;
+    case kFontBrowse:
+        OnBrowseFontFile();
+        break;
+    case kFontUpgrade:
+        OnUpgradeFont();
+        break;
+    case kSerialPlus:
+        IncrementSerialNumber();
+        break;
+    case kSerialMinus:
+        DecrementSerialNumber();
+        break;
+    case kAutoIncrement:
+        OnCheckAutoIncrement();
+        break;
+    case kAutoDecrement:
+        OnCheckAutoDecrement();
+        break;
+    case kSetSerialNumber:
+        OnSetSerialNumber();
+        break;
+    case kSetAssetNumber:
+        OnSetAssetNumber();
+        break;
     default:
         break;
     }
@@ -449,4 +481,121 @@ bool CDialog_PortableK71::BuildSettings(const PageState& s, SettingBatch& b, QSt
     });
     b.Raw({0x1B, 0x15});
     return b.ok();
+}
+
+// --- The provisioning tools ---
+
+namespace {
+// The serial number steps on at most its last four characters.
+constexpr qsizetype kSteppedChars = 4;
+} // namespace
+
+QString CDialog_PortableK71::Incremented(const QString& number)
+{
+    QString n = number;
+    const qsizetype first = n.size() - std::min(kSteppedChars, n.size());
+    for (qsizetype i = n.size() - 1; i >= first; --i) {
+        if (n[i] != QLatin1Char('9')) {
+            n[i] = QChar(n[i].unicode() + 1);
+            return n;
+        }
+        n[i] = QLatin1Char('0');
+    }
+    // All of them rolled over: only a text that has no character before them grows.
+    return first == 0 && !n.isEmpty() ? QLatin1Char('1') + n : n;
+}
+
+QString CDialog_PortableK71::Decremented(const QString& number)
+{
+    QString n = number;
+    const qsizetype first = n.size() - std::min(kSteppedChars, n.size());
+    for (qsizetype i = n.size() - 1; i >= first; --i) {
+        if (n[i] != QLatin1Char('0')) {
+            n[i] = QChar(n[i].unicode() - 1);
+            return n;
+        }
+        n[i] = QLatin1Char('9');
+    }
+    // All of them were "0": with nothing before them nothing goes below zero.
+    return first == 0 ? number : n;
+}
+
+void CDialog_PortableK71::IncrementSerialNumber()
+{
+    const QLineEdit* edit = EditCtrl(kSerialNumber);
+    SetWindowText(kSerialNumber, Incremented(edit ? edit->text() : QString()));
+}
+
+void CDialog_PortableK71::DecrementSerialNumber()
+{
+    const QLineEdit* edit = EditCtrl(kSerialNumber);
+    SetWindowText(kSerialNumber, Decremented(edit ? edit->text() : QString()));
+}
+
+void CDialog_PortableK71::OnCheckAutoIncrement()
+{
+    SetCheck(kAutoDecrement, false);
+}
+
+void CDialog_PortableK71::OnCheckAutoDecrement()
+{
+    SetCheck(kAutoIncrement, false);
+}
+
+void CDialog_PortableK71::OnSetSerialNumber()
+{
+    if (!WriteIdentityText(kSerialNumber, platform::LoadStringId(sid::SerialNumberEmpty),
+                           &SettingBatch::AddSettingSerialNumber))
+        return;
+    // The next printer's number, whether this one took it or not.
+    if (IsChecked(kAutoIncrement))
+        IncrementSerialNumber();
+    if (IsChecked(kAutoDecrement))
+        DecrementSerialNumber();
+}
+
+void CDialog_PortableK71::OnSetAssetNumber()
+{
+    WriteIdentityText(kAssetNumber, platform::LoadStringId(sid::AssetNumberEmpty), &SettingBatch::AddSettingAssetNumber);
+}
+
+void CDialog_PortableK71::OnBrowseFontFile()
+{
+    const QString chosen =
+        platform::GetOpenFileName(this, QString(), QStringLiteral(".bin"),
+                                  FileDialogFilter(QStringLiteral(
+                                      "All Files(*.*)|*.*|Hex Files(*.hex)|*.hex|Bin Files(*.bin)|*.bin||")));
+    if (chosen.isEmpty())
+        return;
+    m_strFontPath = chosen;
+    SetWindowText(kFontPath, m_strFontPath);
+}
+
+void CDialog_PortableK71::OnUpgradeFont()
+{
+    if (!OpenSelectedPort())
+        return;
+    m_nJobKind = 0; // "正在下载"
+    RunBehindWaitBox(&CDialog_PortableK71::FontUpgradeWorker);
+}
+
+int CDialog_PortableK71::FontUpgradeWorker(CModelPage* base)
+{
+    auto* page = static_cast<CDialog_PortableK71*>(base);
+    const QString path = page->m_strFontPath;
+    page->BeginWorkerJob(true, kTimerFontProgress);
+    page->m_strMessage.clear();
+    page->m_port.UpgradeVectorFont(path, &page->m_strMessage);
+    page->EndWorkerJob(kTimerFontProgress);
+    return 0;
+}
+
+void CDialog_PortableK71::OnTimer(int id)
+{
+    if (id != kTimerFontProgress) {
+        CModelPage::OnTimer(id);
+        return;
+    }
+    if (m_pWaitDlg)
+        m_pWaitDlg->OnProgress(0, m_port.m_nUpgradePercent.load());
 }

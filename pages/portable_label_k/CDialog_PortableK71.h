@@ -75,6 +75,41 @@ public:
     // The stored sample label of the selected model sent in one write on the selected port.
     void OnLabelPrintTest();
 
+    // --- The provisioning tools of K79 and K95 ---
+    // The timer that shows the font upgrade's progress in the wait box.
+    static constexpr int kTimerFontProgress = 3;
+    static constexpr int kFontPath = 1349, kFontBrowse = 1347, kFontUpgrade = 1366;
+    static constexpr int kSerialNumber = 1367, kSerialPlus = 1212, kSerialMinus = 1368;
+    static constexpr int kAutoIncrement = 1297, kAutoDecrement = 1298, kSetSerialNumber = 1332;
+    static constexpr int kAssetNumber = 1373, kSetAssetNumber = 1203;
+    // A serial number one up or one down on its last four characters (fewer in a shorter text),
+    // each stepped as a digit: a carry past "9" (a borrow past "0") moves one character left. When
+    // all of them roll over, a longer text keeps the characters before them (A19999 -> A10000,
+    // A10000 -> A19999); a text of no more than four characters gets "1" in front going up
+    // (99 -> 100) and stays all "0" going down.
+    static QString Incremented(const QString& number);
+    static QString Decremented(const QString& number);
+    // "十" and "一": the number in 1367 stepped in place.
+    void IncrementSerialNumber();
+    void DecrementSerialNumber();
+    // "递增" and "递减" exclude each other: a click on one clears the other.
+    void OnCheckAutoIncrement();
+    void OnCheckAutoDecrement();
+    // "浏览": the font file chosen into the read-only 1349; a cancel changes nothing.
+    void OnBrowseFontFile();
+    // "升级": the selected port opened, the font file sent by FontUpgradeWorker behind the wait
+    // box (job kind 0, its percent on timer 3), the result shown once the box has closed.
+    void OnUpgradeFont();
+    static int FontUpgradeWorker(CModelPage* page);
+    // "序列号设置": the serial number written (1B 1D), then stepped as the ticked box says, after a
+    // failed write too, so that the next press writes the next printer's number.
+    void OnSetSerialNumber();
+    // "设置" of the asset number (K79): the asset number written (1B 2E), not stepped.
+    void OnSetAssetNumber();
+    void OnTimer(int id) override;
+
+    QString m_strFontPath; // set by the browse button only
+
 protected:
     bool OnInitDialog() override;
     void InitOrDefault(int init) override;

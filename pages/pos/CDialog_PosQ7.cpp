@@ -119,30 +119,10 @@ void CDialog_PosQ7::OnCheckSerialDecrement()
 
 void CDialog_PosQ7::OnSetSerialNumber()
 {
-    if (!OpenSelectedPort())
+    if (!WriteIdentityText(kSerialNumber, platform::LoadStringId(sid::SerialNumberEmpty),
+                           &SettingBatch::AddSettingSerialNumber))
         return;
-    const QLineEdit* edit = EditCtrl(kSerialNumber);
-    m_strSerialNumber = edit ? edit->text() : QString();
-    if (m_strSerialNumber.isEmpty()) {
-        ShowPageMessage(platform::LoadStringId(sid::SerialNumberEmpty));
-        m_port.ClosePort();
-        return;
-    }
-    SettingBatch batch;
-    m_strMessage.clear();
-    batch.Raw({0x1B, 0x09});
-    batch.AddSettingSerialNumber(m_strSerialNumber);
-    batch.Raw({0x1B, 0x15});
-    if (!batch.ok()) {
-        // A number the length byte or the code page cannot carry is refused before anything goes out.
-        ShowPageMessage(batch.failureText());
-        m_port.ClosePort();
-        return;
-    }
-    const bool ok = m_port.SendSettingBatch(batch, nullptr, &m_strMessage, true);
-    m_strMessage = platform::LoadStringId(ok ? sid::SetCompleted : sid::SetFailed);
-    ShowPageMessage(m_strMessage);
-    m_port.ClosePort();
+    m_strSerialNumber = EditCtrl(kSerialNumber)->text();
     // The next printer's number, whether this one took it or not.
     if (IsChecked(kStepUp))
         IncrementSerialNumber();

@@ -213,6 +213,8 @@ TEST(SettingBatch, TextItemsCarryGbkLengthAndBytes)
         {"serial number 1", [](SettingBatch& b) { return b.AddSettingSerialNumber1("A1"); }, "1B 1D 02 41 31"},
         {"serial number 2", [](SettingBatch& b) { return b.AddSettingSerialNumber2("A1", 0); }, "1B 1D 02 41 31"},
         {"factory date", [](SettingBatch& b) { return b.AddSettingFactoryDate("6B2"); }, "1B 3C 03 36 42 32"},
+        {"asset number GBK", [&](SettingBatch& b) { return b.AddSettingAssetNumber(printer); },
+         "1B 2E 06 B4 F2 D3 A1 BB FA"},
         {"WiFi 44", [](SettingBatch& b) { return b.AddSettingWifiEsc44("ab"); }, "1B 44 02 61 62"},
         {"WiFi 45", [](SettingBatch& b) { return b.AddSettingWifiEsc45(""); }, "1B 45 00"},
         {"AP params", [](SettingBatch& b) { return b.AddSettingApParams("ap,pw"); }, "1B 45 06 61 70 2C 70 77 0D"},

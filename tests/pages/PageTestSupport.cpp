@@ -116,8 +116,11 @@ FileChooser::~FileChooser()
 WaitBoxProbe::WaitBoxProbe()
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget()))
+        if (auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget())) {
             m_text = wait->m_label->text();
+            if (m_texts.isEmpty() || m_texts.last() != m_text)
+                m_texts.append(m_text);
+        }
     });
     m_timer.start(5);
 }

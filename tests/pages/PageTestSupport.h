@@ -144,10 +144,13 @@ public:
 
     // The last text the wait box showed (empty: no wait box was seen).
     QString Text() const { return m_text; }
+    // Every text it showed, in order, each once in a row.
+    QStringList Texts() const { return m_texts; }
 
 private:
     QTimer m_timer;
     QString m_text;
+    QStringList m_texts;
 };
 
 // When a fake printer first received bytes after this watch began (program milliseconds; -1
