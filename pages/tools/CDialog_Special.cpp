@@ -3,6 +3,7 @@
 #include "core/CKestrixApp.h"
 #include "pages/frame/CPageCombo.h"
 #include "platform/Clock.h"
+#include "platform/Event.h"
 #include "platform/GuiThread.h"
 #include "platform/Settings.h"
 #include "ui/CResourceFile.h"
@@ -116,7 +117,7 @@ PageTable SpecialTable()
                  1,
                  {
                      {Edit(1028, "射频地址："), Edit(1035), Edit(1038), Edit(1039)},
-                     {Later(1204, "设置"), Later(2121, "读取"), Static(-3, "版本："), Static(2120, "")},
+                     {Built(1204, "设置"), Built(2121, "读取"), Static(-3, "版本："), Static(2120, "")},
                      {Later(2116, "青苗酒检仪"), Later(2118, "9053酒检仪"), Later(2119, "澳洲酒检仪")},
                      {Built(2123, "松岚4号酒检仪"), Later(2128, "深圳恒锐"), Later(2146, "松岚4号酒检仪II")},
                      {Static(-4, "此处设置的是打印机或酒检仪射频主板的射频地址，请用串口线连接后设置，"
@@ -153,13 +154,13 @@ PageTable SpecialTable()
                  "C-488",
                  nullptr,
                  2,
-                 {{Edit(1030, "切纸偏移量："), Later(1230, "设置")}, {Later(1231, "运票打印测试")}},
+                 {{Edit(1030, "切纸偏移量："), Built(1230, "设置")}, {Later(1231, "运票打印测试")}},
                  {}},
                 {kDhcpGroup,
                  "DHCP设置",
                  nullptr,
                  2,
-                 {{Later(2115, "DHCP使能").With(Hidden), Later(2117, "DHCP关闭").With(Hidden)}},
+                 {{Built(2115, "DHCP使能").With(Hidden), Built(2117, "DHCP关闭").With(Hidden)}},
                  {}},
                 {0,
                  "VID/PID",
@@ -167,9 +168,9 @@ PageTable SpecialTable()
                  2,
                  {
                      {Combo(2158, "端口", {}, On::PortType), Combo(2161, nullptr, kBauds)},
-                     {Combo(2156, "VID", {"不设置", "设置"}), Edit(1336).With(Disabled)},
-                     {Combo(2157, "PID", {"不设置", "设置"}), Edit(1337).With(Disabled)},
-                     {Later(1232, "设置")},
+                     {Combo(2156, "VID", {"不设置", "设置"}, On::Page), Edit(1336).With(Disabled)},
+                     {Combo(2157, "PID", {"不设置", "设置"}, On::Page), Edit(1337).With(Disabled)},
+                     {Built(1232, "设置")},
                  },
                  {}},
                 {0,
@@ -203,7 +204,9 @@ const PageTable& ToolboxTable()
 
 CDialog_Special::CDialog_Special()
     : CModelPage(ToolboxTable())
+    , m_hVidPidEvent(std::make_unique<platform::Event>(true, false))
 {
+    connect(&m_port, &CommonUtils::PortDataReceived, this, &CDialog_Special::OnPortReply, Qt::QueuedConnection);
 }
 
 CDialog_Special::~CDialog_Special()
@@ -235,6 +238,9 @@ bool CDialog_Special::OnInitDialog()
     ShowGroup(kDhcpGroup, false);
     if (QLabel* help = StaticCtrl(-4))
         help->setWordWrap(true);
+    // The baud rate follows the entry the drop-down leaves chosen as well.
+    if (CPageCombo* ports = ComboCtrl(2158))
+        connect(ports, &CPageCombo::dropDown, this, [this] { OnSelchangePortType(); });
 
     m_toolboxControls.clear();
     for (int id : ControlIds()) {
@@ -357,6 +363,14 @@ void CDialog_Special::OnPageCommand(int id)
     case 2140: RunExchange([this, id] { OnSendInstructionFile(id); }); break;
     case 1229: RunExchange([this] { OnSendFileBytewise(); }); break;
     case 2110: RunExchange([this] { OnSendBinaryResource(); }); break;
+    case 2156:
+    case 2157: OnSelchangeVidPidSwitch(id); break;
+    case 1232: OnSetVidPid(); break;
+    case 1204: RunExchange([this, edits = RfAddressTexts()] { OnSetRfAddress(edits); }); break;
+    case 2121: RunExchange([this] { OnReadRfAddress(); }); break;
+    case 1230: RunExchange([this, text = EditText(1030)] { OnSetCutOffset(text); }); break;
+    case 2115: RunExchange([this] { OnDhcp(true); }); break;
+    case 2117: RunExchange([this] { OnDhcp(false); }); break;
     default: break;
     }
 }

@@ -5,15 +5,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QStringList>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace platform {
+class Event;
+}
 
 // The production toolbox (template 176, Chinese only): one-off exchanges with whatever is connected
 // to the chosen port, for customer builds and module set-up. Not a model page: no settings, no
 // defaults, no marking; only its VID/PID group uses the frame's port panel (port list 2158, baud
 // 2161). Every exchange runs on the page's job thread with the controls as they stood at the click,
-// through the page's own tool port (m_hToolPort) or line port (m_hLinePort), never the port object;
-// the toolbox's controls stay disabled until it ends.
+// through the page's own tool port (m_hToolPort) or line port (m_hLinePort), except the VID/PID
+// exchange, which holds the port object; the toolbox's controls stay disabled until it ends.
 class CDialog_Special : public CModelPage {
     Q_OBJECT
 public:
@@ -95,8 +103,40 @@ public:
     void OnSendFileBytewise();                 // 1229
     void OnSendBinaryResource();               // 2110
 
+    // --- VID/PID group (the page's port object, on the page's job) ---
+    // The controls as they stood at the click of 1232.
+    struct VidPidInputs {
+        PortEntry entry;
+        QString baudText;
+        bool vidOn = false;
+        bool pidOn = false;
+        QString vid;
+        QString pid;
+    };
+    void OnSelchangeVidPidSwitch(int combo);   // 2156, 2157
+    // Four hex digits, either case.
+    static bool ParseVidPidValue(const QString& text, uint8_t& high, uint8_t& low);
+    // 1B 09 [1B 8C vH vL] [1B 8D pH pL] 1B 15; empty with the refusal when a switched-on text is bad.
+    static QByteArray VidPidCommand(const VidPidInputs& in, QString& refusal);
+    // The entry chosen at the click through m_port; 1 when opened.
+    int OpenVidPidPort();
+    void OnSetVidPid();                        // 1232
+    void VidPidWorker();
+    void OnPortReply(const QByteArray& bytes, CommonUtils* port, quint64 session);
+
+    // --- RF address, cut offset, DHCP (tool port, job thread) ---
+    // Exactly two hex digits; false for anything else.
+    static bool HexPairToByte(const QString& text, uint8_t& out);
+    QStringList RfAddressTexts() const;        // edits 1028, 1035, 1038, 1039
+    void OnSetRfAddress(const QStringList& edits); // 1204
+    void OnReadRfAddress();                    // 2121
+    void OnSetCutOffset(const QString& text);  // 1230
+    void OnDhcp(bool on);                      // 2115 on, 2117 off
+
     CToolPort m_hToolPort;
     CToolPort m_hLinePort;
+    VidPidInputs m_vidPid;
+    std::unique_ptr<platform::Event> m_hVidPidEvent;
 
 protected:
     void OnPageCommand(int id) override;
@@ -112,6 +152,7 @@ private:
     };
 
     void Say(const QString& text);
+    QString EditText(int id) const;
     void EnableToolbox(bool enable);
     // Opens the tool port at `baud` with `timeouts`; `message` when it does not open (null: none).
     int OpenToolPortWith(uint32_t baud, const CToolPort::Timeouts& timeouts, const char* message);

@@ -8,6 +8,7 @@
 #include "pages/tools/CDialog_Special.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "tests/pages/tools/ToolboxTestSupport.h"
 #include "tests/support/DeviceFixture.h"
 #include "tests/support/FakePrinter.h"
 
@@ -26,25 +27,13 @@
 #include <memory>
 
 using namespace pagetest;
+using toolboxtest::WaitUntil;
 using testsupport::DeviceFixture;
 using testsupport::FakePrinter;
 
 namespace {
 
 using Page = CDialog_Special;
-
-// Waits (real time, generously) until `done` holds, running the GUI thread's events.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QTest::qWait(1);
-    }
-    return true;
-}
 
 bool Finished(Page& page)
 {
@@ -228,9 +217,9 @@ TEST_F(ToolboxPage, ChineseLayoutUnderBothLanguagesWithItsDefaults)
             ASSERT_NE(page->GetDlgItem(id), nullptr) << id;
             EXPECT_TRUE(page->GetDlgItem(id)->isHidden()) << id;
         }
-        for (int id : {2144, 1, 2, 2102, 1203, 1204, 2121, 2128, 2141, 1265, 1230, 1232, 2155})
+        for (int id : {2144, 1, 2, 2102, 1203, 2128, 2141, 1265, 2155})
             EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
-        for (int id : {2110, 2123, 2129, 2137, 2139, 2140, 2100, 2101})
+        for (int id : {2110, 2123, 2129, 2137, 2139, 2140, 2100, 2101, 1204, 2121, 1230, 1232})
             EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
     }
 }
