@@ -45,6 +45,7 @@
 #include "pages/pos/CDialog_ZB14.h"
 #include "pages/pos/CDialog_ZB36.h"
 #include "pages/tools/CDialog_Special.h"
+#include "pages/tools/CDialog_TestSet.h"
 #include "pages/tools/CDialog_WiFi.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
@@ -91,7 +92,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableH13W", 272, nullptr},
         {"CDialog_PortableH55", 258, nullptr},
         {"CDialog_PortableH61", 283, nullptr},
-        {"CDialog_TestSet", 206, nullptr},
+        {"CDialog_TestSet", 206, MakePage<CDialog_TestSet>},
         {"CDialog_WiFi", 198, MakePage<CDialog_WiFi>},
         {"CDialog_PosQ7", 259, MakePage<CDialog_PosQ7>},
         {"CDialog_J46", 263, nullptr},
