@@ -88,6 +88,10 @@ constexpr int SelfTestSpeedEmpty = 273;
 // Any failed check of the WiFi module page's parameters, and a text its module's AT commands
 // cannot carry.
 constexpr int WifiParamWrong = 246;
+// The WiFi module page's terminal connection: its button's captions (also its boxes) and the scan.
+constexpr int OpenPortFiveSeconds = 279;
+constexpr int StartSearch = 280;
+constexpr int ClosePortCaption = 281;
 
 // Self-update.
 constexpr int RestartAfterUpdate = 195;

@@ -1,6 +1,12 @@
 #include "pages/tools/CDialog_WiFi.h"
 
 #include "comm/ScriptText.h"
+#include "parsers/ScanReply.h"
+#include "platform/Clock.h"
+#include "platform/DeviceTree.h"
+#include "platform/ParallelPort.h"
+#include "platform/SerialPort.h"
+#include "platform/UsbPrinterPort.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
@@ -9,7 +15,12 @@
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
+#include "core/CKestrixApp.h"
+
 #include <QLineEdit>
+#include <QTableWidget>
+
+#include <mutex>
 
 using namespace frame;
 
@@ -57,6 +68,16 @@ constexpr int kKeyLeastBytes = 8;
 constexpr int kKeyMostBytes = 20;
 constexpr int kEditMostChars = 20;
 
+constexpr int kTerminalNetPort = 9100;
+constexpr int kOpenWatchMs = 1000;
+constexpr int kCloseWatchMs = 100;
+constexpr int kScanWatchMs = 1000;
+constexpr int kScanReplyWaitMs = 10000;
+// Watcher ticks without growth before the fifth one ends the watch.
+constexpr int kQuietTicksBeforeEnd = 4;
+// The scan request: a setting batch of the single item 1B 43.
+const char kScanRequest[] = {0x1B, 0x09, 0x1B, 0x43, 0x1B, 0x15};
+
 const char* const kAuths[] = {"OPEN", "SHARED", "WPAPSK", "WPA2PSK"};
 const char* const kEncryptions[] = {"NONE", "WEP-H", "WEP-A", "TKIP", "AES"};
 
@@ -87,8 +108,7 @@ PageTable WifiTable()
                   0,
                   {
                       {Combo(kPortCombo, "端口:", {}, On::PortType).En("Port:")},
-                      // The terminal connection is not built yet.
-                      {Button(kOpenTerminal, "打开端口(5秒左右)").En("Open Port(5s)").With(NotBuilt)},
+                      {Button(kOpenTerminal, "打开端口(5秒左右)", On::Page).En("Open Port(5s)")},
                   },
                   {}};
     GroupRow net{0, "网口参数", "IP Address Set", 0, {{IpAddress(kTargetIp, "IP地址:").En("IP Address:")}}, {}};
@@ -146,9 +166,9 @@ PageTable WifiTable()
                      1,
                      {
                          {Report(kNetworkList,
-                                 {{"Ch", 0}, {"SSID", 120}, {"BSSID", 110}, {"Security", 150}, {"Indicator", 0}})},
-                         // The scan is not built yet.
-                         {Button(kScan, "搜索路由(耗时30秒左右)").En("Scanf AP(need 10s)").With(NotBuilt)},
+                                 {{"Ch", 0}, {"SSID", 120}, {"BSSID", 110}, {"Security", 150}, {"Indicator", 0}},
+                                 On::Page)},
+                         {Button(kScan, "搜索路由(耗时30秒左右)", On::Page).En("Scanf AP(need 10s)")},
                          {Combo(kStationNameSwitch, "名称(长度小于20):", switchItems, On::Page)
                               .En("SSID(length less than<10):", switchItemsEn),
                           Edit(kStationName)},
@@ -215,6 +235,14 @@ const PageTable CDialog_WiFi::kTable = WifiTable();
 CDialog_WiFi::CDialog_WiFi()
     : CModelPage(kTable)
 {
+    // Only the terminal's received bytes are handled; its sent and closed notifications are not.
+    connect(&m_terminal, &AsyncPortBase::PortDataReceived, this, &CDialog_WiFi::OnPortReply, Qt::QueuedConnection);
+}
+
+CDialog_WiFi::~CDialog_WiFi()
+{
+    StopJob();
+    m_terminal.ClosePort();
 }
 
 bool CDialog_WiFi::OnInitDialog()
@@ -351,6 +379,15 @@ void CDialog_WiFi::OnPageCommand(int id)
     case kDefaultButton:
         InitOrDefault(0);
         break;
+    case kOpenTerminal:
+        OnOpenTerminal();
+        break;
+    case kScan:
+        OnScanAp();
+        break;
+    case kNetworkList:
+        OnApListItemChanged();
+        break;
     default:
         break;
     }
@@ -467,4 +504,222 @@ bool CDialog_WiFi::AppendParams(const PageState& s, SettingBatch& b, QString& me
     if (s.enabled(kApNetSwitch) && s.index(kApNetSwitch) == 1)
         b.TextItem(0x4A, DottedAddress(s.text(kApIp)) + comma + DottedAddress(s.text(kApMask)));
     return b.ok();
+}
+
+int CDialog_WiFi::OpenTerminalPort()
+{
+    const PortEntry* entry = SelectedPortEntry();
+    const QString noPorts = platform::LoadStringId(sid::NoPorts);
+    if (!entry || entry->text == noPorts) {
+        ShowPageMessage(noPorts);
+        return 0;
+    }
+    m_terminal.ClosePort();
+    m_terminal.m_pOwner = this;
+
+    bool opened = false;
+    switch (entry->kind) {
+    case PORT_COM: {
+        const QString name = QStringLiteral("COM%1").arg(entry->comNumber);
+        std::shared_ptr<platform::SerialPort> serial =
+            platform::SerialPort::Open(platform::DeviceTree::ResolveSerial(name));
+        if (serial && serial->GetState()) {
+            const CPageCombo* baud = ComboCtrl(kPcBaud);
+            const CPageCombo* dataBits = ComboCtrl(kPcDataBits);
+            std::lock_guard<std::mutex> lock(m_terminal.m_csCom);
+            opened = serial->SetState(static_cast<uint32_t>(DecimalValue(baud ? baud->currentText() : QString())),
+                                      DecimalValue(dataBits ? dataBits->currentText() : QString()),
+                                      IndexOf(kPcParity), IndexOf(kPcFlow));
+        }
+        if (opened) {
+            // The COM thread receives every byte and performs the writes, as on the other ports.
+            m_terminal.m_hCom = std::move(serial);
+            m_terminal.m_portType = PORT_COM;
+            m_terminal.StartThreads();
+        }
+        break;
+    }
+    case PORT_LPT:
+        if (std::shared_ptr<platform::ParallelPort> lpt =
+                platform::ParallelPort::Open(platform::DeviceTree::ResolveParallel(entry->text + QLatin1Char(':')))) {
+            m_terminal.m_hWrite = std::move(lpt);
+            m_terminal.m_portType = PORT_LPT;
+            m_terminal.StartThreads(); // a writer only
+            opened = true;
+        }
+        break;
+    case PORT_USB: {
+        const QString& path = entry->device;
+        m_terminal.m_usbCanRead =
+            path.contains(m_terminal.m_noReadVid) && path.contains(m_terminal.m_noReadPid) ? 0 : 1;
+        if (std::shared_ptr<platform::UsbPrinterPort> usb =
+                platform::UsbPrinterPort::Open(platform::DeviceTree::ResolveUsb(path))) {
+            m_terminal.m_hRead = usb;
+            m_terminal.m_hWrite = usb;
+            m_terminal.m_portType = PORT_USB;
+            m_terminal.StartThreads();
+            opened = true;
+        }
+        break;
+    }
+    case PORT_NET: {
+        const CIpAddressCtrl* ip = IpCtrl(kTargetIp);
+        opened = m_terminal.OpenNetPort(DottedAddress(ip ? ip->Text() : QString()), kTerminalNetPort);
+        break;
+    }
+    default:
+        return 0;
+    }
+    if (!opened) {
+        ShowPageMessage(platform::LoadStringId(sid::OpenPortFailed));
+        return 0;
+    }
+    return 1;
+}
+
+void CDialog_WiFi::OnOpenTerminal()
+{
+    m_nQuietTicks = 0;
+    if (!m_bTerminalOpen) {
+        m_received.clear();
+        m_bCapture = 1;
+        // The page's input checks refuse as the Set does; the longest length stays from earlier
+        // openings.
+        const InputCheck check = ValidateSettingInputs(TakeSnapshot());
+        const QString refusal = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);
+        if (!refusal.isEmpty())
+            ShowPageMessage(refusal);
+        else if (OpenTerminalPort())
+            m_bTerminalOpen = 1;
+        SetTimer(kTimerOpenWatch, kOpenWatchMs);
+    } else {
+        SetWindowText(kOpenTerminal, platform::LoadStringId(sid::OpenPortFiveSeconds));
+        m_terminal.ClosePort();
+        m_bTerminalOpen = 0;
+        SetTimer(kTimerOpenWatch, kCloseWatchMs);
+    }
+}
+
+void CDialog_WiFi::OnPortReply(int value, AsyncPortBase*, quint64 session)
+{
+    // A byte of an earlier opening, or one that arrives while no watcher runs, is dropped.
+    if (!m_terminal.IsCurrentSession(session) || !m_bCapture)
+        return;
+    m_received.append(static_cast<char>(value & 0xFF));
+}
+
+QString CDialog_WiFi::ReceivedText() const
+{
+    const qsizetype zero = m_received.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? m_received.left(zero) : m_received);
+}
+
+void CDialog_WiFi::OnTimer(int id)
+{
+    if (id != kTimerOpenWatch && id != kTimerScanWatch) {
+        CModelPage::OnTimer(id);
+        return;
+    }
+    // A watch ends once the received text stops growing for five ticks.
+    if (m_received.size() > m_nLongest) {
+        m_nLongest = static_cast<int>(m_received.size());
+        return;
+    }
+    if (m_nQuietTicks < kQuietTicksBeforeEnd) {
+        ++m_nQuietTicks;
+        return;
+    }
+    m_bCapture = 0;
+    KillTimer(id);
+    const QString text = ReceivedText();
+    if (id == kTimerOpenWatch) {
+        if (text.contains(QLatin1String("RN171"))) {
+            m_nModuleType = kRn171Module;
+            for (int control : {kConnectAuth, kConnectEncryption, kStationNameSwitch})
+                EnableControl(control, false);
+        }
+        SetWindowText(kOpenTerminal, platform::LoadStringId(m_bTerminalOpen ? sid::ClosePortCaption
+                                                                            : sid::OpenPortFiveSeconds));
+        ShowPlainMessage(platform::LoadStringId(m_bTerminalOpen ? sid::OpenPortFiveSeconds : sid::ClosePortCaption));
+        return;
+    }
+    ParseScanReply(text);
+    EnableControl(kScan, true);
+    EnableControl(kWifiMode, true);
+    ShowPlainMessage(QStringLiteral("Search for %1 wifi!").arg(ReportRowCount(kNetworkList)));
+}
+
+void CDialog_WiFi::ParseScanReply(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    for (const parsers::ScanRow& row :
+         parsers::ParseScanReply(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                 m_nModuleType == kRn171Module)) {
+        QStringList columns;
+        for (const std::string& column : row.columns)
+            columns << QString::fromStdString(column);
+        InsertReportRow(kNetworkList, row.line, columns);
+    }
+}
+
+void CDialog_WiFi::OnScanAp()
+{
+    EnableControl(kScan, false);
+    PageJob job;
+    job.run = [this] { ScanApJob(); };
+    job.leavesPortFree = true; // the scan uses the terminal connection only
+    if (!StartJob(std::move(job)))
+        EnableControl(kScan, true);
+}
+
+void CDialog_WiFi::ScanApJob()
+{
+    bool open = false;
+    RunForJob([&] { open = m_bTerminalOpen != 0; });
+    if (!open) {
+        RunForJob([this] {
+            ShowPlainMessage(platform::LoadStringId(sid::OpenPortFailed));
+            EnableControl(kScan, true);
+        });
+        return;
+    }
+    // The connection is opened anew; the scan goes on whatever the result.
+    RunForJob([this] {
+        OpenTerminalPort();
+        EnableControl(kScan, false);
+        ShowPlainMessage(platform::LoadStringId(sid::StartSearch));
+    });
+    // The terminal state is reset on the GUI thread, where the received bytes are appended.
+    const bool sent = RunForJob([this] {
+        ClearReport(kNetworkList);
+        SetIndex(kIpMode, 0);
+        for (int id : {kStationIp, kStationMask, kStationGateway})
+            EnableControl(id, false);
+        m_nLongest = 0;
+        m_nQuietTicks = 0;
+        m_bCapture = 1;
+        m_received.clear();
+        SetWindowText(kNetworkName, {});
+        EnableControl(kNetworkKey, true);
+        m_terminal.Send(kScanRequest, static_cast<int>(sizeof kScanRequest));
+    });
+    if (!sent || !platform::Clock::SleepMs(kScanReplyWaitMs))
+        return;
+    RunForJob([this] {
+        SetTimer(kTimerScanWatch, kScanWatchMs);
+        EnableControl(kScan, true);
+    });
+}
+
+void CDialog_WiFi::OnApListItemChanged()
+{
+    const QTableWidget* list = ReportCtrl(kNetworkList);
+    const int row = list ? list->currentRow() : -1;
+    if (row < 0)
+        return;
+    SetWindowText(kNetworkName, ReportText(kNetworkList, row, 1));
+    SetWindowText(kPickedSecurity, ReportText(kNetworkList, row, 3));
+    EnableControl(kNetworkKey, true);
+    EnableControl(kConnectAuth, false);
+    EnableControl(kConnectEncryption, false);
 }

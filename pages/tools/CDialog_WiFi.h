@@ -25,6 +25,8 @@ public:
     enum ModuleType : int { kStandardModule = 0, kRn171Module = 1 };
 
     CDialog_WiFi();
+    // Stops the scan (it works on the page's members) and closes the terminal connection.
+    ~CDialog_WiFi() override;
 
     bool OnInitDialog() override;
     // The page's defaults, the port panel's included (at start and by "Default", 1181), then the
@@ -57,9 +59,37 @@ public:
     CommonUtils1 m_terminal;
     int m_bTerminalOpen = 0;
 
+    // Timers of the terminal connection: the scan watcher and the open watcher.
+    enum : int { kTimerScanWatch = 3, kTimerOpenWatch = 4 };
+
+    // Opens the terminal connection on the entry of the port combo; 1 on success, else 0 with
+    // the reason shown.
+    int OpenTerminalPort();
+    // 1209: opens or closes the terminal connection; the open watcher then reports the result
+    // and recognises the module from what the printer sent meanwhile.
+    void OnOpenTerminal();
+    // A byte from the terminal connection, collected while a watcher captures.
+    void OnPortReply(int value, AsyncPortBase* port, quint64 session);
+    // 1266: the scan for networks, on the page's job thread.
+    void OnScanAp();
+    void OnTimer(int id) override;
+    // Adds a list row for every network of a scan report, read in the module type's format.
+    void ParseScanReply(const QString& text);
+    // The operator picked a network in the list.
+    void OnApListItemChanged();
+
+    // Terminal state (GUI thread only).
+    QByteArray m_received; // what the printer sent while capturing, one byte per byte
+    int m_nLongest = 0;    // the longest m_received a watcher tick has seen
+    int m_nQuietTicks = 0; // watcher ticks without growth
+    int m_bCapture = 0;
+
 protected:
     void OnPageCommand(int id) override;
 
 private:
+    void ScanApJob();
+    // The received text up to its first zero byte, decoded as UTF-8.
+    QString ReceivedText() const;
     bool AppendParams(const PageState& s, SettingBatch& b, QString& message) const;
 };

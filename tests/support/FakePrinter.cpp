@@ -472,6 +472,17 @@ void FakePrinter::ReplyToAny(const QByteArray& reply, int delayMs, int minBytes)
     AddRule(r);
 }
 
+void FakePrinter::Push(const QByteArray& bytes, int delayMs)
+{
+    {
+        std::lock_guard<std::mutex> l(d->lock);
+        const auto due = platform::Clock::DeadlineAfter(delayMs);
+        for (const auto& c : d->conns)
+            d->schedule.push_back({due, c.id, bytes, false});
+    }
+    d->Wake();
+}
+
 void FakePrinter::SetStalled(bool stalled)
 {
     std::lock_guard<std::mutex> l(d->lock);

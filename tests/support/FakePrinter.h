@@ -58,6 +58,9 @@ public:
     // Shorthands.
     void ReplyTo(const QByteArray& match, const QByteArray& reply, int delayMs = 0);
     void ReplyToAny(const QByteArray& reply, int delayMs = 0, int minBytes = 1);
+    // Sends `bytes` unasked on every open connection after `delayMs` (output of its own, such as
+    // what a printer prints on its port while a program listens).
+    void Push(const QByteArray& bytes, int delayMs = 0);
     // Stops or resumes reading the pty: while stalled the program's writes block.
     void SetStalled(bool stalled);
 

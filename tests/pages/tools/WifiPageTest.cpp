@@ -168,7 +168,7 @@ TEST_F(WifiPage, BothLanguagesHaveTheSameControlsWithTheirCaptionsAndItems)
                                                     "STA Mode", "TCP/UDP Connection", "Wifi Mode Set"}));
 
     // The network list: five columns, three shown; the security text hidden; the terminal and
-    // the scan not built yet.
+    // the scan usable.
     const QTableWidget* list = chinese->ReportCtrl(1282);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->columnCount(), 5);
@@ -176,7 +176,7 @@ TEST_F(WifiPage, BothLanguagesHaveTheSameControlsWithTheirCaptionsAndItems)
     EXPECT_TRUE(list->isColumnHidden(4));
     EXPECT_EQ(list->horizontalHeaderItem(3)->text(), "Security");
     EXPECT_FALSE(chinese->GetDlgItem(1035)->isVisibleTo(chinese.get()));
-    EXPECT_FALSE(Enabled(*chinese, 1209));
+    EXPECT_TRUE(Enabled(*chinese, 1209));
     EXPECT_EQ(chinese->RowOf(1029)->flags & frame::Digits, frame::Digits);
     EXPECT_EQ(chinese->RowOf(1033)->flags & frame::Digits, frame::Digits);
 }
