@@ -72,14 +72,15 @@ protected:
         const int connections = net.Connections();
         Click(*page, 1209);
         if (!output.isEmpty()) {
-            if (entry == kNet)
+            if (entry == kNet) {
                 EXPECT_TRUE(Until([&] { return net.Connections() > connections; }));
+            }
             // The serial port drops what is pending when its thread starts: the printer repeats
             // until the page holds something.
-            do
+            do {
                 Printer(entry).Push(output);
-            while (entry == kCom && page->m_bCapture &&
-                   !QTest::qWaitFor([&] { return !page->m_received.isEmpty() || !page->m_bCapture; }, 20));
+            } while (entry == kCom && page->m_bCapture &&
+                     !QTest::qWaitFor([&] { return !page->m_received.isEmpty() || !page->m_bCapture; }, 20));
         }
         const QString last = page->m_bTerminalOpen ? "打开端口(5秒左右)" : "关闭端口";
         EXPECT_TRUE(Until([&] { return boxes.Texts().contains(last) || boxes.boxes.size() > 1; }));
@@ -109,6 +110,10 @@ protected:
 
 TEST_F(WifiTerminalTimed, OpeningRecognisesTheModuleOverEachKindAndClosingReports)
 {
+    // The watcher ends the capture after five quiet ticks: at a quarter speed that is over a second of real
+    // time, so a loaded machine that starts the port's thread late still has the module's output
+    // in the window.
+    const ScaledTime slow(0.25);
     for (int entry : {kCom, kUsb, kNet}) {
         SCOPED_TRACE(entry);
         // The printer names the RN171 module: it stays on it, also after "Default".
