@@ -70,13 +70,7 @@ ControlRow Later(int id, const char* caption)
 PageTable SpecialTable()
 {
     FrameIds ids;
-    ids.WithoutBluetooth()
-        .WithoutPcSerial()
-        .WithoutNetworkPanel()
-        .WithoutHexAndFileSend()
-        .WithoutAutomationPanel()
-        .WithoutBitmapPanel()
-        .WithoutSettings();
+    ids.WithoutEveryBlock();
     ids.portCombo = 2158;
     ids.pcBaud = 2161;
     return PageTable{
