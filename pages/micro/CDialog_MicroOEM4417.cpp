@@ -171,6 +171,7 @@ void CDialog_MicroOEM4417::OnPrintTest()
     PageJob job;
     job.run = [this] { PrintTestJob(); };
     job.finished = [enableButtons] { enableButtons(true); };
+    job.refusal = platform::LoadStringId(sid::PageTestRunning);
     if (StartJob(std::move(job)))
         enableButtons(false);
 }

@@ -381,3 +381,19 @@ TEST_F(MicroOEM4417Timed, DestroyingThePageDuringATestJoinsItsThread)
     EXPECT_LT(clock.elapsed(), 2500);
     usb.SetStalled(false);
 }
+
+TEST_F(MicroOEM4417Timed, ASetWhileTheTestHoldsThePortIsRefusedWithTheTestsText)
+{
+    Make(0);
+    Click(*page, 1181);
+    BoxRecorder boxes;
+    Click(*page, 1208);
+    ASSERT_TRUE(page->IsJobRunning());
+    // The Set button is greyed meanwhile; the Set itself still refuses, naming the page's test.
+    page->SendSettingsFromControls(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !page->IsJobRunning(); }, 20000));
+    ASSERT_FALSE(boxes.Texts().isEmpty());
+    EXPECT_EQ(boxes.Texts().front(), platform::LoadStringId(sid::PageTestRunning));
+    EXPECT_TRUE(com.Received().startsWith(QByteArray::fromHex("1D6116"))); // the test's request, no batch
+    EXPECT_FALSE(com.Received().contains(QByteArray::fromHex("1B09")));
+}
