@@ -2,7 +2,7 @@
 // served on 127.0.6.N port 80, each test its own address: on a PC without ports, where the panel is
 // shown. Reading fills only the empty MAC edits, Random MAC fills the empty ones, and the write
 // posts the edits as they stand.
-#include "tests/pages/PageTestSupport.h"
+#include "tests/pages/NetPageTest.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/micro/CDialog_MicroV93.h"
@@ -22,42 +22,12 @@ using testsupport::HttpResponse;
 
 namespace {
 
-const int kMacEdits[] = {1050, 1051, 1052, 1054, 1055, 1056};
-
-class MicroV93NetTimed : public PageTest {
+class MicroV93NetTimed : public NetPageTest<CDialog_MicroV93> {
 protected:
-    void TearDown() override
+    // A PC without ports.
+    void ExpectCreated() override
     {
-        page.reset();
-        PageTest::TearDown();
-    }
-
-    // The page without any port, aimed at the printer's server on `address`.
-    bool Start(const char* address)
-    {
-        if (!server.Start(address, 80)) {
-            if (!server.PortDenied())
-                ADD_FAILURE() << server.Error();
-            return false;
-        }
-        page = std::make_unique<CDialog_MicroV93>();
-        page->Create();
         EXPECT_EQ(PortEntries(*page), QStringList({platform::LoadStringId(sid::NoPorts)}));
-        page->IpCtrl(1217)->SetText(QString::fromLatin1(address));
-        return true;
-    }
-
-    void SetMacEdits(const QStringList& octets)
-    {
-        for (int i = 0; i < 6; ++i)
-            Type(*page, kMacEdits[i], octets.value(i));
-    }
-    QStringList MacEdits() const
-    {
-        QStringList out;
-        for (int id : kMacEdits)
-            out << page->EditCtrl(id)->text();
-        return out;
     }
     // A page that carries only the IP address field, as `value`.
     static HttpResponse IpAddressPage(const char* value)
@@ -66,17 +36,7 @@ protected:
         r.body = std::string("<input type=\"text\" value=") + value + " name=\"IpAddress\">";
         return r;
     }
-
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    testsupport::DeviceFixture tree; // no ports
-    FakePrinterWebServer server;
-    std::unique_ptr<CDialog_MicroV93> page;
 };
-
-#define START_OR_SKIP(address)                                                                                         \
-    if (!Start(address))                                                                                               \
-    GTEST_SKIP() << "cannot serve on port 80 here: " << server.Error()
 
 } // namespace
 

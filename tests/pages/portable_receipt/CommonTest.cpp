@@ -1,7 +1,7 @@
 // The impact page: its batch and input checks (snapshot in, bytes or messages out), its port list
 // and controls, its buttons and Set against fake printers (COM3 and USB1 behind ptys, NET on
 // loopback TCP), and its network group against a printer's web page on 127.0.38.N port 80.
-#include "tests/pages/PageTestSupport.h"
+#include "tests/pages/NetPageTest.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/portable_receipt/CDialog_Common.h"
@@ -27,8 +27,6 @@ namespace {
 constexpr int kCom = 0; // port combo entries: COM3, USB1, NET
 constexpr int kUsb = 1;
 constexpr int kNet = 2;
-const int kMacEdits[] = {1050, 1051, 1052, 1054, 1055, 1056};
-
 QByteArray Gbk(const char* text)
 {
     return platform::ToGbk(QString::fromUtf8(text)).value_or(QByteArray());
@@ -246,7 +244,7 @@ TEST_F(CommonPage, ListsAndWidthsAsTheTemplateHasThem)
     EXPECT_EQ(page->RowOf(1025)->dropWidth, 120);
     EXPECT_EQ(page->ComboCtrl(1023)->count(), 3);
     EXPECT_EQ(page->Table().bitmapMaxWidth, 384);
-    for (int id : kMacEdits)
+    for (int id : kMacEditIds)
         EXPECT_EQ(page->EditCtrl(id)->maxLength(), 2) << id;
     // No automation panel, no count, no Bluetooth on/off switch.
     for (int id : {1076, 1282, 2123, 2116, 1057})
@@ -396,53 +394,15 @@ TEST_F(CommonTimed, PrintTestIsTwentyNumberedPages)
 
 namespace {
 
-class CommonNetTimed : public PageTest {
+class CommonNetTimed : public NetPageTest<CDialog_Common> {
 protected:
-    void TearDown() override
+    // The page on its NET entry (a PC without ports).
+    void ExpectCreated() override
     {
-        page.reset();
-        PageTest::TearDown();
-    }
-
-    // The page on its NET entry (a PC without ports), aimed at the printer's server on `address`.
-    bool Start(const char* address)
-    {
-        if (!server.Start(address, 80)) {
-            if (!server.PortDenied())
-                ADD_FAILURE() << server.Error();
-            return false;
-        }
-        page = std::make_unique<CDialog_Common>();
-        page->Create();
         EXPECT_EQ(PortEntries(*page), QStringList({"NET"}));
         EXPECT_TRUE(page->GetDlgItem(1050)->isEnabled());
-        page->IpCtrl(1217)->SetText(QString::fromLatin1(address));
-        return true;
     }
-
-    void SetMacEdits(const QStringList& octets)
-    {
-        for (int i = 0; i < 6; ++i)
-            Type(*page, kMacEdits[i], octets.value(i));
-    }
-    QStringList MacEdits() const
-    {
-        QStringList out;
-        for (int id : kMacEdits)
-            out << page->EditCtrl(id)->text();
-        return out;
-    }
-
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    DeviceFixture tree; // no ports
-    FakePrinterWebServer server;
-    std::unique_ptr<CDialog_Common> page;
 };
-
-#define START_OR_SKIP(address)                                                                                         \
-    if (!Start(address))                                                                                               \
-    GTEST_SKIP() << "cannot serve on port 80 here: " << server.Error()
 
 } // namespace
 

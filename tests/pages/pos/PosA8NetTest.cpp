@@ -1,6 +1,6 @@
 // The POSA8 page's network-parameters panel against a printer's configuration web page served on
 // 127.0.0.N port 80 (each test its own address).
-#include "tests/pages/PageTestSupport.h"
+#include "tests/pages/NetPageTest.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/pos/CDialog_PosA8.h"
@@ -18,38 +18,10 @@ using testsupport::PrinterNetworkSettings;
 
 namespace {
 
-const int kMacEdits[] = {1050, 1051, 1052, 1054, 1055, 1056};
-
-class PosA8NetTimed : public PageTest {
+class PosA8NetTimed : public NetPageTest<CDialog_PosA8> {
 protected:
-    void TearDown() override
-    {
-        page.reset();
-        PageTest::TearDown();
-    }
-
-    // The page on its only entry "NET", aimed at the printer's server on `address`.
-    bool Start(const char* address)
-    {
-        if (!server.Start(address, 80)) {
-            if (!server.PortDenied())
-                ADD_FAILURE() << server.Error();
-            return false;
-        }
-        page = std::make_unique<CDialog_PosA8>();
-        page->Create();
-        EXPECT_EQ(page->ComboCtrl(1000)->currentText(), "NET");
-        page->IpCtrl(1217)->SetText(QString::fromLatin1(address));
-        return true;
-    }
-
-    QStringList MacEdits() const
-    {
-        QStringList out;
-        for (int id : kMacEdits)
-            out << page->EditCtrl(id)->text();
-        return out;
-    }
+    // The page on its only entry "NET".
+    void ExpectCreated() override { EXPECT_EQ(page->ComboCtrl(1000)->currentText(), "NET"); }
 
     // The MAC of the last post.
     std::string PostedMac() const
@@ -62,16 +34,7 @@ protected:
                 return value;
         return {};
     }
-
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    FakePrinterWebServer server;
-    std::unique_ptr<CDialog_PosA8> page;
 };
-
-#define START_OR_SKIP(address)                                                                                         \
-    if (!Start(address))                                                                                               \
-    GTEST_SKIP() << "cannot serve on port 80 here: " << server.Error()
 
 const QRegularExpression kMacText(QStringLiteral("^[0-9A-F]{2}(-[0-9A-F]{2}){5}$"));
 
@@ -110,7 +73,7 @@ TEST_F(PosA8NetTimed, SetPostsTheExactBody)
     Choose(*page, 1017, 4); // "自定义": every octet as typed
     const char* octets[] = {"0a", "1B", "2c", "3D", "4E", "5F"};
     for (int i = 0; i < 6; ++i)
-        Type(*page, kMacEdits[i], octets[i]);
+        Type(*page, kMacEditIds[i], octets[i]);
     page->IpCtrl(1218)->SetText("10.1.2.3");
     page->IpCtrl(1219)->SetText("255.255.0.0");
     page->IpCtrl(1220)->SetText("10.1.0.1");
@@ -153,7 +116,7 @@ TEST_F(PosA8NetTimed, EachMacModeGivesItsMac)
         SCOPED_TRACE(c.mode);
         Choose(*page, 1017, 4);
         for (size_t i = 0; i < c.typed.size(); ++i)
-            Type(*page, kMacEdits[i], c.typed[i]);
+            Type(*page, kMacEditIds[i], c.typed[i]);
         Choose(*page, 1017, c.mode);
         EXPECT_EQ(page->GetDlgItem(1050)->isEnabled(), c.mode != 0);
         Click(*page, 1230);
@@ -179,7 +142,7 @@ TEST_F(PosA8NetTimed, AMalformedMacIsRefusedWithoutAPost)
     START_OR_SKIP("127.0.0.144");
     BoxRecorder boxes;
     Choose(*page, 1017, 4);
-    for (int id : kMacEdits)
+    for (int id : kMacEditIds)
         Type(*page, id, "12");
     const struct {
         const char* name;
