@@ -24,7 +24,16 @@ constexpr int kCom = 0; // port entries: COM3, USB1, NET
 constexpr int kUsb = 1;
 constexpr int kNet = 2;
 
-const char* const kTerminalAddress = "127.0.67.1";
+// CTest runs the tests of one fixture side by side and each listens on port 9100: every test gets
+// its own loopback address, fixed by its name.
+QString TerminalAddress()
+{
+    quint32 hash = 2166136261u;
+    for (const char* c = testing::UnitTest::GetInstance()->current_test_info()->name(); *c; ++c) {
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    }
+    return QStringLiteral("127.67.%1.%2").arg((hash >> 8) & 0xFF).arg(1 + hash % 254);
+}
 const QByteArray kScanRequest("\x1B\x09\x1B\x43\x1B\x15", 6);
 const QByteArray kStandardReport = "Ch,SSID,BSSID,Security,Indicator\r\n"
                                    "1,office,00:11:22:33:44:55,WPA2PSK/AES,80\r\n"
@@ -51,7 +60,7 @@ protected:
     void SetUp() override
     {
         ComUsbPageTest::SetUp();
-        ASSERT_NE(net.ListenTcp(kTerminalAddress, 9100), 0);
+        ASSERT_NE(net.ListenTcp(TerminalAddress(), 9100), 0);
     }
 
     FakePrinter& Printer(int entry) { return entry == kCom ? com : entry == kUsb ? usb : net; }
@@ -60,7 +69,7 @@ protected:
     void MakeStaPage(int entry)
     {
         MakePage(entry);
-        page->IpCtrl(1217)->SetText(kTerminalAddress);
+        page->IpCtrl(1217)->SetText(TerminalAddress());
         Choose(*page, 1002, 0);
     }
 
