@@ -116,7 +116,9 @@ FileChooser::~FileChooser()
 WaitBoxProbe::WaitBoxProbe()
 {
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        if (auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget())) {
+        // A box caught before its first tick has no text yet: only what it shows is recorded.
+        auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget());
+        if (wait && !wait->m_label->text().isEmpty()) {
             m_text = wait->m_label->text();
             if (m_texts.isEmpty() || m_texts.last() != m_text)
                 m_texts.append(m_text);
