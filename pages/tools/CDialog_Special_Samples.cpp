@@ -36,7 +36,11 @@ void CDialog_Special::OnSamplePrint(int button)
     QByteArray bytes;
     switch (button) {
     case 2119: bytes = QByteArray::fromHex("b20e0988520007000000000702470085"); break;
-    case 1231: bytes = StoredSample(button) + QByteArray::fromHex("1d5601"); break;
+    case 1231:
+        bytes = StoredSample(button);
+        if (!bytes.isEmpty())
+            bytes += QByteArray::fromHex("1d5601"); // the cut
+        break;
     case 2145:
         bytes = QByteArray::fromHex("1d29") +
                 platform::ToGbk(QStringLiteral("\n\n传感器测试成功!\nSensor test OK!\n\n")).value_or(QByteArray()) +
