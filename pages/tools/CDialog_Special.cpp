@@ -87,10 +87,10 @@ PageTable SpecialTable()
                  nullptr,
                  0,
                  {
-                     {Later(2102, "LCDCS"), Later(2103, "N311N312"), Later(2104, "F70N548")},
-                     {Later(2105, "F70N549"), Later(2106, "N906"), Later(2107, "N-131")},
-                     {Later(2108, "Q-622624"), Later(2109, "Q-641648"), Built(2110, "N462(1.00)")},
-                     {Later(2111, "Q-617"), Later(2122, "UTF-8"), Built(2129, "V97")},
+                     {Built(2102, "LCDCS"), Built(2103, "N311N312"), Built(2104, "F70N548")},
+                     {Built(2105, "F70N549"), Built(2106, "N906"), Built(2107, "N-131")},
+                     {Built(2108, "Q-622624"), Built(2109, "Q-641648"), Built(2110, "N462(1.00)")},
+                     {Built(2111, "Q-617"), Built(2122, "UTF-8"), Built(2129, "V97")},
                  },
                  {}},
                 {0,
@@ -112,21 +112,21 @@ PageTable SpecialTable()
                  {
                      {Edit(1028, "射频地址："), Edit(1035), Edit(1038), Edit(1039)},
                      {Built(1204, "设置"), Built(2121, "读取"), Static(-3, "版本："), Static(2120, "")},
-                     {Later(2116, "青苗酒检仪"), Later(2118, "9053酒检仪"), Later(2119, "澳洲酒检仪")},
-                     {Built(2123, "松岚4号酒检仪"), Later(2128, "深圳恒锐"), Later(2146, "松岚4号酒检仪II")},
+                     {Built(2116, "青苗酒检仪"), Built(2118, "9053酒检仪"), Built(2119, "澳洲酒检仪")},
+                     {Built(2123, "松岚4号酒检仪"), Built(2128, "深圳恒锐"), Built(2146, "松岚4号酒检仪II")},
                      {Static(-4, "此处设置的是打印机或酒检仪射频主板的射频地址，请用串口线连接后设置，"
                                  "提示\"设置成功\"即完成；\"青苗酒检仪\"、\"9053酒检仪\"、\"澳洲酒检仪\""
                                  "三个射频打印测试各对应一种射频主板。")},
                  },
                  {}},
-                {0, "N-869", nullptr, 1, {{Later(2124, "未加协议打印"), Later(2125, "加协议打印")}}, {}},
+                {0, "N-869", nullptr, 1, {{Built(2124, "未加协议打印"), Built(2125, "加协议打印")}}, {}},
                 {0,
                  "N-745",
                  nullptr,
                  1,
-                 {{Later(2126, "未加协议打印"), Later(2127, "加协议打印"), Later(2130, "开钱箱")}},
+                 {{Built(2126, "未加协议打印"), Built(2127, "加协议打印"), Built(2130, "开钱箱")}},
                  {}},
-                {0, "F70 N-602", nullptr, 1, {{Later(2134, "打印测试数据"), Later(2135, " 擦除FLASH")}}, {}},
+                {0, "F70 N-602", nullptr, 1, {{Built(2134, "打印测试数据"), Built(2135, " 擦除FLASH")}}, {}},
                 {0,
                  "Moth设置和测试",
                  nullptr,
@@ -148,7 +148,7 @@ PageTable SpecialTable()
                  "C-488",
                  nullptr,
                  2,
-                 {{Edit(1030, "切纸偏移量："), Built(1230, "设置")}, {Later(1231, "运票打印测试")}},
+                 {{Edit(1030, "切纸偏移量："), Built(1230, "设置")}, {Built(1231, "运票打印测试")}},
                  {}},
                 {kDhcpGroup,
                  "DHCP设置",
@@ -172,13 +172,13 @@ PageTable SpecialTable()
                  nullptr,
                  Bottom,
                  {
-                     {Later(2131, "星河商贸"), Later(2132, "F12条码测试").With(Hidden), Later(2133, "F12条码测试"),
-                      Later(2136, "F12繁体字库测试"), Built(2137, "N-276测试数据打印"),
+                     {Built(2131, "星河商贸"), Built(2132, "F12条码测试").With(Hidden), Built(2133, "F12条码测试"),
+                      Built(2136, "F12繁体字库测试"), Built(2137, "N-276测试数据打印"),
                       Built(2138, "无效数据打印").With(Hidden), Built(2139, "N-273测试数据打印(并口)")},
-                     {Built(2140, "N-314测试数据打印"), Later(2145, "Q-681测试数据打印"),
-                      Later(2147, "N-352测试数据打印"), Later(2148, "N-858测试数据打印(并口)"),
-                      Later(2154, "N-357测试数据打印")},
-                     {Later(2155, "C-471打印测试"), Later(1265, "设置VE-DIVA(耗时20s)")},
+                     {Built(2140, "N-314测试数据打印"), Built(2145, "Q-681测试数据打印"),
+                      Built(2147, "N-352测试数据打印"), Built(2148, "N-858测试数据打印(并口)"),
+                      Built(2154, "N-357测试数据打印")},
+                     {Built(2155, "C-471打印测试"), Later(1265, "设置VE-DIVA(耗时20s)")},
                      {Combo(1000, "每字节间隔", IntervalItems()).With(Hidden), Static(-11, "毫秒").With(Hidden),
                       Built(1229, "发送").With(Hidden)},
                      {Button(1, "OK").With(Hidden | Disabled), Button(2, "Cancel").With(Hidden | Disabled)},
@@ -348,6 +348,8 @@ void CDialog_Special::Say(const QString& text)
 
 void CDialog_Special::OnPageCommand(int id)
 {
+    if (OnPrintoutCommand(id))
+        return;
     switch (id) {
     case 2123: RunExchange([this] { OnSendResourceHexData(); }); break;
     case 2129: RunExchange([this] { OnSendThreeCharFile(); }); break;

@@ -103,6 +103,25 @@ public:
     void OnSendFileBytewise();                 // 1229
     void OnSendBinaryResource();               // 2110
 
+    // --- Test printouts: character sets, patterns, customer samples, framed, RF, barcodes ---
+    // Starts the printout of button `id` as an exchange; false when `id` is none of them.
+    bool OnPrintoutCommand(int id);
+    // The fixed character-set and pattern sequences on the tool port (2102-2111 but 2105, 2110).
+    void OnPatternPrint(int button);
+    // The line port's character-set tests and the flash erase (2105, 2134, 2135, 2136).
+    void OnLineCharsetPrint(int button);
+    void OnUtf8Test();                         // 2122
+    // The customer samples (2116, 2118, 2119, 1231, 2145-2148, 2154, 2155).
+    void OnSamplePrint(int button);
+    // The framed, drawer, sign-in and barcode printouts (2124-2127, 2130, 2131, 2133).
+    void OnFramedPrint(int button);
+    void OnRfPrintTest();                      // 2128, 2132
+    // The stored sample printed by `button` (empty when it has none or it cannot be read).
+    static QByteArray StoredSample(int button);
+    // The printer password of 2105 and 2122 (setting Toolbox/PrinterPassword): true with its six
+    // digits; false after a message naming the setting.
+    bool PrinterPassword(QByteArray& digits);
+
     // --- VID/PID group (the page's port object, on the page's job) ---
     // The controls as they stood at the click of 1232.
     struct VidPidInputs {

@@ -105,3 +105,10 @@ int CToolPort::Read(void* buffer, int length)
     const platform::RunStop* stop = platform::CurrentRunStop();
     return device->Read(buffer, length, window, interval, stop ? &stop->Signal() : nullptr).count;
 }
+
+std::optional<uint32_t> CToolPort::ModemStatus() const
+{
+    if (!m_serial)
+        return std::nullopt;
+    return m_serial->ModemStatus();
+}

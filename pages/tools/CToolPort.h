@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class PortDevice;
@@ -54,6 +55,9 @@ public:
     int Read(void* buffer, int length);
     // True when all `length` bytes were written.
     bool WriteAll(const void* data, int length);
+    // The modem status lines of a serial port (ModemLines bits); nothing when closed, a parallel
+    // port or unreadable.
+    std::optional<uint32_t> ModemStatus() const;
 
 private:
     platform::PortDevice* Device() const;

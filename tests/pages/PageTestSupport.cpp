@@ -2,6 +2,7 @@
 
 #include "comm/SettingBatch.h"
 #include "parsers/HexText.h"
+#include "platform/Clock.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "tests/parsers/BmpBytes.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <mutex>
 
 namespace pagetest {
 
@@ -326,6 +328,54 @@ QByteArray DefaultSettingsBatch(const std::function<std::unique_ptr<CModelPage>(
     const PageState s = page->TakeSnapshot();
     EXPECT_EQ(s.portKind, run.portKind);
     return Build(*page, s).value_or(QByteArray());
+}
+
+namespace {
+
+std::mutex& PauseLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<int64_t>& Pauses()
+{
+    static std::vector<int64_t> pauses;
+    return pauses;
+}
+
+void RecordPause(int64_t ms)
+{
+    const std::lock_guard<std::mutex> lock(PauseLock());
+    Pauses().push_back(ms);
+}
+
+} // namespace
+
+PauseLog::PauseLog()
+{
+    {
+        const std::lock_guard<std::mutex> lock(PauseLock());
+        Pauses().clear();
+    }
+    platform::Clock::SetSleepObserver(&RecordPause);
+}
+
+PauseLog::~PauseLog()
+{
+    platform::Clock::SetSleepObserver(nullptr);
+}
+
+std::vector<int64_t> PauseLog::Taken()
+{
+    const std::lock_guard<std::mutex> lock(PauseLock());
+    return Pauses();
+}
+
+long PauseLog::Count(int64_t ms)
+{
+    const std::lock_guard<std::mutex> lock(PauseLock());
+    return std::count(Pauses().begin(), Pauses().end(), ms);
 }
 
 void ExpectReceived(const testsupport::FakePrinter& printer, const QByteArray& expected)

@@ -301,6 +301,20 @@ public:
     QStringList pictures;
 };
 
+// The lengths of the pauses (platform::Clock::SleepMs) taken on any thread while it lives, in order;
+// one at a time.
+class PauseLog {
+public:
+    PauseLog();
+    ~PauseLog();
+    PauseLog(const PauseLog&) = delete;
+    PauseLog& operator=(const PauseLog&) = delete;
+
+    static std::vector<int64_t> Taken();
+    // How many of them were `ms` long.
+    static long Count(int64_t ms);
+};
+
 // Exactly `expected` reaches the fake printer, and nothing more within a second (scaled).
 void ExpectReceived(const testsupport::FakePrinter& printer, const QByteArray& expected);
 

@@ -45,43 +45,6 @@ void TypeRf(CModelPage& page, const std::vector<const char*>& fields)
         Type(page, CDialog_PortableF23::kRfFields[i], QString::fromUtf8(fields[i]));
 }
 
-// The lengths of the pauses taken while it lives, on any thread.
-class SleepRecorder {
-public:
-    SleepRecorder() { platform::Clock::SetSleepObserver(&Record); }
-    ~SleepRecorder()
-    {
-        platform::Clock::SetSleepObserver(nullptr);
-        const std::lock_guard<std::mutex> lock(Lock());
-        Store().clear();
-    }
-    SleepRecorder(const SleepRecorder&) = delete;
-    SleepRecorder& operator=(const SleepRecorder&) = delete;
-
-    static long Count(int64_t ms)
-    {
-        const std::lock_guard<std::mutex> lock(Lock());
-        return std::count(Store().begin(), Store().end(), ms);
-    }
-
-private:
-    static void Record(int64_t ms)
-    {
-        const std::lock_guard<std::mutex> lock(Lock());
-        Store().push_back(ms);
-    }
-    static std::mutex& Lock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::vector<int64_t>& Store()
-    {
-        static std::vector<int64_t> store;
-        return store;
-    }
-};
-
 class PortableF23Batch : public PageTest {};
 
 class PortableF23Page : public PageTest {
@@ -485,12 +448,12 @@ TEST_F(PortableF23Timed, PrintTestDownloadsTheTestBitmapIntoSlot0AndPrintsIt)
         FakePrinter& printer = entry == kCom ? com : usb;
         printer.ClearRecords();
         MakePage(entry);
-        SleepRecorder sleeps;
+        const PauseLog sleeps;
         BoxRecorder boxes;
         Click(*page, 1208);
         EXPECT_EQ(boxes.Texts(), QStringList({Text(sid::BitmapInvalid)}));
         ExpectReceived(printer, lines);
-        EXPECT_EQ(SleepRecorder::Count(2000), 0);
+        EXPECT_EQ(PauseLog::Count(2000), 0);
         ExpectIdle(*page);
     }
 
@@ -510,12 +473,12 @@ TEST_F(PortableF23Timed, PrintTestDownloadsTheTestBitmapIntoSlot0AndPrintsIt)
         if (c.error)
             printer.ReplyTo(download.left(4), "ERROR");
         MakePage(c.entry);
-        SleepRecorder sleeps;
+        const PauseLog sleeps;
         BoxRecorder boxes;
         Click(*page, 1208);
         EXPECT_TRUE(boxes.boxes.empty());
         ExpectReceived(printer, lines + download + fsP);
-        EXPECT_EQ(SleepRecorder::Count(2000), 1);
+        EXPECT_EQ(PauseLog::Count(2000), 1);
         ExpectIdle(*page);
         printer.ClearRules();
     }
