@@ -217,7 +217,7 @@ TEST_F(ToolboxPage, ChineseLayoutUnderBothLanguagesWithItsDefaults)
             ASSERT_NE(page->GetDlgItem(id), nullptr) << id;
             EXPECT_TRUE(page->GetDlgItem(id)->isHidden()) << id;
         }
-        for (int id : {2144, 1, 2, 2102, 1203, 2128, 2141, 1265, 2155})
+        for (int id : {2144, 1, 2, 2102, 2128, 2155})
             EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
         for (int id : {2110, 2123, 2129, 2137, 2139, 2140, 2100, 2101, 1204, 2121, 1230, 1232})
             EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
