@@ -13,6 +13,7 @@
 #include "tests/support/FakePrinter.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -628,4 +629,24 @@ TEST_F(ToolboxModulesTimed, WifiLinkFailsAtTheFirstStepWhoseOwnReplyFallsShort)
         ExpectReceived(com, c.sent);
         EXPECT_EQ(boxes.Texts(), QStringList{"设置失败!"});
     }
+}
+
+// --- The page going away ---
+
+TEST_F(ToolboxModulesTimed, DestroyingThePageDuringADownloadEndsItAndGivesTheCursorBack)
+{
+    const ScaledTime realTime(1.0); // the 5000 ms before the first look, in real time
+    Make();
+    ChooseBitmap(WriteFile("logo.bmp", Bmp(8, 2)));
+    BoxRecorder boxes;
+    Click(*page, 2144);
+    // The job shows the wait cursor through the GUI thread before it writes.
+    ASSERT_TRUE(WaitUntil([&] { return com.Received().size() >= 9; }));
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    page.reset();
+    EXPECT_LT(timer.elapsed(), 1500); // far short of the 5000 ms wait
+    EXPECT_TRUE(WaitUntil([] { return QApplication::overrideCursor() == nullptr; }));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
 }
