@@ -102,6 +102,8 @@ QByteArray CDialog_Special::MothBitmapCommand(const CBmpFile& bmp)
     const int height = bmp.m_pInfo->biHeight;
     const int w = (width + 7) / 8;
     const int stride = (width + 31) / 32 * 4; // the file pads each row to 4 bytes
+    if (bmp.PixelBytes() < static_cast<size_t>(stride) * height)
+        return {}; // the loader keeps every row inside the file; never read past it
     const uint8_t lastMask = static_cast<uint8_t>(0xFF << (w * 8 - width));
     QByteArray command("\x1B\xFE\x00", 3);
     const char size[] = {char(w & 0xFF), char(w >> 8), char(height & 0xFF), char(height >> 8)};
@@ -165,7 +167,8 @@ void CDialog_Special::OnMothSetPassword(const QString& text)
 {
     QString refusal;
     const QByteArray command = MothPasswordCommand(text, refusal);
-    SendModuleSetting(command, refusal, QStringLiteral("设置打印机密码成功!\r\n"), QStringLiteral("设置打印机密码失败!\r\n"));
+    SendModuleSetting(command, refusal, QStringLiteral("设置打印机密码成功!\r\n"),
+                      QStringLiteral("设置打印机密码失败!\r\n"));
 }
 
 void CDialog_Special::OnMothSetName(const QString& name)
