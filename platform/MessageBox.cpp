@@ -156,9 +156,10 @@ void SetFileDialogHandler(FileDialogHandler handler)
     g_fileHandler = std::move(handler);
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                        const QString& defaultSuffix)
 {
-    return AskFile(parent, FileDialogRequest{false, caption, directory, filter, QString()});
+    return AskFile(parent, FileDialogRequest{false, caption, directory, filter, defaultSuffix});
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,

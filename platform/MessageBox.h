@@ -61,8 +61,10 @@ struct FileDialogRequest {
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);
 
-// The chosen file's path, or an empty text when the operator cancels.
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+// The chosen file's path, or an empty text when the operator cancels. `defaultSuffix` is added to
+// a typed name without an extension.
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                        const QString& defaultSuffix = QString());
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
                         const QString& defaultSuffix = QString());
 

@@ -86,7 +86,17 @@ bool SerialPort::GetState()
     return true;
 }
 
-bool SerialPort::SetState(uint32_t baudRate, int byteSize, int parity, int flow)
+bool SerialPort::SetState(uint32_t baudRate, int byteSize, int parity, int flow, int stopBits)
+{
+    return ApplyState(baudRate, byteSize, parity, flow, stopBits);
+}
+
+bool SerialPort::SetStateKeepingFlow(uint32_t baudRate, int byteSize, int parity, int stopBits)
+{
+    return ApplyState(baudRate, byteSize, parity, std::nullopt, stopBits);
+}
+
+bool SerialPort::ApplyState(uint32_t baudRate, int byteSize, int parity, std::optional<int> flow, int stopBits)
 {
     if (!m_state && !GetState())
         return false;
@@ -118,7 +128,10 @@ bool SerialPort::SetState(uint32_t baudRate, int byteSize, int parity, int flow)
     }
     if (t.c_cflag & PARENB)
         t.c_iflag |= INPCK;
+    if (stopBits == 2)
+        t.c_cflag |= CSTOPB;
 
+    // Without a choice the flow control stays as the device had it.
     if (flow == FlowNone) {
         t.c_cflag &= ~CRTSCTS;
         t.c_iflag &= ~(IXON | IXOFF);
@@ -127,7 +140,7 @@ bool SerialPort::SetState(uint32_t baudRate, int byteSize, int parity, int flow)
         t.c_iflag |= IXON | IXOFF;
         t.c_cc[VSTART] = 0x11;
         t.c_cc[VSTOP] = 0x13;
-    } else {
+    } else if (flow) {
         t.c_iflag &= ~(IXON | IXOFF);
         t.c_cflag |= CRTSCTS;
     }

@@ -25,12 +25,14 @@ public:
     // Reads and keeps the device's current line settings; false when it has none (not a terminal).
     bool GetState();
 
-    // Changes the kept settings and applies them: baud rate, byte size (5 to 8), parity, one stop
-    // bit, raw binary transfer with parity checking where parity is on, and the flow control
-    // (XON/XOFF with 0x11/0x13; with no flow control the RTS and DTR lines are left as they are).
-    // Every other setting keeps the value the device reported; a baud rate or byte size that the
-    // line discipline does not know keeps the device's value too. True when applied.
-    bool SetState(uint32_t baudRate, int byteSize, int parity, int flow);
+    // Changes the kept settings and applies them: baud rate, byte size (5 to 8), parity, the stop
+    // bits (1 or 2), raw binary transfer with parity checking where parity is on, and the flow
+    // control (XON/XOFF with 0x11/0x13; with no flow control the RTS and DTR lines are left as they
+    // are). Every other setting keeps the value the device reported; a baud rate or byte size that
+    // the line discipline does not know keeps the device's value too. True when applied.
+    bool SetState(uint32_t baudRate, int byteSize, int parity, int flow, int stopBits = 1);
+    // The same with the flow control kept as the device reported it (none, XON/XOFF, RTS/CTS).
+    bool SetStateKeepingFlow(uint32_t baudRate, int byteSize, int parity, int stopBits);
 
     // Raises the RTS line where the device has one (a pty has none: nothing happens).
     void RaiseRts() const;
@@ -43,6 +45,8 @@ public:
 
 private:
     SerialPort(int fd, QString path);
+    // `flow` empty: the device's own flow control stays.
+    bool ApplyState(uint32_t baudRate, int byteSize, int parity, std::optional<int> flow, int stopBits);
     std::unique_ptr<termios> m_state;
 };
 

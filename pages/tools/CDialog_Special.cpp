@@ -57,14 +57,10 @@ const std::vector<const char*> kPorts12 = {"LPT1", "LPT2", "LPT3", "COM1", "COM2
 const std::vector<const char*> kBauds = {"9600", "19200", "38400", "57600", "115200"};
 const uint32_t kBaudByIndex[] = {9600, 19200, 38400, 57600, 115200};
 
-// A button of an exchange this page has built, and one it has not built yet.
+// A button of one of the page's exchanges.
 ControlRow Built(int id, const char* caption)
 {
     return Button(id, caption, On::Page);
-}
-ControlRow Later(int id, const char* caption)
-{
-    return Button(id, caption).With(NotBuilt);
 }
 
 PageTable SpecialTable()
@@ -100,8 +96,8 @@ PageTable SpecialTable()
                  {
                      {Static(-1, "主/从:"), Radio(2112, "主设备"), Radio(2113, "从设备")},
                      {Edit(1027, "绑定地址:")},
-                     {Edit(1029, "密码:"), Later(1203, "设置")},
-                     {Combo(2114, nullptr, kPorts12), Later(1202, "测试")},
+                     {Edit(1029, "密码:"), Built(1203, "设置")},
+                     {Combo(2114, nullptr, kPorts12), Built(1202, "测试")},
                      {Static(-2, "注:请先设置打印机再进行打印测试")},
                  },
                  {}},
@@ -132,11 +128,11 @@ PageTable SpecialTable()
                  nullptr,
                  2,
                  {
-                     {Static(-5, "波特率设置:"), Later(2141, "115200波特率设置")},
-                     {Edit(2150, "打印机密码:"), Later(2153, "打印机密码设置")},
-                     {Edit(1040, "蓝牙名称:"), Later(2142, "蓝牙名称设置")},
-                     {Edit(2149, "位图下载:"), Later(2143, "选择位图"), Later(2144, "下载位图").With(Disabled)},
-                     {Later(2151, "Moth UTF-8"), Later(2152, "位图打印")},
+                     {Static(-5, "波特率设置:"), Built(2141, "115200波特率设置")},
+                     {Edit(2150, "打印机密码:"), Built(2153, "打印机密码设置")},
+                     {Edit(1040, "蓝牙名称:"), Built(2142, "蓝牙名称设置")},
+                     {Edit(2149, "位图下载:"), Built(2143, "选择位图"), Built(2144, "下载位图").With(Disabled)},
+                     {Built(2151, "Moth UTF-8"), Built(2152, "位图打印")},
                      {Static(-6, "按走纸键上电至状态灯闪")},
                      {Static(-7, "进入设置模式方可操作!")},
                      {Static(-8, "蓝牙设置不稳定可能失败")},
@@ -178,7 +174,7 @@ PageTable SpecialTable()
                      {Built(2140, "N-314测试数据打印"), Built(2145, "Q-681测试数据打印"),
                       Built(2147, "N-352测试数据打印"), Built(2148, "N-858测试数据打印(并口)"),
                       Built(2154, "N-357测试数据打印")},
-                     {Built(2155, "C-471打印测试"), Later(1265, "设置VE-DIVA(耗时20s)")},
+                     {Built(2155, "C-471打印测试"), Built(1265, "设置VE-DIVA(耗时20s)")},
                      {Combo(1000, "每字节间隔", IntervalItems()).With(Hidden), Static(-11, "毫秒").With(Hidden),
                       Built(1229, "发送").With(Hidden)},
                      {Button(1, "OK").With(Hidden | Disabled), Button(2, "Cancel").With(Hidden | Disabled)},
@@ -362,6 +358,22 @@ void CDialog_Special::OnPageCommand(int id)
     case 2156:
     case 2157: OnSelchangeVidPidSwitch(id); break;
     case 1232: OnSetVidPid(); break;
+    case 1203:
+        RunExchange([this, in = BindInputs{IsChecked(2112), EditText(1027), EditText(kBindPassword)}] {
+            OnBindBluetooth(in);
+        });
+        break;
+    case 1202:
+        RunExchange([this, port = ComboCtrl(2114) ? ComboCtrl(2114)->currentText() : QString()] { OnBindTest(port); });
+        break;
+    case 2141: RunExchange([this] { OnMothSetBaud(); }); break;
+    case 2153: RunExchange([this, text = EditText(2150)] { OnMothSetPassword(text); }); break;
+    case 2142: RunExchange([this, name = EditText(1040)] { OnMothSetName(name); }); break;
+    case 2143: RunExchange([this] { OnChooseMothBitmap(); }); break;
+    case 2144: RunExchange([this] { OnMothDownloadBitmap(); }); break;
+    case 2151: RunExchange([this] { OnMothUtf8Test(); }); break;
+    case 2152: RunExchange([this] { OnMothPrintBitmap(); }); break;
+    case 1265: RunExchange([this] { OnSetWifiLink(); }); break;
     case 1204: RunExchange([this, edits = RfAddressTexts()] { OnSetRfAddress(edits); }); break;
     case 2121: RunExchange([this] { OnReadRfAddress(); }); break;
     case 1230: RunExchange([this, text = EditText(1030)] { OnSetCutOffset(text); }); break;

@@ -1,6 +1,7 @@
 #pragma once
 #include "pages/frame/CModelPage.h"
 #include "pages/tools/CToolPort.h"
+#include "parsers/CBmpFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -151,6 +152,63 @@ public:
     void OnReadRfAddress();                    // 2121
     void OnSetCutOffset(const QString& text);  // 1230
     void OnDhcp(bool on);                      // 2115 on, 2117 off
+
+    // --- Bluetooth binding, Moth module group, WiFi module link (job thread) ---
+    // The binding's controls as they stood at the click of 1203.
+    struct BindInputs {
+        bool master = true;
+        QString address;
+        QString password;
+    };
+    static constexpr int kBindRecordBytes = 3808; // the stored test record
+    static constexpr int kBindChunkBytes = 952;
+    // The four commands of the binding (role, bind, password, address); none with the refusal
+    // when the address or the password cannot be sent.
+    static std::vector<QByteArray> BindCommands(const BindInputs& in, QString& refusal);
+    static QByteArray BindTestRecord();
+    void OnBindBluetooth(const BindInputs& in); // 1203
+    void OnBindTest(const QString& portText);   // 1202
+    // The wait cursor, shown from the job for as long as this lives or until Restore.
+    class JobWaitCursor {
+    public:
+        explicit JobWaitCursor(CDialog_Special& page);
+        ~JobWaitCursor();
+        JobWaitCursor(const JobWaitCursor&) = delete;
+        JobWaitCursor& operator=(const JobWaitCursor&) = delete;
+        void Restore();
+
+    private:
+        bool m_shown = false;
+    };
+
+    // The setting holding the Moth printers' password (8 decimal digits).
+    static constexpr char kMothPasswordSetting[] = "Toolbox/MothPrinterPassword";
+    // 1B FB, the first 16 characters of `password`, 00; empty with the refusal when it cannot be sent.
+    static QByteArray MothPasswordCommand(const QString& password, QString& refusal);
+    // The command with the password of the setting; empty with the refusal while it is no 8 digits.
+    static QByteArray MothPrinterPasswordCommand(QString& refusal);
+    // Empty when the bitmap can be downloaded, else why not (the operator's message).
+    static QString CheckMothBitmap(const CBmpFile& bmp);
+    // 1B FE 00 wL wH hL hH and the rows top-down, every byte inverted, the bits past the width clear.
+    static QByteArray MothBitmapCommand(const CBmpFile& bmp);
+    // Writes a setting to the module; `done` when its reply holds "OK", else `failed`. An empty
+    // command shows `refusal` and opens nothing.
+    void SendModuleSetting(const QByteArray& command, const QString& refusal, const QString& done,
+                           const QString& failed);
+    // The password command of the settings in `password` and the tool port open at 115200; false
+    // (after the message) when either is missing.
+    bool OpenForMothTest(QByteArray& password);
+    void OnMothSetBaud();                          // 2141
+    void OnMothSetPassword(const QString& text);   // 2153
+    void OnMothSetName(const QString& name);       // 2142
+    void OnChooseMothBitmap();                     // 2143
+    void OnMothDownloadBitmap();                   // 2144
+    void OnMothUtf8Test();                         // 2151
+    void OnMothPrintBitmap();                      // 2152
+    void OnSetWifiLink();                          // 1265
+
+    std::unique_ptr<CBmpFile> m_pMothBitmap; // the last bitmap 2143 accepted (null: none)
+    QString m_strMothBitmapPath;
 
     CToolPort m_hToolPort;
     CToolPort m_hLinePort;

@@ -78,6 +78,11 @@ bool CToolPort::SetLine(uint32_t baud)
     return set;
 }
 
+bool CToolPort::SetLineKeepingFlow(uint32_t baud, int stopBits)
+{
+    return GetLineState() && m_serial->SetStateKeepingFlow(baud, 8, platform::SerialPort::ParityNone, stopBits);
+}
+
 int CToolPort::Write(const void* data, int length)
 {
     const platform::PortDevice* device = Device();

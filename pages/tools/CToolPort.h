@@ -49,6 +49,9 @@ public:
     // (11/13), no CTS flow control, RTS raised. False when the port has no line settings or they
     // were refused.
     bool SetLine(uint32_t baud);
+    // A module's line: `baud`, 8 data bits, no parity bit, `stopBits` (1 or 2) stop bits; the flow
+    // control and every other setting as the port had them. False as SetLine.
+    bool SetLineKeepingFlow(uint32_t baud, int stopBits);
 
     // The byte count written or read (a failed or stopped write counts what went out before).
     int Write(const void* data, int length);

@@ -115,43 +115,6 @@ inline void ExpectPieces(const QByteArray& received, std::initializer_list<Piece
     }
 }
 
-// The program's sleeps in the order they began (Clock's sleep observer), while an instance lives.
-class SleepRecord {
-public:
-    SleepRecord() { platform::Clock::SetSleepObserver(&Record); }
-    ~SleepRecord() { platform::Clock::SetSleepObserver(nullptr); Clear(); }
-    SleepRecord(const SleepRecord&) = delete;
-    SleepRecord& operator=(const SleepRecord&) = delete;
-
-    static QList<int64_t> Sleeps()
-    {
-        std::lock_guard<std::mutex> lock(Lock());
-        return Store();
-    }
-    static void Clear()
-    {
-        std::lock_guard<std::mutex> lock(Lock());
-        Store().clear();
-    }
-
-private:
-    static void Record(int64_t ms)
-    {
-        std::lock_guard<std::mutex> lock(Lock());
-        Store().append(ms);
-    }
-    static std::mutex& Lock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static QList<int64_t>& Store()
-    {
-        static QList<int64_t> sleeps;
-        return sleeps;
-    }
-};
-
 // A page's production run driven from its panel. MakePage<Page>() builds the page under test; the
 // fake printers, the device tree, the day log and the scaled clock are the fixture's.
 class AutomationRunTest : public PageTest {

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -168,6 +170,43 @@ private:
     QTimer m_timer;
     platform::Clock::TimePoint m_start;
     int64_t m_ms = -1;
+};
+
+// The program's sleeps in the order they began (Clock's sleep observer), while an instance lives.
+class SleepRecord {
+public:
+    SleepRecord() { platform::Clock::SetSleepObserver(&Record); }
+    ~SleepRecord() { platform::Clock::SetSleepObserver(nullptr); Clear(); }
+    SleepRecord(const SleepRecord&) = delete;
+    SleepRecord& operator=(const SleepRecord&) = delete;
+
+    static QList<int64_t> Sleeps()
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        return Store();
+    }
+    static void Clear()
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        Store().clear();
+    }
+
+private:
+    static void Record(int64_t ms)
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        Store().append(ms);
+    }
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static QList<int64_t>& Store()
+    {
+        static QList<int64_t> sleeps;
+        return sleeps;
+    }
 };
 
 // The operator: changes a control the way a person does, so the page's handlers run.

@@ -212,12 +212,12 @@ TEST_F(ToolboxPage, ChineseLayoutUnderBothLanguagesWithItsDefaults)
         EXPECT_TRUE(page->IsChecked(2112));
         EXPECT_FALSE(page->IsChecked(2113));
 
-        // Hidden, reachable by id; disabled; not built yet.
+        // Hidden, reachable by id; disabled.
         for (int id : {2132, 2138, 1229, 1000, 2115, 2117, 1, 2}) {
             ASSERT_NE(page->GetDlgItem(id), nullptr) << id;
             EXPECT_TRUE(page->GetDlgItem(id)->isHidden()) << id;
         }
-        for (int id : {2144, 1, 2, 1203, 2141, 1265})
+        for (int id : {2144, 1, 2})
             EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
         for (int id : {2110, 2123, 2129, 2137, 2139, 2140, 2100, 2101, 1204, 2121, 1230, 1232})
             EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
