@@ -112,6 +112,11 @@ public:
     // The line port's character-set tests and the flash erase (2105, 2134, 2135, 2136).
     void OnLineCharsetPrint(int button);
     void OnUtf8Test();                         // 2122
+    // The UTF-8 test's two texts (2122 and the Moth group's 2151): the Arabic presentation forms
+    // U+FE70 to U+FEFF, and the test line (four letters, digits in the printer's other direction,
+    // two letters).
+    static QByteArray ArabicForms();
+    static QByteArray ArabicTestLine();
     // The customer samples (2116, 2118, 2119, 1231, 2145-2148, 2154, 2155).
     void OnSamplePrint(int button);
     // The framed, drawer, sign-in and barcode printouts (2124-2127, 2130, 2131, 2133).

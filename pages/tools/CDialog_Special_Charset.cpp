@@ -19,13 +19,6 @@ QByteArray Gbk(const char* utf8)
     return platform::ToGbk(QString::fromUtf8(utf8)).value_or(QByteArray());
 }
 
-QByteArray Utf8(std::initializer_list<char16_t> characters)
-{
-    QString text;
-    for (char16_t c : characters)
-        text.append(QChar(c));
-    return text.toUtf8();
-}
 
 QByteArray LcdColourBands()
 {
@@ -207,6 +200,24 @@ void CDialog_Special::OnLineCharsetPrint(int button)
     CloseLinePort();
 }
 
+QByteArray CDialog_Special::ArabicForms()
+{
+    QString forms;
+    for (char16_t c = 0xFE70; c <= 0xFEFF; ++c)
+        forms += QChar(c);
+    return forms.toUtf8();
+}
+
+QByteArray CDialog_Special::ArabicTestLine()
+{
+    const char16_t before[] = {0xFE8D, 0xFE91, 0xFEF4, 0xFEF2};
+    const char16_t after[] = {0xFE91, 0xFE96};
+    QByteArray line = QString::fromUtf16(before, 4).toUtf8();
+    line.append("\x1B\x48\x01" "1234" "\x1B\x48\x00", 10);
+    line.append(QString::fromUtf16(after, 2).toUtf8());
+    return line;
+}
+
 void CDialog_Special::OnUtf8Test()
 {
     QByteArray password;
@@ -231,15 +242,10 @@ void CDialog_Special::OnUtf8Test()
     }
     if (got > 0) {
         if (reply[0] == 'O') {
-            QString table;
-            for (char16_t c = 0xFE70; c <= 0xFEFF; ++c)
-                table.append(QChar(c));
-            const QByteArray bytes = table.toUtf8();
+            const QByteArray bytes = ArabicForms();
             WriteLinePort(bytes.constData(), static_cast<int>(bytes.size()));
         }
-        const QByteArray arabic = Utf8({0xFE8D, 0xFE91, 0xFEF4, 0xFEF2}) + QByteArray::fromHex("1b4801") + "1234" +
-                                  QByteArray::fromHex("1b4800") + Utf8({0xFE91, 0xFE96});
-        for (const QByteArray& w : {QByteArray("\r\n"), arabic, QByteArray("\r\n\r\n")}) {
+        for (const QByteArray& w : {QByteArray("\r\n"), ArabicTestLine(), QByteArray("\r\n\r\n")}) {
             if (!platform::Clock::SleepMs(200))
                 return;
             WriteLinePort(w.constData(), static_cast<int>(w.size()));

@@ -29,26 +29,6 @@ bool HasOk(const char* bytes, int count)
     return count > 0 && QByteArray::fromRawData(bytes, count).contains("OK");
 }
 
-// The Arabic presentation forms U+FE70 to U+FEFF, three UTF-8 bytes each.
-QByteArray ArabicForms()
-{
-    QString forms;
-    for (char16_t c = 0xFE70; c <= 0xFEFF; ++c)
-        forms += QChar(c);
-    return forms.toUtf8();
-}
-
-// Four letters, digits in the printer's other direction, two letters.
-QByteArray ArabicTestLine()
-{
-    const char16_t before[] = {0xFE8D, 0xFE91, 0xFEF4, 0xFEF2};
-    const char16_t after[] = {0xFE91, 0xFE96};
-    QByteArray line = QString::fromUtf16(before, 4).toUtf8();
-    line.append("\x1B\x48\x01" "1234" "\x1B\x48\x00", 10);
-    line.append(QString::fromUtf16(after, 2).toUtf8());
-    return line;
-}
-
 } // namespace
 
 // --- Commands ---

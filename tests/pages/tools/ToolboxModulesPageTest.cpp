@@ -480,8 +480,9 @@ TEST_F(ToolboxModulesTimed, MothDownloadWritesTheBitmapAndEndsWhenAnOComes)
         EXPECT_EQ(slept.first(), 5000);
         // The answer is looked for every 100 ms after the first 5 s.
         EXPECT_EQ(slept.count(100), slept.size() - 1);
-        if (c.looks)
+        if (c.looks) {
             EXPECT_EQ(slept.size() - 1, c.looks);
+        }
     }
 }
 
