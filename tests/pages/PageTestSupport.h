@@ -349,4 +349,32 @@ protected:
     std::unique_ptr<Page> page;
 };
 
+// A page of type `Page` on scaled time with a fake printer behind a FIFO presented as LPT1 and
+// the parallel status lines scripted (ParallelLinesTest), under a Chinese UI with locale 2052.
+// Scaled time: the suite's name ends in "Timed".
+template <class Page>
+class LptPageTest : public ParallelLinesTest {
+protected:
+    void TearDown() override
+    {
+        page.reset();
+        ParallelLinesTest::TearDown();
+    }
+    // A new page that lists LPT1 (its first entry) and the kinds it offers beside it.
+    void MakePage()
+    {
+        const QString fifo = tree.ScratchPath("lpt1.fifo");
+        ASSERT_TRUE(printer.OpenFifo(fifo));
+        ASSERT_TRUE(tree.AddDosDevice("lpt1", fifo));
+        page = MakeCreatedPage<Page>();
+        ASSERT_EQ(page->SelectedPortKind(), PORT_LPT);
+    }
+
+    const ScaledTime time;
+    const Locale locale{true, 2052};
+    testsupport::DeviceFixture tree;
+    testsupport::FakePrinter printer;
+    std::unique_ptr<Page> page;
+};
+
 } // namespace pagetest

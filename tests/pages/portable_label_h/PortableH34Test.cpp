@@ -345,31 +345,12 @@ TEST_F(PortableH34Timed, FactoryResetShowsItsChineseTextUnderAnEnglishUi)
 }
 
 namespace {
-
-class PortableH34LptTimed : public ParallelLinesTest {
-protected:
-    void TearDown() override
-    {
-        page.reset();
-        ParallelLinesTest::TearDown();
-    }
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    testsupport::DeviceFixture tree;
-    testsupport::FakePrinter printer;
-    std::unique_ptr<H34> page;
-};
-
+class PortableH34LptTimed : public LptPageTest<H34> {};
 } // namespace
 
 TEST_F(PortableH34LptTimed, APaperEndLineThatNeverAnswersShowsItsTextAndPrintsNothing)
 {
-    const QString fifo = tree.ScratchPath("lpt1.fifo");
-    ASSERT_TRUE(printer.OpenFifo(fifo));
-    ASSERT_TRUE(tree.AddDosDevice("lpt1", fifo));
-    page = MakeCreatedPage<H34>();
-    Choose(*page, 1000, 0);
-    ASSERT_EQ(page->SelectedPortKind(), PORT_LPT);
+    MakePage();
     SetStatuses({Lines::Lines(true, false, false)}); // busy, and the paper end never comes
     BoxRecorder boxes;
     Click(*page, 1208);
