@@ -33,34 +33,9 @@ QByteArray HDefaults(int lcid, int entry, int entries = 3, std::function<void(CM
                                        .after = after});
 }
 
-// `s` with the factory date 1275 on `date` (the kit's clock gives "403").
-inline PageState WithDate(PageState s, const QDate& date = QDate(2024, 3, 15))
-{
-    s[1275].date = date;
-    return s;
-}
-
-// An H page under a Chinese UI and locale 2052 on the kit's tree (COM3 a plain file, USB1); the
-// editions and the checks back to their shipped state at the end.
+// An H page under a Chinese UI and locale 2052 on COM3 (a file) and USB1 (TreePageTest).
 template <class Page>
-class HPage : public PageTest {
-protected:
-    void TearDown() override
-    {
-        theApp.m_bNeutralEdition = 0;
-        theApp.m_bProductionEdition = 1;
-        theApp.m_bSkipValidation = 1;
-        PageTest::TearDown();
-    }
-    std::unique_ptr<Page> Make()
-    {
-        PlugComFileAndUsb(tree);
-        return MakeCreatedPage<Page>();
-    }
-
-    const Locale locale{true, 2052};
-    testsupport::DeviceFixture tree;
-};
+using HPage = TreePageTest<Page>;
 
 // The bytes of `label` with the picture's BITMAP commands `picture` (empty: no picture).
 inline QByteArray TsplLabelBytes(const hseries::TsplTestLabel& label, const QByteArray& picture)
