@@ -11,6 +11,7 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_label_h/CDialog_PortableH34.h"
 #include "pages/portable_label_k/CDialog_PortableF66.h"
 #include "pages/portable_label_k/CDialog_PortableK14.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
@@ -83,7 +84,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosC1", 162, nullptr}, // a second object, never listed
         {"CDialog_PortableH08", 256, nullptr},
         {"CDialog_PortableH26", 280, nullptr},
-        {"CDialog_PortableH34", 294, nullptr},
+        {"CDialog_PortableH34", 294, MakePage<CDialog_PortableH34>},
         {"CDialog_PortableH45", 285, nullptr},
         {"CDialog_PortableK44", 287, nullptr},
         {"CDialog_ZB14", 288, MakePage<CDialog_ZB14>},

@@ -129,6 +129,10 @@ constexpr int FontUpgradeFailed = 286;  // as a send's failure text: 1 s write t
 constexpr int FontUpgradeSuccess = 287; // as a send's failure text: 100 s write time-out
 constexpr int FileOpenFailed = 288;
 
+// The factory reset of the H34 page (Chinese only).
+constexpr int RestoreFactorySucceeded = 284;
+constexpr int RestoreFactoryFailed = 285;
+
 // --- The program's own texts (%1, %2: QString::arg places) ---
 
 // Setting batch.

@@ -291,6 +291,9 @@ public:
     // 0.5 up for the up arrow (-1) and 0.5 down for the down arrow (+1) and is written back with one
     // decimal; any other step changes nothing.
     void OnDeltaposOffsetSpin(int delta);
+    // The paper-near-end and paper-taken sensor test (button 1203): GS ( I with the test's digits,
+    // outside any setting envelope, as a fixed command; string 103 or 104.
+    void OnSensorTest();
     static constexpr int kCutOffsetEdit = 1058;
     // The waybill sample (a CPCL label held as a resource of the program) and the box script.
     static QByteArray WaybillSample();

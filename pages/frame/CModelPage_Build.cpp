@@ -419,6 +419,7 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::StopAutomation: OnStopAutomation(); break;
     case On::DailyTotal: OnDailyTotal(); break;
     case On::CustomerLabelTest: OnCustomerLabelTest(); break;
+    case On::SensorTest: OnSensorTest(); break;
     case On::OffsetSpin: break; // connected with its step (ConnectControl)
     case On::Page:
         OnPageCommand(c.id);

@@ -1,7 +1,8 @@
 // Operations of the label pages that other pages bind too: the test on a parcel-locker customer's
-// label paper and the cut-offset spin.
+// label paper, the sensor test and the cut-offset spin.
 #include "pages/frame/CModelPage.h"
 
+#include "comm/SettingBatch.h"
 #include "parsers/DecimalText.h"
 #include "platform/Clock.h"
 #include "platform/StringTable.h"
@@ -59,6 +60,13 @@ void CModelPage::OnCustomerLabelTest()
         m_strMessage = platform::LoadStringId(sid::CommunicationFailed);
         ShowPageMessage(m_strMessage);
     }
+}
+
+void CModelPage::OnSensorTest()
+{
+    SettingBatch test(SettingBatch::kSettingCapacity);
+    test.AddGsParenI();
+    SendFixedCommand(test.bytes(), sid::SetCompleted, sid::SetFailed);
 }
 
 void CModelPage::OnDeltaposOffsetSpin(int delta)

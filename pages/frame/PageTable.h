@@ -70,6 +70,7 @@ enum class On {
     DailyTotal,      // OnDailyTotal
     CustomerLabelTest, // OnCustomerLabelTest
     OffsetSpin,      // OnDeltaposOffsetSpin (a Kind::Spin's step, on the cut-offset edit)
+    SensorTest,      // OnSensorTest
 };
 
 // What a control is to the model defaults and the change marking, whatever its handler (On) is.

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -399,6 +400,63 @@ protected:
     testsupport::DeviceFixture tree;
     testsupport::FakePrinter com;
     testsupport::FakePrinter usb;
+    std::unique_ptr<Page> page;
+};
+
+// `s` with the factory date 1275 on `date` (the kit's wall clock gives "403").
+inline PageState WithDate(PageState s, const QDate& date = QDate(2024, 3, 15))
+{
+    s[1275].date = date;
+    return s;
+}
+
+// A page of type `Page` under a Chinese UI and locale 2052 on the kit's tree (COM3 a plain file,
+// USB1: PlugComFileAndUsb); the editions and the checks back to their shipped state at the end.
+template <class Page>
+class TreePageTest : public PageTest {
+protected:
+    void TearDown() override
+    {
+        theApp.m_bNeutralEdition = 0;
+        theApp.m_bProductionEdition = 1;
+        theApp.m_bSkipValidation = 1;
+        PageTest::TearDown();
+    }
+    std::unique_ptr<Page> Make()
+    {
+        PlugComFileAndUsb(tree);
+        return MakeCreatedPage<Page>();
+    }
+
+    const Locale locale{true, 2052};
+    testsupport::DeviceFixture tree;
+};
+
+// A page of type `Page` on scaled time with a fake printer behind a FIFO presented as LPT1 and
+// the parallel status lines scripted (ParallelLinesTest), under a Chinese UI with locale 2052.
+// Scaled time: the suite's name ends in "Timed".
+template <class Page>
+class LptPageTest : public ParallelLinesTest {
+protected:
+    void TearDown() override
+    {
+        page.reset();
+        ParallelLinesTest::TearDown();
+    }
+    // A new page that lists LPT1 (its first entry) and the kinds it offers beside it.
+    void MakePage()
+    {
+        const QString fifo = tree.ScratchPath("lpt1.fifo");
+        ASSERT_TRUE(printer.OpenFifo(fifo));
+        ASSERT_TRUE(tree.AddDosDevice("lpt1", fifo));
+        page = MakeCreatedPage<Page>();
+        ASSERT_EQ(page->SelectedPortKind(), PORT_LPT);
+    }
+
+    const ScaledTime time;
+    const Locale locale{true, 2052};
+    testsupport::DeviceFixture tree;
+    testsupport::FakePrinter printer;
     std::unique_ptr<Page> page;
 };
 

@@ -1,7 +1,7 @@
 // The operations the label pages share with other pages, on a page of their controls alone: the
-// cut-offset spin on its edit, the waybill sample and the box script, and the customer label test
+// cut-offset spin on its edit, the waybill sample and the box script, the customer label test
 // against a fake printer behind a pty presented as COM3 (the status reply, the mute flag, what is
-// printed and the pauses between the jobs).
+// printed and the pauses between the jobs) and the sensor test's command and result.
 #include "tests/pages/PageTestSupport.h"
 
 #include "comm/SettingBatch.h"
@@ -29,6 +29,7 @@ namespace {
 constexpr int kOffset = CModelPage::kCutOffsetEdit;
 constexpr int kSpin = 1289;
 constexpr int kLabelTest = 1209;
+constexpr int kSensorTest = 1203;
 const QByteArray kStatusQuery = QByteArray::fromHex("100401");
 
 class LabelOpsPage : public CModelPage {
@@ -54,6 +55,7 @@ public:
                                 {Switch(1057, "切纸偏移量(mm):", kOffset, 1, 0), TextSetting(kOffset, 1057).Number(),
                                  Spin(kSpin)},
                                 {Button(kLabelTest, "星柜标签纸打印测试", On::CustomerLabelTest)},
+                                {Button(kSensorTest, "纸将尽和取纸传感器测试", On::SensorTest)},
                             },
                             {}}},
             };
@@ -245,4 +247,10 @@ TEST_F(CustomerLabelTimed, APortThatDoesNotOpenStopsBeforeTheFlagIsRaised)
     EXPECT_EQ(flagAtBox, std::vector<int>({0}));
     EXPECT_EQ(printer.Received(), QByteArray());
     ExpectIdle(*page);
+}
+
+TEST_F(CustomerLabelTimed, SensorTestSendsGsParenIAloneAndReportsThePrintersAnswer)
+{
+    // The 11 bytes of the test without a setting envelope; 103 on silence, 104 on "ERROR".
+    ExpectReplyReported(*page, printer, kSensorTest, "1D 28 49 06 00 30 30 31 32 33 34", "设置完成！", "设置失败！");
 }

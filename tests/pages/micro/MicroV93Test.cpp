@@ -54,13 +54,6 @@ protected:
     DeviceFixture tree;
 };
 
-// `s` with the factory date picker on 15 March 2024 ("403").
-PageState WithDate(PageState s)
-{
-    s[1275].date = QDate(2024, 3, 15);
-    return s;
-}
-
 // Entry 0 COM3, entry 1 USB1 (no NET on a micro page).
 QByteArray V93Defaults(int lcid, int entry, std::function<void(CModelPage&)> after = {})
 {

@@ -39,29 +39,10 @@ inline int PauseOf(const CModelPage& page, const PageState& s)
     return batch.pauseMs();
 }
 
-// `s` with the factory date 1275 on `date`.
-inline PageState WithDate(PageState s, const QDate& date = QDate(2024, 3, 15))
-{
-    s[1275].date = date;
-    return s;
-}
-
-// A K page under a Chinese UI and locale 2052 on COM3 (a file) and USB1; the editions and the
-// checks back to their shipped state at the end.
+// A K page under a Chinese UI and locale 2052 on COM3 (a file) and USB1 (TreePageTest).
 template <class Page>
-class KPage : public PageTest {
+class KPage : public TreePageTest<Page> {
 protected:
-    void TearDown() override
-    {
-        theApp.m_bNeutralEdition = 0;
-        theApp.m_bSkipValidation = 1;
-        PageTest::TearDown();
-    }
-    std::unique_ptr<Page> Make()
-    {
-        PlugComFileAndUsb(tree);
-        return MakeCreatedPage<Page>();
-    }
     // Monochrome bitmaps of `maxWidth` dots pass; one dot more is refused while the checks apply
     // (string 133 shown) and passes while they are bypassed.
     void ExpectBitmapWidthLimit(Page& page, int maxWidth)
@@ -72,16 +53,13 @@ protected:
             theApp.m_bSkipValidation = skip;
             testbmp::Shape shape;
             shape.width = width;
-            const QString path = tree.ScratchPath(QStringLiteral("logo%1.bmp").arg(width));
+            const QString path = this->tree.ScratchPath(QStringLiteral("logo%1.bmp").arg(width));
             testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(shape));
             BoxRecorder boxes;
             EXPECT_EQ(page.CheckBitmapForDownload(path, true), passes);
             EXPECT_EQ(boxes.Texts(), passes ? QStringList() : QStringList({platform::LoadStringId(sid::BitmapTooWide)}));
         }
     }
-
-    const Locale locale{true, 2052};
-    testsupport::DeviceFixture tree;
 };
 
 // A text of a control in the Chinese and in the English layout.

@@ -1,0 +1,71 @@
+#pragma once
+// What the tests of the H-series label pages share: the Default Settings batch of a page on the
+// fake device tree, a page on scaled time with fake printers behind ptys presented as COM3 and
+// USB1, and the bytes of a TSPL test label as hseries::SendTsplTestLabel sends it.
+#include "tests/pages/PageTestSupport.h"
+
+#include "pages/portable_label_h/HSeriesItems.h"
+#include "platform/Gbk.h"
+#include "platform/StringTable.h"
+#include "res/StringIds.h"
+
+#include <QByteArray>
+#include <QDate>
+
+#include <functional>
+#include <memory>
+
+namespace pagetest {
+
+// The entries a page of every port kind lists on the kit's tree: COM3, USB1, NET.
+constexpr int kHCom = 0;
+constexpr int kHUsb = 1;
+constexpr int kHNet = 2;
+
+// The batch of an H page with Default Settings ticked on port entry `entry` of `entries`.
+template <class Page>
+QByteArray HDefaults(int lcid, int entry, int entries = 3, std::function<void(CModelPage&)> after = {})
+{
+    return DefaultSettingsBatch<Page>({.lcid = lcid,
+                                       .entry = entry,
+                                       .entries = entries,
+                                       .portKind = entry == kHCom ? PORT_COM : PORT_USB,
+                                       .after = after});
+}
+
+// An H page under a Chinese UI and locale 2052 on COM3 (a file) and USB1 (TreePageTest).
+template <class Page>
+using HPage = TreePageTest<Page>;
+
+// The bytes of `label` with the picture's BITMAP commands `picture` (empty: no picture).
+inline QByteArray TsplLabelBytes(const hseries::TsplTestLabel& label, const QByteArray& picture)
+{
+    QByteArray bytes;
+    if (label.size)
+        bytes += label.size;
+    bytes += "CLS\r\n";
+    bytes += picture;
+    for (const hseries::TsplText& t : label.texts)
+        bytes += "TEXT " + QByteArray::number(t.x) + ',' + QByteArray::number(t.y) + ",\"TSS24.BF2\",0,1,1,\"" +
+                 platform::ToGbk(QString::fromUtf8(t.text)).value_or(QByteArray()) + "\"\r\n";
+    if (label.closing)
+        bytes += label.closing;
+    return bytes;
+}
+
+// Scaled time: a suite using it ends in "Timed".
+template <class Page>
+class HPageTimed : public ComUsbPageTest<Page> {
+protected:
+    void TearDown() override
+    {
+        theApp.m_bSkipValidation = 1;
+        ComUsbPageTest<Page>::TearDown();
+    }
+    // A new page with entry `entry` selected.
+    void Make(int entry) { this->MakePage(entry); }
+    // The fake printer behind entry `entry`.
+    testsupport::FakePrinter& PrinterOf(int entry) { return entry == kHUsb ? this->usb : this->com; }
+};
+
+} // namespace pagetest
