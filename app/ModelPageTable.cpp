@@ -11,6 +11,7 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_label_h/CDialog_HotTransferG25.h"
 #include "pages/portable_label_k/CDialog_PortableF66.h"
 #include "pages/portable_label_k/CDialog_PortableK14.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
@@ -101,7 +102,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_POSE4", 291, MakePage<CDialog_POSE4>},
         {"CDialog_J41_NEW", 277, nullptr},
         {"CDialog_J49", 281, nullptr},
-        {"CDialog_HotTransferG25", 264, nullptr},
+        {"CDialog_HotTransferG25", 264, MakePage<CDialog_HotTransferG25>}, // never listed in the tree
         {"CDialog_HotTransferG25BT", 273, nullptr},
         {"CDialog_HotTransferG25W", 270, nullptr},
         {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
