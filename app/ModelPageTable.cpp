@@ -11,6 +11,11 @@
 #include "pages/micro/CDialog_MicroV81_V83.h"
 #include "pages/micro/CDialog_MicroV93.h"
 #include "pages/micro/CDialog_MicroV95.h"
+#include "pages/portable_label_h/CDialog_HotTransferG25.h"
+#include "pages/portable_label_h/CDialog_HotTransferG25BT.h"
+#include "pages/portable_label_h/CDialog_HotTransferG25W.h"
+#include "pages/portable_label_h/CDialog_PortableH13BT.h"
+#include "pages/portable_label_h/CDialog_PortableH13W.h"
 #include "pages/portable_label_h/CDialog_PortableH34.h"
 #include "pages/portable_label_k/CDialog_PortableF66.h"
 #include "pages/portable_label_k/CDialog_PortableK14.h"
@@ -90,8 +95,8 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_ZB14", 288, MakePage<CDialog_ZB14>},
         {"CDialog_ZB36", 289, MakePage<CDialog_ZB36>},
         {"CDialog_PortableK49", 292, MakePage<CDialog_PortableK49>},
-        {"CDialog_PortableH13BT", 271, nullptr},
-        {"CDialog_PortableH13W", 272, nullptr},
+        {"CDialog_PortableH13BT", 271, MakePage<CDialog_PortableH13BT>},
+        {"CDialog_PortableH13W", 272, MakePage<CDialog_PortableH13W>},
         {"CDialog_PortableH55", 258, nullptr},
         {"CDialog_PortableH61", 283, nullptr},
         {"CDialog_TestSet", 206, MakePage<CDialog_TestSet>},
@@ -103,9 +108,9 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_POSE4", 291, MakePage<CDialog_POSE4>},
         {"CDialog_J41_NEW", 277, nullptr},
         {"CDialog_J49", 281, nullptr},
-        {"CDialog_HotTransferG25", 264, nullptr},
-        {"CDialog_HotTransferG25BT", 273, nullptr},
-        {"CDialog_HotTransferG25W", 270, nullptr},
+        {"CDialog_HotTransferG25", 264, MakePage<CDialog_HotTransferG25>}, // never listed in the tree
+        {"CDialog_HotTransferG25BT", 273, MakePage<CDialog_HotTransferG25BT>}, // never listed in the tree
+        {"CDialog_HotTransferG25W", 270, MakePage<CDialog_HotTransferG25W>}, // never listed in the tree
         {"CDialog_PosQ9", 232, MakePage<CDialog_PosQ9>}, // never listed in the tree
         {"CDialog_PortableF31", 157, MakePage<CDialog_PortableF31>},
         {"CDialog_PortableF70", 168, MakePage<CDialog_PortableF70>},

@@ -117,6 +117,7 @@ constexpr int CodeTableFileNotFullWidth = 209;
 constexpr int CounterCleared = 224;
 constexpr int CounterClearFailed = 226;
 constexpr int CommunicationFailed = 249; // the printer did not answer as a ready printer does
+constexpr int BtNetPortEmpty = 254; // a network connection switched on without a port (Chinese only)
 constexpr int SendFailure = 275; // also selects the 60 s write time-out of a send
 
 // The e-ink display line of the K71 page (Chinese only): its row, its X and Y, its content.

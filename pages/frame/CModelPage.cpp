@@ -54,6 +54,11 @@ CModelPage::~CModelPage()
 {
     StopAutomation();
     StopJob();
+    StopWorker();
+}
+
+void CModelPage::StopWorker()
+{
     // A job still running ends its waits at once, even a write the printer has stopped taking; the
     // wait box it runs behind goes with the page.
     m_workerStop.Request();

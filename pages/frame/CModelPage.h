@@ -505,6 +505,12 @@ protected:
     // the port, stopping `progressTimer` and ending the box.
     void BeginWorkerJob(bool progressTimers = true, int progressTimer = kTimerProgress);
     void EndWorkerJob(int progressTimer = kTimerProgress);
+    // The worker's run stop: a body of the page's own that waits installs it on its thread
+    // (ScopedRunStop), so that the page's destruction ends those waits too.
+    platform::RunStop& WorkerStop() { return m_workerStop; }
+    // Ends the worker as the page's destruction does: its waits end, the wait box goes, the thread
+    // is joined. A page whose worker body uses members of its own calls it in its destructor.
+    void StopWorker();
     // One text item of the printer's identity (a serial or asset number) written on the GUI
     // thread: the selected port opened, the text of edit `editId` (empty: `emptyMessage`, the port
     // closed), 1B 09, the item `append` makes of it, 1B 15 (refused with the batch's failure text

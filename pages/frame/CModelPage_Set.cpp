@@ -189,7 +189,7 @@ void CModelPage::SettingsWorker()
 {
     // The page's destruction ends every wait of the job (the batch's pause, the reply window).
     const platform::ScopedRunStop stopWith(m_workerStop);
-    BeginWorkerJob();
+    BeginWorkerJob(m_table.waitBoxProgress);
     m_strMessage.clear();
 
     QString reply;

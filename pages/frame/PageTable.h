@@ -359,6 +359,10 @@ struct PageTable {
     // shows (CModelPage::LoadBtBlockDefaults), and Default Settings does not switch the block after
     // it: a page whose switch only enables the block's controls for the operator.
     bool btBlockAlwaysLoaded = false;
+    // The worker of the Set and of the bitmap download drives the wait box's growing row of dots
+    // (the first tick and the 500 ms timer); false: the box shows its text alone. The busy flag is
+    // held for the whole job either way.
+    bool waitBoxProgress = true;
     QString defaultTestCount = QStringLiteral("20");
     int bitmapMaxWidth = 384;            // widest bitmap the page downloads (pixels; 1365 rows at most)
     // The first three MAC octets that the MAC mode "自动MAC" writes (the maker's prefix).

@@ -172,6 +172,34 @@ void AppendMakerDateModel(const PageState& s, SettingBatch& b)
         b.AddSettingModelName(s.text(1028));
 }
 
+void AppendSensorToMarkPosition(const PageState& s, SettingBatch& b)
+{
+    AppendIndexItems(s, b, {
+        {1012, &SettingBatch::AddSettingPaperSensitivity},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1013, &SettingBatch::AddSettingDensity},
+        {1014, &SettingBatch::AddSettingCommandSet},
+        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
+        {1054, &SettingBatch::AddSettingAutoPowerOff},
+        {1019, &SettingBatch::AddSettingBlackMark},
+        {1020, &SettingBatch::AddSettingBlackMarkPosition},
+    });
+}
+
+void AppendBtAuthMakerModelBt(const PageState& s, SettingBatch& b, int type, const FrameIds& ids)
+{
+    // The PIN use goes before the maker and model, the name and PIN after them.
+    FrameIds texts = ids;
+    if (const int v = s.index(texts.btAuth); v > 0)
+        b.AddSettingBtAuth(v - 1, 0, type);
+    if (s.index(1043) > 0)
+        b.AddSettingManufacturer(s.text(1027));
+    if (s.index(1044) > 0)
+        b.AddSettingModelName(s.text(1028));
+    texts.btAuth = 0;
+    AppendBluetooth(s, b, type, texts);
+}
+
 void AppendUpToModel(const PageState& s, SettingBatch& b, int type, const FrameIds& ids, int fifthLanguage)
 {
     AppendHead(s, b, type, fifthLanguage);

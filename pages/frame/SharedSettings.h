@@ -55,6 +55,13 @@ void AppendBluetooth(const PageState& s, SettingBatch& batch, int modelType, con
 // Manufacturer 1027, factory date 1275 and model 1028, each while its switch (1043, 1045, 1044) is
 // past "不设置".
 void AppendMakerDateModel(const PageState& s, SettingBatch& batch);
+// Paper sensor 1012, print direction 1036, density 1013, instruction set 1014, code page 1015
+// (while enabled), auto power-off 1054, black mark 1019 and its position 1020: the run after the
+// font of the portable receipt and thermal-transfer pages.
+void AppendSensorToMarkPosition(const PageState& s, SettingBatch& batch);
+// The Bluetooth PIN use of `ids`, manufacturer 1027 and model 1028 (switches 1043, 1044), then the
+// Bluetooth name and PIN of `ids`: the same pages' run before their network and date items.
+void AppendBtAuthMakerModelBt(const PageState& s, SettingBatch& batch, int modelType, const FrameIds& ids);
 // The reference POS page's batch without its closing 1B 15: AppendHead, sensitivity, density,
 // instruction set, the Bluetooth items of `ids`, code page (while enabled), CR, buzzer, black
 // mark, direction, then AppendMakerDateModel.

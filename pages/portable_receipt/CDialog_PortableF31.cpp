@@ -190,26 +190,8 @@ CModelPage::InputCheck CDialog_PortableF31::ValidateSettingInputs(const PageStat
 bool CDialog_PortableF31::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
     AppendHead(s, b, m_modelType);
-    AppendIndexItems(s, b, {
-        {1012, &SettingBatch::AddSettingPaperSensitivity},
-        {1036, &SettingBatch::AddSettingPrintDirection},
-        {1013, &SettingBatch::AddSettingDensity},
-        {1014, &SettingBatch::AddSettingCommandSet},
-        {1015, &SettingBatch::AddSettingCodePage, kWhileEnabled},
-        {kAutoShutdown, &SettingBatch::AddSettingAutoPowerOff},
-        {1019, &SettingBatch::AddSettingBlackMark},
-        {kBlackMarkPosition, &SettingBatch::AddSettingBlackMarkPosition},
-    });
-    // The PIN use goes before the maker and model, the name and PIN after them.
-    FrameIds texts = Ids();
-    if (const int v = s.index(texts.btAuth); v > 0)
-        b.AddSettingBtAuth(v - 1, 0, m_modelType);
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    texts.btAuth = 0;
-    AppendBluetooth(s, b, m_modelType, texts);
+    AppendSensorToMarkPosition(s, b);
+    AppendBtAuthMakerModelBt(s, b, m_modelType, Ids());
     if (s.index(kDateSwitch) > 0)
         b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
     b.Raw({0x1B, 0x15});

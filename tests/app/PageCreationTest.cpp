@@ -176,6 +176,9 @@ TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
         {"CDialog_PortableF12", 169, R"(C:\Temp\Test58.bmp)", 1020, 1029},
         {"CDialog_PortableK38", 252, R"(C:\Temp\Test80.bmp)", 1019, 1029},
         {"CDialog_PortableK52", 279, R"(C:\Temp\Test80.bmp)", 1017, 1037},
+        {"CDialog_HotTransferG25", 264, nullptr, 1047, 1037},
+        {"CDialog_HotTransferG25BT", 273, nullptr, 1016, 2149},
+        {"CDialog_HotTransferG25W", 270, nullptr, 1016, 2149},
     };
     testbmp::Shape logo;
     logo.width = 64;
