@@ -227,8 +227,9 @@ TEST_F(HotTransferG25Page, BothLanguagesStartWithTheChineseTemplatesControlsAndS
         EXPECT_EQ(page->LabelOf(Page::kCount)->text(), "次数:");
         EXPECT_EQ(page->ButtonCtrl(Page::kAuthButton)->text(), "获取MAC地址");
         for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
-            if (box->title().contains("串口"))
+            if (box->title().contains("串口")) {
                 EXPECT_TRUE(box->title() == "打印机当前串口" || box->title() == "串口参数") << box->title().toStdString();
+            }
         }
         EXPECT_EQ(ComboItems(*page, 1015).size(), 48);
         page->OnDropdownSetWidth(1015);

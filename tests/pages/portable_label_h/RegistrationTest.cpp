@@ -57,8 +57,9 @@ protected:
         const QString path = m_folder.filePath(kCloudbindLibraryName);
         QFile::remove(path);
         QFile::remove(m_folder.filePath("calls.txt"));
-        if (stub)
+        if (stub) {
             ASSERT_TRUE(QFile::copy(QString::fromUtf8(stub), path));
+        }
     }
     // "mode|identifier" per call the library received.
     QByteArray Calls() const
