@@ -69,7 +69,7 @@ void CModelPage::EnableAutomationUi(bool running)
         EnableControl(ids.targetIp, !running);
         EnableControl(ids.defaultSettings, !running);
         if (m_table.automationForm) {
-            for (int id : m_table.automationForm().lockedControls)
+            for (int id : m_table.automationForm().start.lockedControls)
                 EnableControl(id, !running);
         }
     });
