@@ -154,4 +154,98 @@ const AutomationForm& PosQ9Form()
     return form;
 }
 
+const AutomationForm& K60Form()
+{
+    static const AutomationForm form{
+        .detection = {.networkPort = false},
+        .settings = {
+            .pauseMs = 3000,
+            .netParams = false,
+            .acceptedMs = 3000,
+            .banner = QStringLiteral("-------------------设置成功！-------------------\n\n\n\n\n\n"),
+        },
+        .tests = {
+            .kindBanner = QStringLiteral("-----------------开始%1口调试------------------\n\n\n\n\n\n"),
+            .widthType = 6, // 48 columns: 24 glyphs or 48 letters, then CR LF; the logo
+            .successBanner = QStringLiteral("----------------打印测试成功----------------\n\n"),
+            .cutAfterSuccess = false,
+            .afterSelfTest = QByteArray("\x0C", 1),
+        },
+        .removal = {.waitMs = 15000},
+    };
+    return form;
+}
+
+const AutomationForm& K14Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = K60Form();
+        f.settings.pauseMs = 0;
+        f.settings.banner = QStringLiteral("-----------设置成功！-----------\n\n\n\n\n\n");
+        f.tests.armPauseMs = 0;
+        f.tests.kindBanner = QStringLiteral("----------开始%1口调试---------\n\n\n\n\n\n");
+        f.tests.widthType = 1; // 32 columns
+        f.tests.pageFeedTail = false;
+        f.tests.pageDrawerKick = false;
+        f.tests.successBanner = QStringLiteral("--------打印测试成功--------\n\n");
+        f.tests.afterSelfTest.clear();
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& K83Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = K60Form();
+        f.detection.paperCheckReplyType = 21;
+        f.settings.pauseMs = 5000;
+        f.settings.banner =
+            QStringLiteral("---------------------------设置成功！----------------------------\n\n\n\n\n\n");
+        f.tests.kindBanner =
+            QStringLiteral("-------------------------开始%1口调试-----------------------\n\n\n\n\n\n");
+        // By the paper width: 112 mm 68 columns, 100 mm 64, 80 mm 48, 58 and 44 mm (or none) 32.
+        f.tests.widthType = 1;
+        f.tests.widthCombo = 1304;
+        f.tests.widthTypeByIndex = {8, 9, 6, 1, 1};
+        f.tests.successBanner =
+            QStringLiteral("--------------------------打印测试成功---------------------------\n\n");
+        f.tests.afterSuccessMs = 1000;
+        f.tests.afterSelfTest.clear();
+        f.tests.afterSelfTestMs = 5000;
+        f.tests.perPageMs = 0;
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& K85Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = K83Form();
+        f.detection.paperCheckReplyType = 0;
+        f.tests.armPauseMs = 0;
+        // 112 mm 68 columns, 100 mm 66, 80 mm 48, 58 mm (or none) 32.
+        f.tests.widthTypeByIndex = {8, 7, 6, 1};
+        f.tests.afterSuccessMs = 0;
+        f.tests.afterSelfTest = K60Form().tests.afterSelfTest;
+        f.tests.afterSelfTestMs = 0;
+        f.tests.perPageMs = 500;
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& K86Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = K85Form();
+        f.tests.widthType = 8; // 68 columns, whatever the page shows
+        f.tests.widthCombo = 0;
+        f.tests.widthTypeByIndex.clear();
+        return f;
+    }();
+    return form;
+}
+
 } // namespace automation

@@ -28,6 +28,7 @@ struct AutomationForm {
         // A day-log line after every opening of a serial port (%1 the name, %2 1 or 0; empty: none).
         QString comOpenLogLine{};
         bool paperCheck = true;       // 10 04 04 after each open (never on the parallel port)
+        int paperCheckReplyType = 0;  // its reply type; its result is never used
         bool closeAfterPaperCheck = false; // the port closed once the paper is found present
     };
 
@@ -75,22 +76,36 @@ struct AutomationForm {
         QString kindBanner = QStringLiteral("---------开始%1口调试----------\n\n\n\n\n\n");
         // Test lines: CommonUtils::PrintWidthTest(widthType, glyphLines, letterLines) (32 columns:
         // five lines of sixteen glyphs CB BC and five of 32 "a", then the test logo unless the port
-        // is serial).
+        // is serial). With a widthCombo, the width type is the entry of widthTypeByIndex at the
+        // combo's selection when a kind's test begins (widthType when the selection is outside it).
         int widthType = 1;
         int glyphLines = 5;
         int letterLines = 5;
+        int widthCombo = 0;
+        std::vector<int> widthTypeByIndex{};
         // A command written after the test lines, and one packet written in place of the pages
         // (reply type 23 each; empty: the pages).
         QByteArray logoCommand{};
         QByteArray pagesPacket{};
+        // CommonUtils::PrintTestPages: cut after each page, feed tail, drawer kick.
+        bool pageCut = true;
+        bool pageFeedTail = true;
+        bool pageDrawerKick = true;
         // After the pages: count times this on the first kind, else afterPagesMs.
         int afterPagesPerPageMs = 0;
         int afterPagesMs = 0;
         bool processIdCheck = true; // GS ( H "2345" on kinds other than the parallel and the network port
         QString successBanner = QStringLiteral("---------打印测试成功---------\n\n");
+        // The cut after the success banner, whose write is then the kind's result (without it, the
+        // banner's write is).
+        bool cutAfterSuccess = true;
         int afterSuccessMs = 0; // after the success banner and its cut
         // Added to the status list on the first kind before the counter reset.
         QString clearCountersLine = QStringLiteral("清切刀走纸");
+        // With the self-test: written after its request with reply type 21 and one reply byte, the
+        // result unused (empty: nothing); then afterSelfTestMs.
+        QByteArray afterSelfTest{};
+        int afterSelfTestMs = 0;
         int perPageMs = 500;        // count times this on the first kind
         int firstKindPauseMs = 0;   // on the first kind after the self-test, besides count times perPageMs
         int usbCloseWaitMs = 0;     // on the USB test, before its port is closed
@@ -138,5 +153,19 @@ const AutomationForm& PosE4Form();
 const AutomationForm& PosQ6Form();
 const AutomationForm& PosQ7Form();
 const AutomationForm& PosQ9Form();
+// The forms of the portable K-series pages: USB alone, no network, a pause before the settings
+// and after the accepted batch, 15000 ms before the removal wait, no cut after the success banner
+// and a form feed after the self-test. The K60 form (K60, K71, F66, K52, K49, K37, K38): lines of
+// 48 columns, banners of 54 and 46 bytes. K14: lines of 32 columns, narrower banners, no pauses
+// before the settings and the tests, pages cut without the feed tail and drawer kick, nothing after
+// the self-test. K83: banners of 71 and 67 bytes, lines by the paper width of 1304, the paper check
+// with reply type 21, 1000 ms after the success banner, 5000 ms after the self-test instead of the
+// form feed and the count's pause. K85: K83's banners, lines by 1304, no pause before the tests.
+// K86: as K85 with 68-column lines always.
+const AutomationForm& K60Form();
+const AutomationForm& K14Form();
+const AutomationForm& K83Form();
+const AutomationForm& K85Form();
+const AutomationForm& K86Form();
 
 } // namespace automation

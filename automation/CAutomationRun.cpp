@@ -513,7 +513,7 @@ bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
 
 bool CAutomationRun::PaperOut()
 {
-    m_port.SendData(kPaperStatusRequest, REPLY_DEFAULT, 0, &m_strMessage, 0, 1, 0);
+    m_port.SendData(kPaperStatusRequest, m_form.detection.paperCheckReplyType, 0, &m_strMessage, 0, 1, 0);
     return m_port.m_bytesRead == 1 && !m_port.m_recvBuf.isEmpty() && m_port.m_recvBuf.at(0) == kPaperOut;
 }
 
@@ -602,47 +602,62 @@ int CAutomationRun::PrintTests(bool usb, bool net, bool com, bool lpt)
 
 bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt, bool first)
 {
+    const AutomationForm::Tests& form = m_form.tests;
+    const int widthType = TestWidthType();
     if (!AutoDetectPorts(usb, net, com, lpt) || !AutoOpenPort(usb, net, com, lpt))
         return false;
     const char* kind = usb ? "USB" : net ? "NET" : com ? "COM" : "LPT";
-    bool result = WriteOnly(m_form.tests.kindBanner.arg(QLatin1String(kind)), &m_strPortName);
+    bool result = WriteOnly(form.kindBanner.arg(QLatin1String(kind)), &m_strPortName);
     const int count = Decimal(m_in.count);
     if (m_in.printTest) {
         Add(QStringLiteral("打印测试"));
         MarkTestStage("PrintAdvanceTest");
-        m_port.PrintWidthTest(m_form.tests.widthType, m_form.tests.glyphLines, m_form.tests.letterLines);
-        if (!m_form.tests.logoCommand.isEmpty()) {
+        m_port.PrintWidthTest(widthType, form.glyphLines, form.letterLines);
+        if (!form.logoCommand.isEmpty()) {
             MarkTestStage("DownloadAndPrint");
-            m_port.SendData(m_form.tests.logoCommand, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+            m_port.SendData(form.logoCommand, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
         }
-        if (!m_form.tests.pagesPacket.isEmpty()) {
+        if (!form.pagesPacket.isEmpty()) {
             MarkTestStage("PrintTestWithoutPrompt");
-            m_port.SendData(m_form.tests.pagesPacket, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+            m_port.SendData(form.pagesPacket, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
         } else {
-            m_port.PrintTestPages(1, 1, 1, first ? count : 1);
-            platform::Clock::SleepMs(first ? static_cast<int64_t>(count) * m_form.tests.afterPagesPerPageMs
-                                           : m_form.tests.afterPagesMs);
+            m_port.PrintTestPages(form.pageCut, form.pageFeedTail, form.pageDrawerKick, first ? count : 1);
+            platform::Clock::SleepMs(first ? static_cast<int64_t>(count) * form.afterPagesPerPageMs
+                                           : form.afterPagesMs);
         }
-        if (m_form.tests.processIdCheck && !lpt && m_port.m_portType != PORT_NET) {
+        if (form.processIdCheck && !lpt && m_port.m_portType != PORT_NET) {
             MarkTestStage("查询打印任务完成");
             if (!ProcessIdCheck())
                 return false; // the next open closes the port
         }
         MarkTestStage("PrintTestSuccess");
-        WriteOnly(m_form.tests.successBanner, &m_strPortName);
-        result = m_port.SendData(kCut, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
-        platform::Clock::SleepMs(m_form.tests.afterSuccessMs);
+        // The last write of the test is its result: the cut, or the banner where no cut follows.
+        result = WriteOnly(form.successBanner, &m_strPortName);
+        if (form.cutAfterSuccess)
+            result = m_port.SendData(kCut, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+        platform::Clock::SleepMs(form.afterSuccessMs);
     }
     if (first) {
         ClearWalkPaperAndCutterNum();
         PrintTestSelf();
-        platform::Clock::SleepMs(static_cast<int64_t>(count) * m_form.tests.perPageMs + m_form.tests.firstKindPauseMs);
+        platform::Clock::SleepMs(static_cast<int64_t>(count) * form.perPageMs + form.firstKindPauseMs);
     }
     if (usb)
-        platform::Clock::SleepMs(m_form.tests.usbCloseWaitMs);
+        platform::Clock::SleepMs(form.usbCloseWaitMs);
     m_port.ClosePort();
-    platform::Clock::SleepMs(m_form.tests.afterPortTestMs);
+    platform::Clock::SleepMs(form.afterPortTestMs);
     return result;
+}
+
+int CAutomationRun::TestWidthType()
+{
+    const AutomationForm::Tests& form = m_form.tests;
+    if (form.widthCombo == 0)
+        return form.widthType;
+    const int index = m_page.AutomationIndex(form.widthCombo);
+    return index >= 0 && index < static_cast<int>(form.widthTypeByIndex.size())
+        ? form.widthTypeByIndex[static_cast<size_t>(index)]
+        : form.widthType;
 }
 
 void CAutomationRun::MarkTestStage(const char* stage)
@@ -674,6 +689,11 @@ void CAutomationRun::PrintTestSelf()
         return;
     Add(QStringLiteral("打印自检页"));
     m_port.PrintSelfTest();
+    const AutomationForm::Tests& form = m_form.tests;
+    if (!form.afterSelfTest.isEmpty())
+        m_port.SendData(form.afterSelfTest, REPLY_LONG_WRITE, 0, &m_strMessage, 0, 1, 0);
+    if (form.afterSelfTestMs > 0)
+        platform::Clock::SleepMs(form.afterSelfTestMs);
 }
 
 } // namespace automation

@@ -208,6 +208,13 @@ QString CModelPage::AutomationText(int id)
     return text;
 }
 
+int CModelPage::AutomationIndex(int id)
+{
+    int index = -1;
+    RunForAutomation([&] { index = IndexOf(id); });
+    return index;
+}
+
 bool CModelPage::CheckCurrentBitmap()
 {
     bool ok = false;
