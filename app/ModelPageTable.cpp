@@ -21,6 +21,7 @@
 #include "pages/portable_label_k/CDialog_PortableK71.h"
 #include "pages/portable_label_k/CDialog_PortableK83.h"
 #include "pages/portable_label_k/CDialog_PortableK85.h"
+#include "pages/portable_label_k/CDialog_PortableK86.h"
 #include "pages/portable_receipt/CDialog_Common.h"
 #include "pages/portable_receipt/CDialog_PortableF12.h"
 #include "pages/portable_receipt/CDialog_PortableF23.h"
@@ -118,7 +119,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableK71", 290, MakePage<CDialog_PortableK71>},
         {"CDialog_PortableK83", 255, MakePage<CDialog_PortableK83>},
         {"CDialog_PortableK85", 260, MakePage<CDialog_PortableK85>},
-        {"CDialog_PortableK86", 274, nullptr},
+        {"CDialog_PortableK86", 274, MakePage<CDialog_PortableK86>},
         {"CDialog_PortableK14", 257, MakePage<CDialog_PortableK14>},
         {"CDialog_PortableF66", 282, MakePage<CDialog_PortableF66>},
         {"CDialog_MicroV60_V64", 131, MakePage<CDialog_MicroV60_V64>},

@@ -190,6 +190,8 @@ constexpr int LabelDataLengthWrong = 9461;
 constexpr int LabelSendFailed = 9462;
 // The asset-number row of the K79 page (Chinese only).
 constexpr int AssetNumberEmpty = 9463;
+// A Bluetooth name with a character outside the module's plain set (K86 page; Chinese only).
+constexpr int BtNameCharacters = 9464;
 
 // Fixed texts of the POS pages with WiFi and cloud print, the same in both languages.
 constexpr int BtPinOneToFour = 9030;

@@ -239,6 +239,18 @@ void CheckLengths(const PageState& s, std::initializer_list<LengthRule> rules, C
         CheckLength(s, rule, check);
 }
 
+bool IsPlainApName(const QString& name)
+{
+    static const QString signs = QStringLiteral(" !@#$%^&*()_+-=`~,./;[]");
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        if (!plain && !signs.contains(c))
+            return false;
+    }
+    return true;
+}
+
 void CheckManufacturerAndModel(const PageState& s, CModelPage::InputCheck& check, int modelMost)
 {
     CheckLengths(s,

@@ -92,6 +92,9 @@ bool LengthOutside(const QString& text, int most);
 // Manufacturer 1027 1-16 bytes and model 1028 1-`modelMost` bytes while their switches 1043 and
 // 1044 are on "设置" (strings 135 and 136).
 void CheckManufacturerAndModel(const PageState& s, CModelPage::InputCheck& check, int modelMost = 30);
+// The name holds only the 85 characters a module name may have: the digits, the ASCII letters,
+// the blank and !@#$%^&*()_+-=`~,./;[] (an empty name holds none other; a line end is no blank).
+bool IsPlainApName(const QString& name);
 // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, each only while its switch (of `ids`) is
 // on "设置" (strings 171, 176, 190).
 void CheckBluetoothTexts(const PageState& s, const FrameIds& ids, CModelPage::InputCheck& check);

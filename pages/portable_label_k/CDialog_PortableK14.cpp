@@ -52,7 +52,7 @@ PageTable CDialog_PortableK14::KTable(const Variant& v)
         kseries::PaperTypeGroup(1, v.paperTypes),
     });
     if (!v.paperGaps.empty())
-        groups.push_back({0, "纸缝隙", nullptr, 1, v.paperGaps, {}});
+        groups.push_back({kseries::kPaperGapGroup, "纸缝隙", nullptr, 1, v.paperGaps, {}});
     groups.insert(groups.end(), {
         kseries::MakerModelDateGroup(2, v.modelName),
         kseries::BluetoothBlock(2),

@@ -78,6 +78,8 @@ inline constexpr int kModelNameBytes = 16;
 // Controls of the K pages beyond the frame's: the print test's paper width and count.
 inline constexpr int kPaperWidth = 1304;
 inline constexpr int kCount = 1076;
+// The group of the paper gaps ("纸缝隙").
+inline constexpr int kPaperGapGroup = 1200;
 
 // --- Rows, batch runs and the input check that the K pages share ---
 // The K pages' automation panel: USB only (shown and ticked), settings, print test, clearing the

@@ -334,12 +334,6 @@ void CDialog_POSE4::OnSelchangePortType()
 
 // --- Checks and the batch ---
 
-bool CDialog_POSE4::IsPlainApName(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral(R"(^[0-9A-Za-z !@#$%^&*()_+\-=`~,./;\[\]]*$)"));
-    return plain.match(name).hasMatch();
-}
-
 CModelPage::InputCheck CDialog_POSE4::ValidateSettingInputs(const PageState& s) const
 {
     // Every check of this page stops the Set, bypass flag or not: they are collected first, then
@@ -369,7 +363,7 @@ CModelPage::InputCheck CDialog_POSE4::ValidateSettingInputs(const PageState& s) 
         m += platform::LoadStringId(sid::WifiPortEmpty);
     if (on(1215)) {
         const QString name = s.text(1068);
-        if (!IsPlainApName(name))
+        if (!frame::IsPlainApName(name))
             m += platform::LoadStringId(sid::ApNameCharacters);
         if (frame::LengthOutside(name, 20))
             m += platform::LoadStringId(sid::ApNameLength);

@@ -64,9 +64,6 @@ public:
     // The frame's; an LPT entry also enables the (hidden) LPT base address 1040.
     void OnSelchangePortType() override;
 
-    // The AP name holds only digits, ASCII letters, the blank and !@#$%^&*()_+-=`~,./;[].
-    static bool IsPlainApName(const QString& name);
-
 protected:
     explicit CDialog_POSE4(const frame::PageTable& table);
 

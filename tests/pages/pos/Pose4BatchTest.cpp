@@ -224,10 +224,15 @@ TEST_F(Pose4Batch, InputChecksHoldWhateverTheBypassFlag)
 
 TEST(Pose4Texts, ApNamesAndIpFields)
 {
-    EXPECT_TRUE(CDialog_POSE4::IsPlainApName(""));
-    EXPECT_TRUE(CDialog_POSE4::IsPlainApName("Az09 [x];y"));
-    for (const char* bad : {"a\"b", "a'b", "a\\b", "a|b", "a{b", "a<b", "a?b", "a\tb", "é"})
-        EXPECT_FALSE(CDialog_POSE4::IsPlainApName(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(frame::IsPlainApName(""));
+    EXPECT_TRUE(frame::IsPlainApName("Az09 [x];y"));
+    for (const char* bad : {"a\"b", "a'b", "a\\b", "a|b", "a{b", "a<b", "a?b", "a\tb", "é", "Az\n"})
+        EXPECT_FALSE(frame::IsPlainApName(QString::fromUtf8(bad))) << bad;
+    // 85 of the printable ASCII characters.
+    int plain = 0;
+    for (char16_t u = 0x20; u < 0x7F; ++u)
+        plain += frame::IsPlainApName(QString(QChar(u))) ? 1 : 0;
+    EXPECT_EQ(plain, 85);
     EXPECT_EQ(frame::IpFields("127.0.0.1"), (std::array<int, 4>{127, 0, 0, 1}));
     EXPECT_EQ(frame::IpFields("10..3."), (std::array<int, 4>{10, 0, 3, 0}));
     EXPECT_EQ(frame::IpFields(""), (std::array<int, 4>{}));
