@@ -16,6 +16,7 @@
 #include "pages/portable_label_k/CDialog_PortableK71.h"
 #include "pages/portable_label_k/CDialog_PortableK83.h"
 #include "pages/portable_label_k/CDialog_PortableK85.h"
+#include "pages/portable_label_k/CDialog_PortableK86.h"
 
 #include <QAbstractButton>
 
@@ -167,6 +168,7 @@ TEST_F(PortableKAutomationTimed, EachFormPrintsItsBannersLinesPagesAndPauses)
     const auto k14 = [this] { MakePage<CDialog_PortableK14>(); };
     const auto k83 = [this] { MakePage<CDialog_PortableK83>(); };
     const auto k85 = [this] { MakePage<CDialog_PortableK85>(); };
+    const auto k86 = [this] { MakePage<CDialog_PortableK86>(); };
     const QByteArray k60Settings = Banner(19, "设置成功！", 19, 6), k60Kind = Banner(17, "开始USB口调试", 18, 6),
                      k60Success = Banner(16, "打印测试成功", 16, 2);
     const QByteArray wideSettings = Banner(27, "设置成功！", 28, 6), wideKind = Banner(25, "开始USB口调试", 23, 6),
@@ -189,6 +191,9 @@ TEST_F(PortableKAutomationTimed, EachFormPrintsItsBannersLinesPagesAndPauses)
         {"K85 100mm", k85, 1, "1", wideSettings, wideKind, wideSuccess, 33, 66, true, kFormFeed,
          {5000, 1000, 3000, 1000, 500, 2000, 15000}},
         {"K85 80mm", k85, 2, "1", wideSettings, wideKind, wideSuccess, 24, 48, true, kFormFeed,
+         {5000, 1000, 3000, 1000, 500, 2000, 15000}},
+        // No width combo: 68 columns always.
+        {"K86", k86, -1, "1", wideSettings, wideKind, wideSuccess, 34, 68, true, kFormFeed,
          {5000, 1000, 3000, 1000, 500, 2000, 15000}},
     };
     for (const Case& c : cases) {
@@ -375,6 +380,7 @@ TEST(PortableKAutomationForms, EveryKPageRunsItsFormWithStartAndStop)
         {"K14", CDialog_PortableK14::kTable, &automation::K14Form, false},
         {"K83", CDialog_PortableK83::kTable, &automation::K83Form, false},
         {"K85", CDialog_PortableK85::kTable, &automation::K85Form, false},
+        {"K86", CDialog_PortableK86::kTable, &automation::K86Form, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.page);
