@@ -20,7 +20,11 @@ const AutomationForm& NoNetworkForm()
 const AutomationForm& GForm()
 {
     static const AutomationForm form{
-        .settings = {.pauseMs = 5000, .lptPauseMs = 4000, .banner = QStringLiteral("-------------------设置成功！-------------------\n\n\n\n\n\n")},
+        .settings = {
+            .pauseMs = 5000,
+            .lptPauseMs = 4000,
+            .banner = QStringLiteral("-------------------设置成功！-------------------\n\n\n\n\n\n"),
+        },
         .tests = {
             .armPauseMs = 8000,
             .kindBanner = QStringLiteral("------------------开始%1口调试-----------------\n\n\n\n\n\n"),

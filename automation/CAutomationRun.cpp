@@ -273,8 +273,8 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
 std::optional<CAutomationRun::Pass> CAutomationRun::RunDownloadStep()
 {
     QString failure;
-    const Download done = m_form.download.mode == AutomationForm::Download::Mode::RunThread ? DownloadOnRunThread(failure)
-                                                                               : DownloadThroughWorker(failure);
+    const bool onRunThread = m_form.download.mode == AutomationForm::Download::Mode::RunThread;
+    const Download done = onRunThread ? DownloadOnRunThread(failure) : DownloadThroughWorker(failure);
     if (Stopped())
         return Pass::End;
     switch (done) {
