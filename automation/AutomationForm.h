@@ -2,103 +2,134 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <vector>
-
-class IAutomationPage;
 
 namespace automation {
 
-// One form of the production loop, as data: its pauses, the banners it prints, the width of its
-// test lines and which steps run. CAutomationRun runs every form; a form that differs only states
-// other values here (and, where a step works otherwise, a hook), never a loop of its own.
+// One form of the production loop, as data, grouped by the loop's steps: what a run requires and
+// locks, how it finds, opens and checks the printer, how it sends the settings, downloads a bitmap,
+// prints the tests and waits for the next printer. CAutomationRun runs every form, each step from
+// its own group; a form that differs only states other values here, never a loop of its own.
+// Pauses are in program milliseconds.
 struct AutomationForm {
-    // Pauses in program milliseconds.
-    int missingPauseMs = 500;     // after a detection that missed a ticked kind
-    int armPauseMs = 2000;        // once per printer before its print tests
-    int removalPollMs = 2000;     // between the polls while waiting for removal
-    int lptSettingsPauseMs = 1000; // after the batch when the parallel kind is ticked
-    int afterPortTestMs = 2000;   // after each port's test, once its port is closed
-    int perPageMs = 500;          // count times this on the first kind
-    int settingsPauseMs = 0;      // once the page's checks passed, before the settings are sent
-    int removalWaitMs = 0;        // after the counter line, before the wait for removal
-    int afterCutMs = 0;           // after the cut of a kind's print test
-    int firstKindPauseMs = 0;     // on the first kind after the self-test, besides count times perPageMs
+    // The run as a whole: what each pass requires, what the panel locks while it lasts.
+    struct Start {
+        bool countRequired = true; // an empty count ends the run ("次数不能为空！")
+        // Controls locked while the run lasts, besides the reference panel's.
+        std::vector<int> lockedControls{};
+    };
 
-    // Test lines: CommonUtils::PrintWidthTest(widthType, glyphLines, letterLines) (32 columns: five
-    // lines of sixteen glyphs CB BC and five of 32 "a", then the test logo unless the port is serial).
-    int widthType = 1;
-    int glyphLines = 5;
-    int letterLines = 5;
+    // Steps 1 and 2: the printer on every ticked kind, the port opened, its paper asked for.
+    struct Detection {
+        int missingPauseMs = 500; // after a detection that missed a ticked kind
+        // The page has a network printer to reach (a target address): without one the address is
+        // not asked for and a "NET" entry of the port list never counts as present.
+        bool networkPort = true;
+        // A day-log line after every opening of a serial port (%1 the name, %2 1 or 0; empty: none).
+        QString comOpenLogLine{};
+        bool paperCheck = true;       // 10 04 04 after each open (never on the parallel port)
+        int paperCheckReplyType = 0;  // its reply type; its result is never used
+        bool closeAfterPaperCheck = false; // the port closed once the paper is found present
+    };
 
-    // Steps.
-    bool paperCheck = true;      // 10 04 04 after each open (never on the parallel port)
-    bool netParams = true;       // read and write the printer's web page before the batch (NET ticked)
-    bool processIdCheck = true;  // GS ( H "2345" on kinds other than the parallel and the network port
-    bool countRequired = true;   // an empty count ends the run ("次数不能为空！")
-    // The page has a network printer to reach (a target address): without one the address is not
-    // asked for and a "NET" entry of the port list never counts as present.
-    bool networkPort = true;
-
-    // Added to the status list after the time line when the parallel kind is ticked (empty: none).
-    QString enterPrompt;
-    // Added to the status list on the first kind before the counter reset.
-    QString clearCountersLine = QStringLiteral("清切刀走纸");
-    // Day-log lines that mark the stages of a kind's print test: this prefix and the stage's name
-    // (empty: none).
-    QString testStageMarker;
-
-    // A kind's print test, where a form prints other data than the test logo and the test pages
-    // (empty: the logo, the pages): a command written after the test lines, and one packet written
-    // in place of the pages (reply type 23 each).
-    QByteArray logoCommand;
-    QByteArray pagesPacket;
-
-    // A test bitmap (Windows path) that a rejected settings batch is followed by: it is downloaded
-    // into NV slot 0, the slot the form's logo command prints (empty: none).
-    QString rejectedBatchBitmap;
+    // The settings step, once per printer.
+    struct Settings {
+        int pauseMs = 0;        // once the page's checks passed, before the settings are sent
+        bool netParams = true;  // read and write the printer's web page before the batch (NET ticked)
+        QString logLine{};      // a day-log line at the step's start (empty: none)
+        bool detectFirst = false; // the printer detected again (boxes read afresh) before the open
+        QString leadBanner{};   // written before the batch (empty: none)
+        // A test bitmap (Windows path) that a rejected batch is followed by: it is downloaded into
+        // NV slot 0, the slot the form's logo command prints (empty: none).
+        QString rejectedBatchBitmap{};
+        int lptPauseMs = 1000;  // after an accepted batch when the parallel kind is ticked
+        int acceptedMs = 0;     // after an accepted batch (and the pause above), before the banner
+        // Printed after an accepted batch (code page 936 on the wire; empty: none).
+        QString banner = QStringLiteral("-----------设置成功！----------\n\n\n\n\n\n");
+    };
 
     // The operator's bitmap downloaded into every printer (the bitmap-download form).
-    enum class Download {
-        None,
-        PageWorker, // the page's worker sends it on the port the run opened; the run waits for it
-        RunThread,  // the run sends it itself, on every printer whatever the download box says
+    struct Download {
+        enum class Mode {
+            None,
+            PageWorker, // the page's worker sends it on the port the run opened; the run waits for it
+            RunThread,  // the run sends it itself, on every printer whatever the download box says
+        };
+        Mode mode = Mode::None;
+        int box = 1324;               // "下载位图", read once when the run starts
+        int button = 1032;            // enabled only while a usable bitmap is chosen
+        bool checkAlways = false;     // the bitmap is checked at every pass, ticked or not
+        bool gate = false;            // one more pass per printer: a pause before the download
+        bool first = false;           // the download on the first pass, the settings on the second
+        int gatePauseMs = 2000;       // the pause of that pass (gate, or first)
+        bool detectFirst = false;     // the printer detected again (boxes read afresh) before it
+        bool openRetry = false;       // a port that does not open: "设置开端口失败!", tried next pass
+        int pauseMs = 0;              // before "开始下载位图！"
+        int waitMs = 60000;           // at most for the page's worker
+        int afterMs = 0;              // after the run thread's own download (tried or not)
     };
-    Download download = Download::None;
-    int downloadBox = 1324;          // "下载位图", read once when the run starts
-    int downloadButton = 1032;       // enabled only while a usable bitmap is chosen
-    bool bitmapCheckAlways = false;  // the bitmap is checked at every pass, ticked or not
-    bool downloadGate = false;       // one more pass per printer: a 2000 ms gate before the download
-    bool downloadFirst = false;      // the download on the first pass, the settings on the second
-    bool downloadDetectFirst = false; // the printer detected again (boxes read afresh) before it
-    bool downloadOpenRetry = false;  // a port that does not open: "设置开端口失败!", tried next pass
-    int downloadPauseMs = 0;         // before "开始下载位图！"
-    int downloadWaitMs = 60000;      // at most for the page's worker
-    int downloadAfterMs = 0;         // after the run thread's own download (tried or not)
-    // The edit whose seconds are slept after the counter line (0: removalWaitMs instead).
-    int delayEdit = 0;
-    // Controls locked while the run lasts, besides the reference panel's.
-    std::vector<int> lockedControls;
 
-    // After the test pages: count times this on the first kind, else afterPagesMs.
-    int afterPagesPerPageMs = 0;
-    int afterPagesMs = 0;
-    int usbCloseWaitMs = 0;          // on the USB test, before its port is closed
-    bool closeAfterPaperCheck = false; // the port closed once the paper is found present
-    // The settings step of POSQ7: a day-log line, the printer detected first, a banner written
-    // before the batch, a pause after an accepted one and no banner after it.
-    QString settingsLogLine;
-    bool settingsDetectFirst = false;
-    QString settingsLeadBanner;
-    int settingsAcceptedMs = 0;
-    // A day-log line after every opening of a serial port (%1 the name, %2 1 or 0; empty: none).
-    QString comOpenLogLine;
+    // Steps 3 and 4: one pause per printer, then the print test on every ticked kind.
+    struct Tests {
+        int armPauseMs = 2000; // once per printer before its print tests
+        // Printed first on each kind; %1: "USB", "NET", "COM" or "LPT".
+        QString kindBanner = QStringLiteral("---------开始%1口调试----------\n\n\n\n\n\n");
+        // Test lines: CommonUtils::PrintWidthTest(widthType, glyphLines, letterLines) (32 columns:
+        // five lines of sixteen glyphs CB BC and five of 32 "a", then the test logo unless the port
+        // is serial). With a widthCombo, the width type is the entry of widthTypeByIndex at the
+        // combo's selection when a kind's test begins (widthType when the selection is outside it).
+        int widthType = 1;
+        int glyphLines = 5;
+        int letterLines = 5;
+        int widthCombo = 0;
+        std::vector<int> widthTypeByIndex{};
+        // A command written after the test lines, and one packet written in place of the pages
+        // (reply type 23 each; empty: the pages).
+        QByteArray logoCommand{};
+        QByteArray pagesPacket{};
+        // CommonUtils::PrintTestPages: cut after each page, feed tail, drawer kick.
+        bool pageCut = true;
+        bool pageFeedTail = true;
+        bool pageDrawerKick = true;
+        // After the pages: count times this on the first kind, else afterPagesMs.
+        int afterPagesPerPageMs = 0;
+        int afterPagesMs = 0;
+        bool processIdCheck = true; // GS ( H "2345" on kinds other than the parallel and the network port
+        QString successBanner = QStringLiteral("---------打印测试成功---------\n\n");
+        // The cut after the success banner, whose write is then the kind's result (without it, the
+        // banner's write is).
+        bool cutAfterSuccess = true;
+        int afterSuccessMs = 0; // after the success banner and its cut
+        // Added to the status list on the first kind before the counter reset.
+        QString clearCountersLine = QStringLiteral("清切刀走纸");
+        // With the self-test: written after its request with reply type 21 and one reply byte, the
+        // result unused (empty: nothing); then afterSelfTestMs.
+        QByteArray afterSelfTest{};
+        int afterSelfTestMs = 0;
+        int perPageMs = 500;        // count times this on the first kind
+        int firstKindPauseMs = 0;   // on the first kind after the self-test, besides count times perPageMs
+        int usbCloseWaitMs = 0;     // on the USB test, before its port is closed
+        int afterPortTestMs = 2000; // after each port's test, once its port is closed
+        // Day-log lines that mark the stages of a kind's print test: this prefix and the stage's
+        // name (empty: none).
+        QString stageMarker{};
+    };
 
-    // Texts printed on the printer (code page 936 on the wire).
-    QString settingsBanner = QStringLiteral("-----------设置成功！----------\n\n\n\n\n\n");
-    // %1: "USB", "NET", "COM" or "LPT".
-    QString kindBanner = QStringLiteral("---------开始%1口调试----------\n\n\n\n\n\n");
-    QString successBanner = QStringLiteral("---------打印测试成功---------\n\n");
+    // Step 5: after the count, the wait for the printer's removal (or its return after a failure).
+    struct Removal {
+        // Added to the status list after the time line when the parallel kind is ticked (empty: none).
+        QString enterPrompt{};
+        int waitMs = 0;     // after the counter line, before the wait
+        int delayEdit = 0;  // the edit whose seconds are slept there instead (0: waitMs)
+        int pollMs = 2000;  // between the polls
+    };
+
+    Start start{};
+    Detection detection{};
+    Settings settings{};
+    Download download{};
+    Tests tests{};
+    Removal removal{};
 };
 
 // The reference form (the POS receipt page POSA8 and the pages of its form).
@@ -122,5 +153,19 @@ const AutomationForm& PosE4Form();
 const AutomationForm& PosQ6Form();
 const AutomationForm& PosQ7Form();
 const AutomationForm& PosQ9Form();
+// The forms of the portable K-series pages: USB alone, no network, a pause before the settings
+// and after the accepted batch, 15000 ms before the removal wait, no cut after the success banner
+// and a form feed after the self-test. The K60 form (K60, K71, F66, K52, K49, K37, K38): lines of
+// 48 columns, banners of 54 and 46 bytes. K14: lines of 32 columns, narrower banners, no pauses
+// before the settings and the tests, pages cut without the feed tail and drawer kick, nothing after
+// the self-test. K83: banners of 71 and 67 bytes, lines by the paper width of 1304, the paper check
+// with reply type 21, 1000 ms after the success banner, 5000 ms after the self-test instead of the
+// form feed and the count's pause. K85: K83's banners, lines by 1304, no pause before the tests.
+// K86: as K85 with 68-column lines always.
+const AutomationForm& K60Form();
+const AutomationForm& K14Form();
+const AutomationForm& K83Form();
+const AutomationForm& K85Form();
+const AutomationForm& K86Form();
 
 } // namespace automation

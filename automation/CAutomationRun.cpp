@@ -79,7 +79,7 @@ int CAutomationRun::StartAutomation()
     // The kind boxes are read once; the panel keeps them locked while the run lasts.
     m_in = m_page.ReadAutomationInputs();
     m_downloadTicked =
-        m_form.download != AutomationForm::Download::None && m_page.IsAutomationChecked(m_form.downloadBox);
+        m_form.download.mode != AutomationForm::Download::Mode::None && m_page.IsAutomationChecked(m_form.download.box);
     m_settingsPending = true;
     m_testsArmed = false;
     m_takeStartTime = true;
@@ -113,20 +113,20 @@ CAutomationRun::Pass CAutomationRun::RunPass()
         Add(QStringLiteral("请选择通信口！"));
         return Pass::End;
     }
-    if (m_form.countRequired && m_in.count.isEmpty()) {
+    if (m_form.start.countRequired && m_in.count.isEmpty()) {
         Add(QStringLiteral("次数不能为空！"));
         return Pass::End;
     }
-    if (net && m_form.networkPort && m_in.ipBlank) {
+    if (net && m_form.detection.networkPort && m_in.ipBlank) {
         Add(QStringLiteral("IP地址为空！"));
         return Pass::End;
     }
     // The bitmap may become unusable during a run: it is looked at again on every pass.
-    if (m_downloadTicked && !m_page.IsAutomationEnabled(m_form.downloadButton)) {
+    if (m_downloadTicked && !m_page.IsAutomationEnabled(m_form.download.button)) {
         Add(QStringLiteral("请选择位图图片！"));
         return Pass::End;
     }
-    if ((m_downloadTicked || m_form.bitmapCheckAlways) && !m_page.CheckCurrentBitmap()) {
+    if ((m_downloadTicked || m_form.download.checkAlways) && !m_page.CheckCurrentBitmap()) {
         Add(QStringLiteral("选择的图片不可用！"));
         return Pass::End;
     }
@@ -134,7 +134,7 @@ CAutomationRun::Pass CAutomationRun::RunPass()
 
     // Step 1: the printer on every ticked kind.
     if (!AutoDetectPorts(usb, net, com, lpt)) {
-        platform::Clock::SleepMs(m_form.missingPauseMs);
+        platform::Clock::SleepMs(m_form.detection.missingPauseMs);
         return Pass::Next;
     }
     if (m_takeStartTime) {
@@ -151,22 +151,22 @@ CAutomationRun::Pass CAutomationRun::RunPass()
 
     // Step 2: open, paper, settings.
     if (!AutoOpenPort(usb, net, com, lpt)) {
-        if (m_form.closeAfterPaperCheck)
+        if (m_form.detection.closeAfterPaperCheck)
             m_port.ClosePort();
         AddIfNew(QStringLiteral("检查缺纸,开端口失败!"));
         return Pass::Next;
     }
-    if (m_form.paperCheck && m_port.m_portType != PORT_LPT && PaperOut()) {
+    if (m_form.detection.paperCheck && m_port.m_portType != PORT_LPT && PaperOut()) {
         AddIfNew(QStringLiteral("缺纸"));
         return Pass::Next;
     }
-    if (m_form.closeAfterPaperCheck)
+    if (m_form.detection.closeAfterPaperCheck)
         m_port.ClosePort();
     // A stop cuts the waits of a step short, so what the step found then says nothing about the
     // printer: it is neither acted on nor counted.
     if (Stopped())
         return Pass::End;
-    if (m_form.downloadFirst) {
+    if (m_form.download.first) {
         // The download on the printer's first pass, the settings on its second.
         if (m_settingsPending)
             Progress(30);
@@ -177,7 +177,7 @@ CAutomationRun::Pass CAutomationRun::RunPass()
                 return *left;
         }
         if (!m_downloadArmed) {
-            platform::Clock::SleepMs(m_form.armPauseMs);
+            platform::Clock::SleepMs(m_form.download.gatePauseMs);
             m_downloadArmed = true;
             return Pass::Next;
         }
@@ -190,13 +190,13 @@ CAutomationRun::Pass CAutomationRun::RunPass()
     }
     if (Stopped())
         return Pass::End;
-    if (!m_form.downloadFirst && m_form.download != AutomationForm::Download::None) {
-        if (m_form.downloadGate && !m_downloadArmed) {
-            platform::Clock::SleepMs(m_form.armPauseMs);
+    if (!m_form.download.first && m_form.download.mode != AutomationForm::Download::Mode::None) {
+        if (m_form.download.gate && !m_downloadArmed) {
+            platform::Clock::SleepMs(m_form.download.gatePauseMs);
             m_downloadArmed = true;
             return Pass::Next;
         }
-        const bool wanted = m_form.download == AutomationForm::Download::RunThread || m_downloadTicked;
+        const bool wanted = m_form.download.mode == AutomationForm::Download::Mode::RunThread || m_downloadTicked;
         if (wanted && m_downloadPending) {
             if (const std::optional<Pass> left = RunDownloadStep())
                 return *left;
@@ -208,7 +208,7 @@ CAutomationRun::Pass CAutomationRun::RunPass()
 
     // Step 3: one pause per printer, then detect, open and check the paper once more.
     if (!m_testsArmed) {
-        platform::Clock::SleepMs(m_form.armPauseMs);
+        platform::Clock::SleepMs(m_form.tests.armPauseMs);
         m_testsArmed = true;
         return Pass::Next;
     }
@@ -242,7 +242,7 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
     // tested, or counted as passed, before its settings were sent.
     if (prep == IAutomationPage::Settings::Refused)
         return Pass::Next;
-    platform::Clock::SleepMs(m_form.settingsPauseMs);
+    platform::Clock::SleepMs(m_form.settings.pauseMs);
     if (Stopped())
         return Pass::End;
     m_preparedBatch.reset();
@@ -273,8 +273,8 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
 std::optional<CAutomationRun::Pass> CAutomationRun::RunDownloadStep()
 {
     QString failure;
-    const Download done = m_form.download == AutomationForm::Download::RunThread ? DownloadOnRunThread(failure)
-                                                                               : DownloadThroughWorker(failure);
+    const bool onRunThread = m_form.download.mode == AutomationForm::Download::Mode::RunThread;
+    const Download done = onRunThread ? DownloadOnRunThread(failure) : DownloadThroughWorker(failure);
     if (Stopped())
         return Pass::End;
     switch (done) {
@@ -292,12 +292,12 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunDownloadStep()
 CAutomationRun::Download CAutomationRun::DownloadThroughWorker(QString& failure)
 {
     m_page.SetAutomationJob(true);
-    platform::Clock::SleepMs(m_form.downloadPauseMs);
+    platform::Clock::SleepMs(m_form.download.pauseMs);
     if (Stopped())
         return Download::Done;
     Add(QStringLiteral("开始下载位图！"));
     bool present = true;
-    if (m_form.downloadDetectFirst) {
+    if (m_form.download.detectFirst) {
         const IAutomationPage::Inputs now = m_page.ReadAutomationInputs();
         present = AutoDetectPorts(now.usb, now.net, now.com, now.lpt);
     }
@@ -315,7 +315,7 @@ CAutomationRun::Download CAutomationRun::DownloadThroughWorker(QString& failure)
     bool started = false;
     if (present) {
         if (!AutoOpenPort(m_in.usb, m_in.net, m_in.com, m_in.lpt)) {
-            if (m_form.downloadOpenRetry) {
+            if (m_form.download.openRetry) {
                 AddIfNew(QStringLiteral("设置开端口失败!"));
                 return Download::Retry;
             }
@@ -326,7 +326,7 @@ CAutomationRun::Download CAutomationRun::DownloadThroughWorker(QString& failure)
             started = true;
         }
     }
-    const bool signalled = m_bitmapDone.Wait(m_form.downloadWaitMs);
+    const bool signalled = m_bitmapDone.Wait(m_form.download.waitMs);
     m_downloadPending = false;
     if (!started) {
         failure = platform::LoadStringId(sid::BitmapDownloadFailed);
@@ -363,7 +363,7 @@ CAutomationRun::Download CAutomationRun::DownloadOnRunThread(QString& failure)
             done = Download::Failed;
         }
     }
-    platform::Clock::SleepMs(m_form.downloadAfterMs);
+    platform::Clock::SleepMs(m_form.download.afterMs);
     // A port that did not open: tried again on the next pass, after the gate of step 3.
     return done == Download::Retry ? Download::Done : done;
 }
@@ -388,8 +388,8 @@ void CAutomationRun::CountAndLog(int result, const QString& failureText)
     Progress(100);
     AddClockLine("结束时间");
     Add(QStringLiteral("耗时: %1 秒").arg(platform::WallClock::Now().toSecsSinceEpoch() - m_startTime));
-    if (m_in.lpt && !m_form.enterPrompt.isEmpty())
-        Add(m_form.enterPrompt);
+    if (m_in.lpt && !m_form.removal.enterPrompt.isEmpty())
+        Add(m_form.removal.enterPrompt);
     m_takeStartTime = true;
     theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.daySuccess.load()).arg(counts.dayFailure.load()));
 }
@@ -397,13 +397,13 @@ void CAutomationRun::CountAndLog(int result, const QString& failureText)
 CAutomationRun::Pass CAutomationRun::WaitForRemoval(int result)
 {
     const bool usb = m_in.usb, net = m_in.net, com = m_in.com, lpt = m_in.lpt;
-    if (m_form.delayEdit != 0) {
+    if (m_form.removal.delayEdit != 0) {
         // Read when the pause begins: whole seconds, none for a text without a positive number.
-        const int seconds = Decimal(m_page.AutomationText(m_form.delayEdit));
+        const int seconds = Decimal(m_page.AutomationText(m_form.removal.delayEdit));
         if (seconds > 0)
             platform::Clock::SleepMs(static_cast<int64_t>(seconds) * 1000);
     } else {
-        platform::Clock::SleepMs(m_form.removalWaitMs);
+        platform::Clock::SleepMs(m_form.removal.waitMs);
     }
     DebugTrace("*****step 5 WaitPowerOff *****\r\n");
 
@@ -411,7 +411,7 @@ CAutomationRun::Pass CAutomationRun::WaitForRemoval(int result)
     for (;;) {
         if (Stopped())
             return Pass::End;
-        platform::Clock::SleepMs(m_form.removalPollMs);
+        platform::Clock::SleepMs(m_form.removal.pollMs);
         if (Stopped())
             return Pass::End;
         const bool present = AutoDetectPorts(usb, net, com, lpt);
@@ -454,7 +454,7 @@ bool CAutomationRun::AutoDetectPorts(bool usb, bool net, bool com, bool lpt)
         if (entry.startsWith(QLatin1String("LPT")))
             ++m_nLptCount;
         // Without a network port the entry is never taken up: no connection is attempted.
-        if (entry.startsWith(QLatin1String("NET")) && m_form.networkPort) {
+        if (entry.startsWith(QLatin1String("NET")) && m_form.detection.networkPort) {
             // The probe's connection stays open: it is the port the steps then use.
             m_strPortName = m_in.ip;
             if (m_port.OpenNetPort(m_page.AutomationOwner(), m_strPortName, kTcpPort))
@@ -499,8 +499,8 @@ bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
         const bool open = m_port.OpenComPort(owner, Decimal(m_strPortName.mid(3)),
                                              static_cast<uint32_t>(Decimal(pc.baud)), pc.parity,
                                              Decimal(pc.dataBits), pc.flow);
-        if (!m_form.comOpenLogLine.isEmpty())
-            theDayLog.WriteLog(m_form.comOpenLogLine.arg(m_strPortName).arg(open ? 1 : 0));
+        if (!m_form.detection.comOpenLogLine.isEmpty())
+            theDayLog.WriteLog(m_form.detection.comOpenLogLine.arg(m_strPortName).arg(open ? 1 : 0));
         return open;
     }
     if (lpt) {
@@ -513,27 +513,27 @@ bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
 
 bool CAutomationRun::PaperOut()
 {
-    m_port.SendData(kPaperStatusRequest, REPLY_DEFAULT, 0, &m_strMessage, 0, 1, 0);
+    m_port.SendData(kPaperStatusRequest, m_form.detection.paperCheckReplyType, 0, &m_strMessage, 0, 1, 0);
     return m_port.m_bytesRead == 1 && !m_port.m_recvBuf.isEmpty() && m_port.m_recvBuf.at(0) == kPaperOut;
 }
 
 int CAutomationRun::SetCommands()
 {
-    if (!m_form.settingsLogLine.isEmpty())
-        theDayLog.WriteLog(m_form.settingsLogLine);
-    if (m_form.settingsDetectFirst) {
+    if (!m_form.settings.logLine.isEmpty())
+        theDayLog.WriteLog(m_form.settings.logLine);
+    if (m_form.settings.detectFirst) {
         const IAutomationPage::Inputs now = m_page.ReadAutomationInputs();
         if (!AutoDetectPorts(now.usb, now.net, now.com, now.lpt))
             return kSetOpenFailed;
     }
     if (!AutoOpenPort(m_in.usb, m_in.net, m_in.com, m_in.lpt))
         return kSetOpenFailed;
-    if (m_in.net && m_form.netParams) {
+    if (m_in.net && m_form.settings.netParams) {
         m_strPortName = m_page.GetNetParams();
         m_strPortName = m_page.SetNetParams();
     }
-    if (!m_form.settingsLeadBanner.isEmpty())
-        WriteOnly(m_form.settingsLeadBanner, &m_strPortName);
+    if (!m_form.settings.leadBanner.isEmpty())
+        WriteOnly(m_form.settings.leadBanner, &m_strPortName);
     if (!m_preparedBatch) {
         // The page could not build its batch: nothing is sent.
         m_port.ClosePort();
@@ -544,16 +544,16 @@ int CAutomationRun::SetCommands()
     m_preparedBatch.reset();
     if (!sent) {
         // A printer that refused its batch may lack the test bitmap that the form's test prints.
-        if (!m_form.rejectedBatchBitmap.isEmpty() && !Stopped())
+        if (!m_form.settings.rejectedBatchBitmap.isEmpty() && !Stopped())
             DownloadTestBitmap();
         m_port.ClosePort();
         return kSetFailed;
     }
     if (m_in.lpt)
-        platform::Clock::SleepMs(m_form.lptSettingsPauseMs);
-    platform::Clock::SleepMs(m_form.settingsAcceptedMs);
-    if (!m_form.settingsBanner.isEmpty())
-        WriteOnly(m_form.settingsBanner, &m_strPortName);
+        platform::Clock::SleepMs(m_form.settings.lptPauseMs);
+    platform::Clock::SleepMs(m_form.settings.acceptedMs);
+    if (!m_form.settings.banner.isEmpty())
+        WriteOnly(m_form.settings.banner, &m_strPortName);
     m_port.ClosePort();
     return kOk;
 }
@@ -564,7 +564,7 @@ void CAutomationRun::DownloadTestBitmap()
         return;
     // Checked (a refusal shown in the page's box) and built whole before anything is written.
     QByteArray download;
-    if (m_page.PrepareBitmapDownload(m_form.rejectedBatchBitmap, 0, download, true))
+    if (m_page.PrepareBitmapDownload(m_form.settings.rejectedBatchBitmap, 0, download, true))
         m_port.SendSettingBatch(download, &m_strMessage, false);
     platform::Clock::SleepMs(2000);
 }
@@ -602,53 +602,68 @@ int CAutomationRun::PrintTests(bool usb, bool net, bool com, bool lpt)
 
 bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt, bool first)
 {
+    const AutomationForm::Tests& form = m_form.tests;
+    const int widthType = TestWidthType();
     if (!AutoDetectPorts(usb, net, com, lpt) || !AutoOpenPort(usb, net, com, lpt))
         return false;
     const char* kind = usb ? "USB" : net ? "NET" : com ? "COM" : "LPT";
-    bool result = WriteOnly(m_form.kindBanner.arg(QLatin1String(kind)), &m_strPortName);
+    bool result = WriteOnly(form.kindBanner.arg(QLatin1String(kind)), &m_strPortName);
     const int count = Decimal(m_in.count);
     if (m_in.printTest) {
         Add(QStringLiteral("打印测试"));
         MarkTestStage("PrintAdvanceTest");
-        m_port.PrintWidthTest(m_form.widthType, m_form.glyphLines, m_form.letterLines);
-        if (!m_form.logoCommand.isEmpty()) {
+        m_port.PrintWidthTest(widthType, form.glyphLines, form.letterLines);
+        if (!form.logoCommand.isEmpty()) {
             MarkTestStage("DownloadAndPrint");
-            m_port.SendData(m_form.logoCommand, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+            m_port.SendData(form.logoCommand, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
         }
-        if (!m_form.pagesPacket.isEmpty()) {
+        if (!form.pagesPacket.isEmpty()) {
             MarkTestStage("PrintTestWithoutPrompt");
-            m_port.SendData(m_form.pagesPacket, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+            m_port.SendData(form.pagesPacket, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
         } else {
-            m_port.PrintTestPages(1, 1, 1, first ? count : 1);
-            platform::Clock::SleepMs(first ? static_cast<int64_t>(count) * m_form.afterPagesPerPageMs
-                                           : m_form.afterPagesMs);
+            m_port.PrintTestPages(form.pageCut, form.pageFeedTail, form.pageDrawerKick, first ? count : 1);
+            platform::Clock::SleepMs(first ? static_cast<int64_t>(count) * form.afterPagesPerPageMs
+                                           : form.afterPagesMs);
         }
-        if (m_form.processIdCheck && !lpt && m_port.m_portType != PORT_NET) {
+        if (form.processIdCheck && !lpt && m_port.m_portType != PORT_NET) {
             MarkTestStage("查询打印任务完成");
             if (!ProcessIdCheck())
                 return false; // the next open closes the port
         }
         MarkTestStage("PrintTestSuccess");
-        WriteOnly(m_form.successBanner, &m_strPortName);
-        result = m_port.SendData(kCut, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
-        platform::Clock::SleepMs(m_form.afterCutMs);
+        // The last write of the test is its result: the cut, or the banner where no cut follows.
+        result = WriteOnly(form.successBanner, &m_strPortName);
+        if (form.cutAfterSuccess)
+            result = m_port.SendData(kCut, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
+        platform::Clock::SleepMs(form.afterSuccessMs);
     }
     if (first) {
         ClearWalkPaperAndCutterNum();
         PrintTestSelf();
-        platform::Clock::SleepMs(static_cast<int64_t>(count) * m_form.perPageMs + m_form.firstKindPauseMs);
+        platform::Clock::SleepMs(static_cast<int64_t>(count) * form.perPageMs + form.firstKindPauseMs);
     }
     if (usb)
-        platform::Clock::SleepMs(m_form.usbCloseWaitMs);
+        platform::Clock::SleepMs(form.usbCloseWaitMs);
     m_port.ClosePort();
-    platform::Clock::SleepMs(m_form.afterPortTestMs);
+    platform::Clock::SleepMs(form.afterPortTestMs);
     return result;
+}
+
+int CAutomationRun::TestWidthType()
+{
+    const AutomationForm::Tests& form = m_form.tests;
+    if (form.widthCombo == 0)
+        return form.widthType;
+    const int index = m_page.AutomationIndex(form.widthCombo);
+    return index >= 0 && index < static_cast<int>(form.widthTypeByIndex.size())
+        ? form.widthTypeByIndex[static_cast<size_t>(index)]
+        : form.widthType;
 }
 
 void CAutomationRun::MarkTestStage(const char* stage)
 {
-    if (!m_form.testStageMarker.isEmpty())
-        theDayLog.WriteLog(m_form.testStageMarker + QString::fromUtf8(stage));
+    if (!m_form.tests.stageMarker.isEmpty())
+        theDayLog.WriteLog(m_form.tests.stageMarker + QString::fromUtf8(stage));
 }
 
 bool CAutomationRun::ProcessIdCheck()
@@ -662,7 +677,7 @@ void CAutomationRun::ClearWalkPaperAndCutterNum()
 {
     if (!m_in.clearCounters)
         return;
-    Add(m_form.clearCountersLine);
+    Add(m_form.tests.clearCountersLine);
     SettingBatch batch(SettingBatch::kSettingCapacity);
     batch.AddResetMaintenanceCounters();
     m_port.SendData(batch.bytes(), REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);
@@ -674,6 +689,11 @@ void CAutomationRun::PrintTestSelf()
         return;
     Add(QStringLiteral("打印自检页"));
     m_port.PrintSelfTest();
+    const AutomationForm::Tests& form = m_form.tests;
+    if (!form.afterSelfTest.isEmpty())
+        m_port.SendData(form.afterSelfTest, REPLY_LONG_WRITE, 0, &m_strMessage, 0, 1, 0);
+    if (form.afterSelfTestMs > 0)
+        platform::Clock::SleepMs(form.afterSelfTestMs);
 }
 
 } // namespace automation

@@ -87,6 +87,8 @@ private:
     void StartNewPrinter();
     // A day-log line marking a stage of a kind's print test (the form's marker and `stage`).
     void MarkTestStage(const char* stage);
+    // The width type of a kind's test lines: the form's, or the one of the width combo's selection.
+    int TestWidthType();
     // Writes `text` (GBK) with reply type 23, the reply into `reply`.
     bool WriteOnly(const QString& text, QString* reply);
 

@@ -71,6 +71,8 @@ public:
     virtual bool IsAutomationChecked(int id) = 0;
     virtual bool IsAutomationEnabled(int id) = 0;
     virtual QString AutomationText(int id) = 0;
+    // A combo's selected index (-1: none, or no such combo).
+    virtual int AutomationIndex(int id) = 0;
     // The page's current bitmap passes the page's bitmap check (no box; the reason stays in the
     // page's message text).
     virtual bool CheckCurrentBitmap() = 0;

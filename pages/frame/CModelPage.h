@@ -401,6 +401,7 @@ public:
     bool IsAutomationChecked(int id) override;
     bool IsAutomationEnabled(int id) override;
     QString AutomationText(int id) override;
+    int AutomationIndex(int id) override;
     bool CheckCurrentBitmap() override;
     bool PrepareCurrentBitmapDownload(QByteArray& batch, QString& why) override;
     void SetAutomationJob(bool on) override { m_bAutomationJob = on; }

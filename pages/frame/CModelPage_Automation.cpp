@@ -69,7 +69,7 @@ void CModelPage::EnableAutomationUi(bool running)
         EnableControl(ids.targetIp, !running);
         EnableControl(ids.defaultSettings, !running);
         if (m_table.automationForm) {
-            for (int id : m_table.automationForm().lockedControls)
+            for (int id : m_table.automationForm().start.lockedControls)
                 EnableControl(id, !running);
         }
     });
@@ -206,6 +206,13 @@ QString CModelPage::AutomationText(int id)
             text = edit->text();
     });
     return text;
+}
+
+int CModelPage::AutomationIndex(int id)
+{
+    int index = -1;
+    RunForAutomation([&] { index = IndexOf(id); });
+    return index;
 }
 
 bool CModelPage::CheckCurrentBitmap()

@@ -67,7 +67,10 @@ PageTable CDialog_PortableF66::F66Table(const Variant& v)
         kseries::SetAndTestGroup(2, {"80mm", "58mm", "44mm"}, "清除走纸距离与切刀次数"),
         BitmapGroup(2),
     });
-    return kseries::Table(v.templateId, false, v.btName, std::move(groups));
+    PageTable table = kseries::Table(v.templateId, false, v.btName, std::move(groups));
+    // The hidden parallel box has no handler here.
+    table.groups = WithControlChanged(std::move(table.groups), 1293, [](ControlRow& c) { c.on = On::None; });
+    return table;
 }
 
 const CDialog_PortableF66::Variant CDialog_PortableF66::kVariant{};

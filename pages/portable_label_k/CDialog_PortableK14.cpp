@@ -1,5 +1,6 @@
 #include "pages/portable_label_k/CDialog_PortableK14.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -13,7 +14,9 @@ using namespace frame;
 
 AutomationPanelOptions CDialog_PortableK14::K14AutomationPanel()
 {
-    return PortableAutomationPanel();
+    AutomationPanelOptions panel = PortableAutomationPanel();
+    panel.lptKind = Check(1293, "并口");
+    return WithRunButtons(panel);
 }
 
 PageTable CDialog_PortableK14::KTable(const Variant& v)
@@ -70,6 +73,7 @@ PageTable CDialog_PortableK14::KTable(const Variant& v)
 
     using R = PrintTestRecipe;
     return {
+        .automationForm = v.automationForm,
         .templateId = v.templateId,
         .modelType = v.modelType,
         .ports = PortsCom | PortsUsb,
@@ -112,6 +116,7 @@ const CDialog_PortableK14::Variant CDialog_PortableK14::kVariant{
     .bitmapMaxWidth = 832,
     .testWidthType = 1,
     .panel = K14AutomationPanel(),
+    .automationForm = &automation::K14Form,
     .density = Setting(1013, "打印浓度:", WithNotSet(kNotSet, kLowMidHigh), 2, 0),
     .labelWidth = Setting(1017, "标签横向宽度:", {"不设置", "384点", "448点", "576点", "736点"}, 1, 0),
     .blackMark = Setting(1020, "黑标模式:", {"不设置", "关", "开"}, 1, 0),

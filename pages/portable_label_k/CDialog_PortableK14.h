@@ -32,6 +32,8 @@ public:
         // The fonts after "不设置".
         std::vector<const char*> fonts{"12×24", "9×17", "8×16"};
         frame::AutomationPanelOptions panel{};
+        // The production-loop form that Start runs.
+        const automation::AutomationForm& (*automationForm)() = nullptr;
         // The settings whose items or visibility are the page's own: density 1013, label width
         // 1017, black mark 1020, print mode 1021; and the rows of the paper-type group.
         frame::ControlRow density, labelWidth, blackMark, printMode;
@@ -48,7 +50,8 @@ public:
     // Callable during static initialisation (a page's kTable).
     static frame::PageTable KTable(const Variant& variant);
     // K14's automation panel: USB only (shown and ticked), settings 1297, print test 1305,
-    // clearing the paper distance 1295, self-test 1296, the day total 2117.
+    // clearing the paper distance 1295, self-test 1296, the day total 2117, Start and Stop; the
+    // hidden parallel box without a handler.
     static frame::AutomationPanelOptions K14AutomationPanel();
 
     // Bluetooth name 1-20 bytes, PIN 1-10, class exactly 6, manufacturer 1-16, model name 1-16.

@@ -1,5 +1,6 @@
 #include "pages/portable_label_k/CDialog_PortableK38.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
@@ -30,6 +31,7 @@ const CDialog_PortableK14::Variant CDialog_PortableK38::kVariant{
     .bitmapMaxWidth = 576,
     .testWidthType = 6,
     .panel = kseries::AutomationPanel(),
+    .automationForm = &automation::K60Form,
     .density = kseries::SettingRow(1013),
     .labelWidth = kseries::SettingRow(1017),
     .blackMark = kseries::SettingRow(1020),

@@ -1,5 +1,6 @@
 #include "pages/portable_label_k/CDialog_PortableK83.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
@@ -58,6 +59,7 @@ CDialog_PortableK14::Variant CDialog_PortableK83::K83Variant()
         .testWidthType = R::kByWidthCombo,
         .testWidth = TestWidthRow({"112mm", "100mm", "80mm", "58mm", "44mm"}),
         .panel = kseries::AutomationPanel(),
+        .automationForm = &automation::K83Form,
         .density = kseries::SettingRow(1013),
         .labelWidth = kseries::SettingRow(1017),
         .blackMark = kseries::SettingRow(1020),

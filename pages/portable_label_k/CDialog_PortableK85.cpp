@@ -1,5 +1,6 @@
 #include "pages/portable_label_k/CDialog_PortableK85.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/PageState.h"
@@ -28,8 +29,7 @@ CDialog_PortableK14::Variant K85Variant()
     for (std::vector<ControlRow>& row : v.paperGaps)
         if (row.front().id == 1049)
             row.front() = row.front().With(Hidden);
-    // The parallel box is hidden and does nothing here.
-    v.panel.lptKind = Check(1293, "并口");
+    v.automationForm = &automation::K85Form;
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "pages/portable_label_k/CDialog_PortableK86.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -38,9 +39,10 @@ CDialog_PortableK14::Variant K86Variant()
     v.modelName = "KX-K86";
     v.btName = "K86 BT Printer";
     v.fonts = Items(kseries::kFonts);
-    // The 112 mm lines only, with no width combo beside the button.
+    // The 112 mm lines only, with no width combo beside the button; so the production run too.
     v.testWidthType = 8;
     v.testWidth = {};
+    v.automationForm = &automation::K86Form;
     v.labelWidth = Combo(1017, "标签横向宽度:", {kNotSet, "832点(104mm)", "960点(120mm)", "1300点(162mm)", "1536点(192mm)"})
                        .With(Hidden);
     v.blackMark = Combo(1020, "黑标位置:", WithNotSet(kNotSet, kseries::kBlackMarkPositions)).With(Hidden);

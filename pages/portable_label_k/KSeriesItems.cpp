@@ -1,5 +1,6 @@
 #include "pages/portable_label_k/KSeriesItems.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -98,13 +99,15 @@ void HideSerialGroups(CModelPage& page)
     page.ShowGroup(kPrinterSerialGroup, false);
 }
 
-AutomationPanelOptions AutomationPanel()
+AutomationPanelOptions AutomationPanel(bool lptHandler)
 {
     AutomationPanelOptions panel;
     panel.shownKinds = {1290};
     panel.tickedKinds = {1290};
+    if (!lptHandler)
+        panel.lptKind = Check(1293, "并口");
     panel.items = {Check(1305, "打印测试"), Check(1294, "清走纸距离"), Check(1295, "打印自检")};
-    return panel;
+    return WithRunButtons(panel);
 }
 
 FrameIds Ids(const AutomationPanelOptions& panel)
@@ -123,9 +126,10 @@ FrameIds Ids(const AutomationPanelOptions& panel)
 
 PageTable Table(int templateId, bool englishTemplate, const char* btName, std::vector<GroupRow> groups)
 {
-    const AutomationPanelOptions panel = AutomationPanel();
+    const AutomationPanelOptions panel = AutomationPanel(true);
     using R = PrintTestRecipe;
     return {
+        .automationForm = &automation::K60Form,
         .templateId = templateId,
         .modelType = 0,
         .ports = PortsCom | PortsUsb,

@@ -83,14 +83,16 @@ inline constexpr int kPaperGapGroup = 1200;
 
 // --- Rows, batch runs and the input check that the K pages share ---
 // The K pages' automation panel: USB only (shown and ticked), settings, print test, clearing the
-// paper distance and the self-test.
-frame::AutomationPanelOptions AutomationPanel();
+// paper distance and the self-test, Start and Stop. The hidden parallel box goes to OnCheckLptPort
+// only with `lptHandler` (it is never shown, so the handler never runs).
+frame::AutomationPanelOptions AutomationPanel(bool lptHandler = false);
 // The frame ids of the K pages: Bluetooth switches 1045-1047, no network panel, no hex or file
 // send (1017, 1049 and 1050 are settings), the count 1076, the automation panel of `panel`.
 frame::FrameIds Ids(const frame::AutomationPanelOptions& panel);
 // The table of a K page around `groups`: COM and USB ports, the logo "C:\Temp\Test80.bmp" and
 // bitmaps up to 576 dots, the count "1", the Bluetooth switch starting on "开启", the print test
-// by the width of 1304, the K pages' ids and automation panel (AutomationPanel).
+// by the width of 1304, the K pages' ids and automation panel (AutomationPanel, with the parallel
+// box's handler) running the K60 form.
 frame::PageTable Table(int templateId, bool englishTemplate, const char* btName, std::vector<frame::GroupRow> groups);
 
 // The port panel of the K pages: the port combo, the PC serial group (always shown; a USB entry

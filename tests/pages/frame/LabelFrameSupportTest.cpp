@@ -41,12 +41,10 @@ using namespace frame;
 
 const automation::AutomationForm& NoPrinterForm()
 {
-    static const automation::AutomationForm form = [] {
-        automation::AutomationForm f;
-        f.networkPort = false;
-        f.countRequired = false;
-        return f;
-    }();
+    static const automation::AutomationForm form{
+        .start = {.countRequired = false},
+        .detection = {.networkPort = false},
+    };
     return form;
 }
 
