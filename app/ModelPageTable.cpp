@@ -17,6 +17,8 @@
 #include "pages/portable_label_h/CDialog_PortableH13BT.h"
 #include "pages/portable_label_h/CDialog_PortableH13W.h"
 #include "pages/portable_label_h/CDialog_PortableH34.h"
+#include "pages/portable_label_h/CDialog_PortableH45.h"
+#include "pages/portable_label_h/CDialog_PortableK44.h"
 #include "pages/portable_label_k/CDialog_PortableF66.h"
 #include "pages/portable_label_k/CDialog_PortableK14.h"
 #include "pages/portable_label_k/CDialog_PortableK37.h"
@@ -90,8 +92,8 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableH08", 256, nullptr},
         {"CDialog_PortableH26", 280, nullptr},
         {"CDialog_PortableH34", 294, MakePage<CDialog_PortableH34>},
-        {"CDialog_PortableH45", 285, nullptr},
-        {"CDialog_PortableK44", 287, nullptr},
+        {"CDialog_PortableH45", 285, MakePage<CDialog_PortableH45>},
+        {"CDialog_PortableK44", 287, MakePage<CDialog_PortableK44>},
         {"CDialog_ZB14", 288, MakePage<CDialog_ZB14>},
         {"CDialog_ZB36", 289, MakePage<CDialog_ZB36>},
         {"CDialog_PortableK49", 292, MakePage<CDialog_PortableK49>},

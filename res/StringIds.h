@@ -119,6 +119,9 @@ constexpr int CounterClearFailed = 226;
 constexpr int CommunicationFailed = 249; // the printer did not answer as a ready printer does
 constexpr int BtNetPortEmpty = 254; // a network connection switched on without a port (Chinese only)
 constexpr int SendFailure = 275; // also selects the 60 s write time-out of a send
+// The label paper of the H pages out of range (Chinese only; the texts name the H26 ranges).
+constexpr int LabelWidthRange = 267;
+constexpr int LabelHeightRange = 268;
 
 // The e-ink display line of the K71 page (Chinese only): its row, its X and Y, its content.
 constexpr int EpaperRowInvalid = 276;
