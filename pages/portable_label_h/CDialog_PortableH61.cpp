@@ -137,6 +137,8 @@ PageTable H61Table()
         for (ControlRow& c : row)
             if (c.id == 1229 || c.id == 1230)
                 c = c.With(Disabled);
+            else if (c.id >= 1050 && c.id <= 1056)
+                c = c.MaxLength(2); // a MAC octet
 
     // The bitmap panel: slots for the receipt sets, named files for TSPL (ShowFileControls).
     GroupRow bitmap{0,
@@ -413,10 +415,16 @@ void CDialog_PortableH61::OnSetPrinterClock()
     StartWorker(1);
 }
 
+void CDialog_PortableH61::StartWorker(int kind)
+{
+    m_jobCommandSet = CurrentCommandSet();
+    CModelPage::StartWorker(kind);
+}
+
 void CDialog_PortableH61::SettingsWorker()
 {
     const bool settings = m_nJobKind == 1 && m_printerOp == PrinterOp::SetSettings;
-    const int set = CurrentCommandSet(); // set on the GUI thread before the job, not changed during it
+    const int set = m_jobCommandSet;
     const bool slotDownload = m_nJobKind == 0 && (set == EscPos || set == Kxmp || set == Other);
     if (settings || slotDownload) {
         CModelPage::SettingsWorker();

@@ -66,6 +66,8 @@ public:
     // Job kind 1 by m_printerOp (the settings, the clock), job kind 0 by the command language: the
     // slot download for the receipt sets, nothing for CPCL.
     void SettingsWorker() override;
+    // Takes the command language for the job (the worker reads no control), then the frame's start.
+    void StartWorker(int kind) override;
 
     // The Set (button 1030): the frame's, as the settings operation of job kind 1.
     void OnSetSettings();
@@ -108,5 +110,6 @@ protected:
 private:
     // The clock batch on the open port: the write's outcome text, empty on success.
     void SetClockJob();
+    int m_jobCommandSet = Tspl; // 1040 when the worker's job began
     void ShowBitmapMode();
 };

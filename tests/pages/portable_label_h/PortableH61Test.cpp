@@ -173,6 +173,10 @@ TEST_F(PortableH61Page, StartsUnsetInTheNamedFileModeWithThePortParametersHidden
     EXPECT_EQ(page->ComboCtrl(1003)->currentText(), "8");
     EXPECT_EQ(page->ComboCtrl(1004)->currentText(), "NONE");
     EXPECT_EQ(page->IpCtrl(1217)->Text(), "192.168.1.114");
+    for (int id : {1050, 1051, 1052, 1054, 1055, 1056}) {
+        EXPECT_EQ(page->EditCtrl(id)->maxLength(), 2) << id;
+        EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
+    }
     Choose(*page, 1000, kHCom); // does nothing
     EXPECT_FALSE(Shown(*page, 1001));
 
