@@ -336,6 +336,18 @@ TEST_F(PortableH61Timed, SetSendsTheSerialNumberOfTheEditAndReports)
     EXPECT_FALSE(usb.WaitForReceived(1, 200));
 }
 
+TEST_F(PortableH61Timed, DefaultSettingsReachAPrinterOnComAsTheGoldenBatch)
+{
+    const Locale english(true, 1033);
+    Make(kHCom);
+    Click(*page, 1181);
+    BoxRecorder boxes;
+    Click(*page, 1030);
+    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::SetCompleted)}));
+    ExpectReceived(com, ReadFixture("h61_default_1033.hex"));
+    ExpectIdle(*page);
+}
+
 TEST_F(PortableH61Timed, SetOverNetReachesThePrinterAtTheHiddenAddressControl)
 {
     FakePrinter net;
