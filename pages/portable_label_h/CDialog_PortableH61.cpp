@@ -182,7 +182,7 @@ PageTable H61Table()
                         nullptr,
                         0,
                         {{Edit(1035).With(Disabled), Button(1265, "浏览").With(NotBuilt)},
-                         {Combo(Page::kDownloadMedium, "存储介质:", Items(kMedia), On::Page),
+                         {Combo(Page::kDownloadMedium, "存储介质:", Items(kMedia)),
                           Button(1327, "下载").With(NotBuilt)}},
                         {}},
                        {0,
@@ -299,8 +299,6 @@ void CDialog_PortableH61::OnPageCommand(int id)
     case kCommandSet:
         OnSelchangeCommandSet();
         break;
-    case kDownloadMedium:
-        break; // the medium is read when the download runs
     default:
         CModelPage::OnPageCommand(id);
         break;
