@@ -229,6 +229,9 @@ public:
     virtual bool CheckBitmapForDownload(const QString& path, bool showMessage);
     virtual void OnBitmapPosChange();
     virtual void OnBrowseBitmap();
+    // After a browse chose a file, its check and preview done whatever their outcome (default:
+    // nothing): a page that derives more from the chosen path.
+    virtual void OnBitmapBrowsed(const QString& path);
     // Shows the bitmap in the preview scaled to fit it and keeps it as the current slot's bitmap, or
     // (not valid) clears a preview that is shown and forgets the slot's bitmap.
     // A page that keeps its download button disabled, or forgets more than the frame, extends it.

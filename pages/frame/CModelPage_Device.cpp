@@ -59,6 +59,11 @@ void CModelPage::OnBrowseBitmap()
     m_strBitmapPath = chosen;
     const bool ok = CheckBitmapForDownload(m_strBitmapPath, true);
     ShowBitmapPreview(m_strBitmapPath, ok);
+    OnBitmapBrowsed(chosen);
+}
+
+void CModelPage::OnBitmapBrowsed(const QString&)
+{
 }
 
 void CModelPage::ShowBitmapPreview(const QString& path, bool valid)

@@ -1,0 +1,115 @@
+#pragma once
+#include "pages/frame/CModelPage.h"
+#include "pages/portable_label_h/HSeriesItems.h"
+
+#include <QString>
+
+#include <array>
+
+// The settings page of the H61 portable label printer (template 283, Chinese only): the label
+// settings and a group of printer items of its own, a serial number, the printer's clock, the
+// current instruction set that decides whether bitmaps go into numbered slots (the receipt sets)
+// or named files (TSPL), the printer's file store and the label pages' automation panel. The port
+// panel shows the port combo alone: COM always opens at 9600, NONE, 8, NONE and NET means the
+// hidden address control's target, port 9100.
+class CDialog_PortableH61 : public CModelPage {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 283;
+    static const frame::PageTable kTable;
+
+    // Controls of the page's own.
+    static constexpr int kCommandSet = 1040;        // the language the page talks ("当前指令集:"), never sent
+    static constexpr int kCommandSetSetting = 1014; // the printer's instruction set (1B 18 n)
+    static constexpr int kSetClock = 2128;          // "RTC设定"
+    static constexpr int kIgnoreAutoSpl = 2129;     // "忽略auto.spl"
+    static constexpr int kSerialSwitch = 1046, kSerialNumber = 1059;
+    static constexpr int kMarkOffsetSwitch = 1077, kMarkOffset = 1078;
+    static constexpr int kSlotLabel = 1293;
+    static constexpr int kPaperWidthTest = 1304;
+    static constexpr int kSelfTestPage = 1210;
+    static constexpr int kSensors[] = {1021, 1022, 1023, 1024};
+    // The file controls of the bitmap panel: download name 1292, "to FLASH" 1291, print name 2149,
+    // "移动" 1204, "FILES" 2123, delete name 2150, "删除" 2116, "FLASH" 1290.
+    static constexpr std::array<int, 8> kFileControls{1292, 1291, 2149, 1204, 2123, 2150, 2116, 1290};
+    // The file store's medium and format combos ("FLASH", "RAM"; "标准格式化", "快速格式化").
+    static constexpr int kDownloadMedium = 1006, kFormatMedium = 1007, kCapacityMedium = 1008, kFormatMode = 1009;
+    static constexpr int kQueryMedium = 1041;
+
+    // The items of 1040 and 1014 (after "不设置" on 1014).
+    enum CommandSet { EscPos = 0, Kxmp = 1, Other = 2, Cpcl = 3, Tspl = 4 };
+
+    // What the worker's job kind 1 is to do (and what the printer's answers belong to).
+    enum class PrinterOp {
+        SetSettings = 0,
+        DownloadFile = 1,
+        FormatStore = 2,
+        QueryFile = 3,
+        DeleteFile = 4,
+        QueryCapacity = 5,
+        SetClock = 6,
+        IgnoreAutoSpl = 7,
+    };
+
+    CDialog_PortableH61();
+    ~CDialog_PortableH61() override;
+
+    bool OnInitDialog() override;
+    // Nothing: the port's parameters stay what the first InitOrDefault put into the hidden controls.
+    void OnSelchangePortType() override;
+    // Manufacturer 1-16 bytes, model 1-16, each while its switch is on.
+    InputCheck ValidateSettingInputs(const PageState& s) const override;
+    // 1B 09, the chosen items in the page's wire order, 1B 15. The serial number comes from the
+    // automation's m_strSerialNumber for job kind 0 (none when empty) and from edit 1059 for job
+    // kind 1 while 1046 is on.
+    bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const override;
+    // Job kind 1 by m_printerOp (the settings, the clock), job kind 0 by the command language: the
+    // slot download for the receipt sets, nothing for CPCL.
+    void SettingsWorker() override;
+    // Takes the command language for the job (the worker reads no control), then the frame's start.
+    void StartWorker(int kind) override;
+
+    // The Set (button 1030): the frame's, as the settings operation of job kind 1.
+    void OnSetSettings();
+    // Button 2128: the printer's clock to the PC's local time.
+    void OnSetPrinterClock();
+    // 1014: the sensors 1021-1024 for "ESC/POS指令集" only; with Default Settings ticked every
+    // default again (1014 back on "TSPL指令集").
+    void OnSelchangeCommandSetSetting();
+    // 1040: the sensors, the self-test page button, every control reloaded (OnDefaultSettings
+    // whatever 1181 says), the model picture and the bitmap panel's mode.
+    void OnSelchangeCommandSet();
+    // The file controls shown (TSPL) or hidden; either way 1049 and 1077 are disabled.
+    void ShowFileControls(bool show);
+
+    // The frame's browse, then the download name from the chosen file into edit 1292.
+    void OnBitmapBrowsed(const QString& path) override;
+    // The receipt sets download into the chosen slot; with CPCL current nothing is opened and
+    // string 150 is shown.
+    void OnDownloadBitmap() override;
+    // FS p of the slot for the receipt sets; nothing for CPCL; the port closed again.
+    void OnPrintNvBitmap() override;
+
+    // The command language 1040 as it stands (CommandSet).
+    int CurrentCommandSet() const;
+
+    PrinterOp m_printerOp = PrinterOp::SetSettings;
+    // The texts of the bitmap panel's file edits 1292, 2149 and 2150.
+    QString m_strDownloadName;
+    QString m_strPrintName;
+    QString m_strDeleteName;
+    // The serial number the automation took for the current printer (BuildSettings, job kind 0).
+    QString m_strSerialNumber;
+
+protected:
+    // Language by the system locale, no manufacturer in the neutral edition.
+    void ModelDefaults(bool withDefaults) override;
+    void OnPageCommand(int id) override;
+    void DoDataExchange(bool save) override;
+
+private:
+    // The clock batch on the open port: the write's outcome text, empty on success.
+    void SetClockJob();
+    int m_jobCommandSet = Tspl; // 1040 when the worker's job began
+    void ShowBitmapMode();
+};
