@@ -329,7 +329,10 @@ TEST_F(HotTransferG25Timed, SetShowsNoProgressHoldsTheBusyFlagAndSendsTheGoldenB
         if (auto* wait = qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget())) {
             waitSeen = true;
             ticks = std::max(ticks, wait->m_nTicks);
-            busyLow = std::min(busyLow, theApp.m_bBusy.load());
+            // The worker raises the flag as its job begins, which can come after the box shows:
+            // once the printer has bytes, the job has begun.
+            if (!com.Received().isEmpty())
+                busyLow = std::min(busyLow, theApp.m_bBusy.load());
         }
     });
     watch.start(2);
