@@ -85,6 +85,10 @@ constexpr int WifiIpNotSet = 263;
 constexpr int ApNameLength = 264;
 constexpr int ApPasswordLength = 265;
 constexpr int SelfTestSpeedEmpty = 273;
+// The label paper sizes of the H26/H29 printers (Chinese only): width by the model variant, height.
+constexpr int LabelWidth240To384 = 266;
+constexpr int LabelWidth240To448 = 267;
+constexpr int LabelHeight160To520 = 268;
 // Any failed check of the WiFi module page's parameters, and a text its module's AT commands
 // cannot carry.
 constexpr int WifiParamWrong = 246;
