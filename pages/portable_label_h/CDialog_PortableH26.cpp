@@ -50,14 +50,16 @@ CDialog_PortableH08::Variant H26Variant()
                 {row(1025).With(Hidden)},
                 {row(1026).With(Hidden)},
                 // The template's landscape widths, never used.
-                {Combo(1062, "横向宽度(48mm):", {"384点(48mm)", "320点(40mm)", "240点(30mm)", "200点(25mm)"}).With(Hidden)},
+                {Combo(1062, "横向宽度(48mm):", {"384点(48mm)", "320点(40mm)", "240点(30mm)", "200点(25mm)"})
+                     .With(Hidden)},
                 {Combo(1064, "横向宽度(56mm):", widths).With(Hidden)},
             },
         .panel = hseries::AutomationPanel({1301, 1299}), // no NET port
+        // Beside the Bluetooth block, where its long items fit.
         .leading = {{0,
                      "机型选择设置",
                      nullptr,
-                     0,
+                     2,
                      {{Combo(Page::kVariantCombo, "机型选择：",
                              {"H26U5/H26UBTDM5/H29U5/H29UBTDM", "H26U/H26UBTDM/H29U/H29UBTDM"}, On::Page)}},
                      {}}},

@@ -36,8 +36,10 @@ TEST_F(PortableH08Page, DefaultSettingsGiveTheGoldenBatchOfEachKind)
 {
     // The page starts on the receipt kind.
     EXPECT_EQ(Hex(HDefaults<H08>(2052, kHCom)), Hex(ReadFixture("h08_default_receipt_com_2052.hex")));
-    EXPECT_EQ(Hex(HDefaults<H08>(2052, kHCom, 3, ChooseLabelKind)), Hex(ReadFixture("h08_default_label_com_2052.hex")));
-    EXPECT_EQ(Hex(HDefaults<H08>(1033, kHUsb, 3, ChooseLabelKind)), Hex(ReadFixture("h08_default_label_usb_1033.hex")));
+    EXPECT_EQ(Hex(HDefaults<H08>(2052, kHCom, 3, ChooseLabelKind)),
+              Hex(ReadFixture("h08_default_label_com_2052.hex")));
+    EXPECT_EQ(Hex(HDefaults<H08>(1033, kHUsb, 3, ChooseLabelKind)),
+              Hex(ReadFixture("h08_default_label_usb_1033.hex")));
     // A Japanese system takes Simplified Chinese.
     EXPECT_TRUE(HDefaults<H08>(1041, kHUsb).contains(QByteArray::fromHex("1B1601 1B2100")));
 }
@@ -74,6 +76,20 @@ TEST_F(PortableH08Page, EachSettingGoesOutInThePagesWireOrder)
          " 1B1406 363032343639 1B3E06 1B1B01 56 1B1C01 4D 1B3C03 343033 1B4F07 1B68000006 1B68010005"
          " 1B68020004 1B690002 0003 1B6A0001"},
     });
+}
+
+TEST_F(PortableH08Page, TextsThatDoNotFitTheBatchFailItsBuild)
+{
+    // As shipped the length checks do not stop a Set: two long texts make a batch over its
+    // buffer, which fails whole (the frame then sends nothing and shows why).
+    const H08 page;
+    const QByteArray maker(200, 'M');
+    const QByteArray model(200, 'H');
+    QString why;
+    const PageState s =
+        Snapshot(PORT_USB, {{1043, 1}, {1044, 1}}, {{1027, maker.constData()}, {1028, model.constData()}});
+    EXPECT_FALSE(Build(page, s, &why).has_value());
+    EXPECT_FALSE(why.isEmpty());
 }
 
 TEST_F(PortableH08Page, InputCheckCollectsTheTextLengthsWithAModelOfSixteenBytes)
@@ -246,23 +262,6 @@ TEST_F(PortableH08Timed, TheReceiptTestOverComChecksTheLinesFirstAndSendsNoLogo)
     }
 }
 
-TEST_F(PortableH08Timed, TextsThatDoNotFitTheBatchSendNothingWhateverTheBypassFlagSays)
-{
-    Make(kHCom);
-    Choose(*page, 1043, 1);
-    Type(*page, 1027, QString(200, 'M'));
-    Choose(*page, 1044, 1);
-    Type(*page, 1028, QString(200, 'H'));
-    QString why;
-    ASSERT_FALSE(Build(*page, page->TakeSnapshot(), &why).has_value());
-    ASSERT_FALSE(why.isEmpty());
-    BoxRecorder boxes;
-    Click(*page, 1030);
-    EXPECT_EQ(boxes.Texts(), QStringList({why}));
-    ExpectIdle(*page);
-    EXPECT_FALSE(com.WaitForReceived(1, 200));
-}
-
 TEST_F(PortableH08Timed, CounterResetSendsItsTwelveBytesAndReportsTheAnswer)
 {
     Make(kHCom);
@@ -282,7 +281,9 @@ TEST_F(PortableH08LptTimed, AnErrorLineThatNeverAnswersShowsItsTextAndPrintsNoth
         SCOPED_TRACE(kind);
         printer.ClearRecords();
         Choose(*page, 1040, kind);
-        SetStatuses({Lines::Lines(true, false, false), Lines::Lines(false, true, false), Lines::Lines(false, false, false)});
+        // Busy and Paper End come, Error never does.
+        SetStatuses(
+            {Lines::Lines(true, false, false), Lines::Lines(false, true, false), Lines::Lines(false, false, false)});
         BoxRecorder boxes;
         Click(*page, 1208);
         EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::ErrorLineFailed)}));

@@ -99,8 +99,9 @@ TEST_F(PortableH26Page, LabelSizesOutsideTheVariantsRangeAreRefusedWhateverTheBy
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PageState s = Snapshot(PORT_USB, {{H26::kVariantCombo, c.variant}, {1067, c.widthSwitch}, {1069, c.heightSwitch}},
-                                     {{1068, c.width}, {1070, c.height}});
+        const PageState s =
+            Snapshot(PORT_USB, {{H26::kVariantCombo, c.variant}, {1067, c.widthSwitch}, {1069, c.heightSwitch}},
+                     {{1068, c.width}, {1070, c.height}});
         const CModelPage::InputCheck check = page.ValidateSettingInputs(s);
         EXPECT_EQ(check.always, c.refusal);
         EXPECT_TRUE(check.collected.isEmpty());
