@@ -86,13 +86,14 @@ public:
 
 protected:
     CDialog_PortableH08(const frame::PageTable& table, const LabelTest& labelTest);
-    // Language by the system locale, no manufacturer in the neutral edition, the cut offset "0";
-    // the receipt kind: the print mode "票据模式(ESCPOS)", the label switches on "不设置" with the
-    // operator's texts kept, and `receiptDefaults` (item indexes while Default Settings is checked).
+    // A combo's default item with Default Settings checked.
     struct IndexDefault {
         int id;
         int index;
     };
+    // Language by the system locale, no manufacturer in the neutral edition, the cut offset "0";
+    // the receipt kind: the print mode "票据模式(ESCPOS)", the label switches on "不设置" with the
+    // operator's texts kept, and `receiptDefaults`.
     void KindDefaults(bool withDefaults, std::initializer_list<IndexDefault> receiptDefaults);
     void ModelDefaults(bool withDefaults) override;
     void OnPageCommand(int id) override;
