@@ -85,10 +85,8 @@ constexpr int WifiIpNotSet = 263;
 constexpr int ApNameLength = 264;
 constexpr int ApPasswordLength = 265;
 constexpr int SelfTestSpeedEmpty = 273;
-// The label paper sizes of the H26/H29 printers (Chinese only): width by the model variant, height.
-constexpr int LabelWidth240To384 = 266;
-constexpr int LabelWidth240To448 = 267;
-constexpr int LabelHeight160To520 = 268;
+// The label paper width of the 48 mm H26/H29 printers out of range (Chinese only).
+constexpr int LabelWidthRange384 = 266;
 // Any failed check of the WiFi module page's parameters, and a text its module's AT commands
 // cannot carry.
 constexpr int WifiParamWrong = 246;
@@ -123,6 +121,9 @@ constexpr int CounterClearFailed = 226;
 constexpr int CommunicationFailed = 249; // the printer did not answer as a ready printer does
 constexpr int BtNetPortEmpty = 254; // a network connection switched on without a port (Chinese only)
 constexpr int SendFailure = 275; // also selects the 60 s write time-out of a send
+// The label paper of the H pages out of range (Chinese only; the texts name the H26 ranges).
+constexpr int LabelWidthRange = 267;
+constexpr int LabelHeightRange = 268;
 
 // The e-ink display line of the K71 page (Chinese only): its row, its X and Y, its content.
 constexpr int EpaperRowInvalid = 276;

@@ -123,12 +123,12 @@ CModelPage::InputCheck CDialog_PortableH26::ValidateSettingInputs(const PageStat
     if (s.index(hseries::kWidthSwitch) > 0) {
         const int width = DecimalValue(s.text(hseries::kWidth));
         if (width < kMinWidth || width > (wide ? kMaxWidth56 : kMaxWidth48))
-            check.always += platform::LoadStringId(wide ? sid::LabelWidth240To448 : sid::LabelWidth240To384);
+            check.always += platform::LoadStringId(wide ? sid::LabelWidthRange : sid::LabelWidthRange384);
     }
     if (s.index(hseries::kHeightSwitch) > 0) {
         const int height = DecimalValue(s.text(hseries::kHeight));
         if (height < kMinHeight || height > kMaxHeight)
-            check.always += platform::LoadStringId(sid::LabelHeight160To520);
+            check.always += platform::LoadStringId(sid::LabelHeightRange);
     }
     return check;
 }

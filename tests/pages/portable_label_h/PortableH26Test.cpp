@@ -72,9 +72,9 @@ TEST_F(PortableH26Page, LabelSizesOutsideTheVariantsRangeAreRefusedWhateverTheBy
 {
     ASSERT_EQ(theApp.m_bSkipValidation.load(), 1);
     const H26 page;
-    const QString width448 = platform::LoadStringId(sid::LabelWidth240To448);
-    const QString width384 = platform::LoadStringId(sid::LabelWidth240To384);
-    const QString height = platform::LoadStringId(sid::LabelHeight160To520);
+    const QString width448 = platform::LoadStringId(sid::LabelWidthRange);
+    const QString width384 = platform::LoadStringId(sid::LabelWidthRange384);
+    const QString height = platform::LoadStringId(sid::LabelHeightRange);
     const struct {
         const char* name;
         int variant;
@@ -175,7 +175,7 @@ TEST_F(PortableH26Timed, ALabelWidthOutOfRangeStopsTheSetBeforeThePortOpens)
     Type(*page, 1068, "449");
     BoxRecorder boxes;
     Click(*page, 1030);
-    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::LabelWidth240To448)}));
+    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::LabelWidthRange)}));
     EXPECT_FALSE(com.WaitForReceived(1, 200));
     ExpectIdle(*page);
     // Within range the Set goes out.
