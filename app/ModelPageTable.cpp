@@ -14,8 +14,10 @@
 #include "pages/portable_label_h/CDialog_HotTransferG25.h"
 #include "pages/portable_label_h/CDialog_HotTransferG25BT.h"
 #include "pages/portable_label_h/CDialog_HotTransferG25W.h"
+#include "pages/portable_label_h/CDialog_PortableH08.h"
 #include "pages/portable_label_h/CDialog_PortableH13BT.h"
 #include "pages/portable_label_h/CDialog_PortableH13W.h"
+#include "pages/portable_label_h/CDialog_PortableH26.h"
 #include "pages/portable_label_h/CDialog_PortableH34.h"
 #include "pages/portable_label_h/CDialog_PortableH45.h"
 #include "pages/portable_label_h/CDialog_PortableH61.h"
@@ -90,8 +92,8 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosA63G", 265, MakePage<CDialog_PosA63G>}, // never listed in the tree
         {"CDialog_PosC1", 162, MakePage<CDialog_PosC1>}, // the listed one
         {"CDialog_PosC1", 162, nullptr}, // a second object, never listed
-        {"CDialog_PortableH08", 256, nullptr},
-        {"CDialog_PortableH26", 280, nullptr},
+        {"CDialog_PortableH08", 256, MakePage<CDialog_PortableH08>},
+        {"CDialog_PortableH26", 280, MakePage<CDialog_PortableH26>},
         {"CDialog_PortableH34", 294, MakePage<CDialog_PortableH34>},
         {"CDialog_PortableH45", 285, MakePage<CDialog_PortableH45>},
         {"CDialog_PortableK44", 287, MakePage<CDialog_PortableK44>},

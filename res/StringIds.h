@@ -85,6 +85,8 @@ constexpr int WifiIpNotSet = 263;
 constexpr int ApNameLength = 264;
 constexpr int ApPasswordLength = 265;
 constexpr int SelfTestSpeedEmpty = 273;
+// The label paper width of the 48 mm H26/H29 printers out of range (Chinese only).
+constexpr int LabelWidthRange384 = 266;
 // Any failed check of the WiFi module page's parameters, and a text its module's AT commands
 // cannot carry.
 constexpr int WifiParamWrong = 246;
