@@ -1,7 +1,7 @@
 // The production run of the portable F-series pages: no pause before the settings or the tests,
 // the short test of F12, F23 and F23i (no count, no pages), F23's test bitmap and feed-counter
 // reset, F31's and F70's tests after the K forms, and the banners of each kind.
-#include "tests/automation/AutomationRunTest.h"
+#include "tests/automation/PortableAutomationTest.h"
 
 #include "automation/AutomationForm.h"
 #include "pages/frame/FrameTables.h"
@@ -14,65 +14,18 @@
 #include <QFile>
 
 using namespace automationtest;
+using namespace portableautomation;
 
 namespace {
 
 constexpr int kFCount = 1076, kPowerOff = 1054;
-const QByteArray kSelfTest("\x1D\x28\x41\x02\x00\x00\x02", 7);
-const QByteArray kFormFeed("\x0C", 1);
-const QByteArray kCut("\x1D\x56\x42\x00", 4);
 const QByteArray kFeedCounterReset("\x1D\x67\x30\x00\x14\x00", 6);
-const QByteArray kCounterReset = kFeedCounterReset + QByteArray("\x1D\x67\x30\x00\x32\x00", 6);
-const QByteArray kTailAndDrawer("\x1D\x69\x20\x1B\x70\x00\x32\x32\x1B\x70\x01\x32\x32\x0A", 14);
 const QByteArray kPrintNvBitmap0("\x1C\x50\x00", 3);
-
-QByteArray GlyphLine(int glyphs)
-{
-    QByteArray line;
-    for (int i = 0; i < glyphs; ++i)
-        line += QByteArray("\xCB\xBC", 2);
-    return line + "\r\n";
-}
-
-QByteArray LetterLine(int letters)
-{
-    return QByteArray(letters, 'a') + "\r\n";
-}
-
-// A banner: `before` hyphens, the words, `after` hyphens, `feeds` line feeds.
-QByteArray Banner(int before, const char* words, int after, int feeds)
-{
-    return QByteArray(before, '-') + Gbk(words) + QByteArray(after, '-') + QByteArray(feeds, '\n');
-}
 
 const QByteArray kShortSettings = Banner(11, "设置成功！", 10, 6);     // 37 bytes
 const QByteArray kShortUsb = Banner(10, "开始USB口调试", 9, 6);       // 38
 const QByteArray kShortSuccess = Banner(8, "打印测试成功", 8, 2);     // 30
 const QByteArray kComBanner = Banner(21, "C O M", 21, 6);             // 53
-
-// The sleeps that last.
-QList<int64_t> Lasting(const QList<int64_t>& sleeps)
-{
-    QList<int64_t> out;
-    for (int64_t ms : sleeps)
-        if (ms > 0)
-            out << ms;
-    return out;
-}
-
-// The row of control `id` in `groups` (null: none).
-const frame::ControlRow* ControlIn(const std::vector<frame::GroupRow>& groups, int id)
-{
-    for (const frame::GroupRow& g : groups) {
-        for (const std::vector<frame::ControlRow>& row : g.rows)
-            for (const frame::ControlRow& c : row)
-                if (c.id == id)
-                    return &c;
-        if (const frame::ControlRow* inner = ControlIn(g.inner, id))
-            return inner;
-    }
-    return nullptr;
-}
 
 class PortableFAutomationTimed : public AutomationRunTest {
 protected:
