@@ -252,4 +252,74 @@ const AutomationForm& K86Form()
     return form;
 }
 
+namespace {
+
+// The F-series banners of the kinds other than USB.
+AutomationForm::Tests::KindBanners FSeriesKindBanners(const QString& usb)
+{
+    return {
+        .usb = usb,
+        .net = QStringLiteral("---------------------N E T---------------------\n\n\n\n\n\n"),
+        .com = QStringLiteral("---------------------C O M---------------------\n\n\n\n\n\n"),
+        .lpt = QStringLiteral("---------------------L P T---------------------\n\n\n\n\n\n"),
+    };
+}
+
+} // namespace
+
+const AutomationForm& F12Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = K14Form();
+        f.start.countRequired = false;
+        f.settings.banner = AutomationForm{}.settings.banner; // 37 bytes
+        f.tests.kindBanners = FSeriesKindBanners({});
+        f.tests.widthType = 2; // 42 bytes a line: 20 glyphs or 40 letters, then CR LF; no logo
+        f.tests.glyphLines = 3;
+        f.tests.letterLines = 3;
+        f.tests.testPages = false;
+        f.tests.processIdCheck = false;
+        f.tests.perPageMs = 0;
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& F23Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = F12Form();
+        f.tests.pageTestBitmap = true;
+        f.tests.clearFeedCounterOnly = true;
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& F31Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = K60Form();
+        f.settings.pauseMs = 0;
+        f.tests.armPauseMs = 0;
+        f.tests.kindBanners =
+            FSeriesKindBanners(QStringLiteral("------------------开始USB口调试------------------\n\n\n\n\n\n"));
+        f.tests.afterPagesMs = 2000;
+        f.tests.afterSelfTest.clear();
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& F70Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = K14Form();
+        f.settings.banner = AutomationForm{}.settings.banner; // 37 bytes
+        f.tests.kindBanners = FSeriesKindBanners({});
+        return f;
+    }();
+    return form;
+}
+
 } // namespace automation

@@ -74,6 +74,11 @@ struct AutomationForm {
         int armPauseMs = 2000; // once per printer before its print tests
         // Printed first on each kind; %1: "USB", "NET", "COM" or "LPT".
         QString kindBanner = QStringLiteral("---------开始%1口调试----------\n\n\n\n\n\n");
+        // A kind's own banner, printed in place of kindBanner where it is not empty.
+        struct KindBanners {
+            QString usb{}, net{}, com{}, lpt{};
+        };
+        KindBanners kindBanners{};
         // Test lines: CommonUtils::PrintWidthTest(widthType, glyphLines, letterLines) (32 columns:
         // five lines of sixteen glyphs CB BC and five of 32 "a", then the test logo unless the port
         // is serial). With a widthCombo, the width type is the entry of widthTypeByIndex at the
@@ -83,15 +88,21 @@ struct AutomationForm {
         int letterLines = 5;
         int widthCombo = 0;
         std::vector<int> widthTypeByIndex{};
+        // After the test lines, the page's own test bitmap (IAutomationPage::PrintTestBitmap).
+        bool pageTestBitmap = false;
         // A command written after the test lines, and one packet written in place of the pages
         // (reply type 23 each; empty: the pages).
         QByteArray logoCommand{};
         QByteArray pagesPacket{};
+        // The test pages and the pause after them (false: the test goes from the lines to the
+        // success banner).
+        bool testPages = true;
         // CommonUtils::PrintTestPages: cut after each page, feed tail, drawer kick.
         bool pageCut = true;
         bool pageFeedTail = true;
         bool pageDrawerKick = true;
-        // After the pages: count times this on the first kind, else afterPagesMs.
+        // After the pages: count times afterPagesPerPageMs on the first kind where it is set,
+        // afterPagesMs on the other kinds and where it is not.
         int afterPagesPerPageMs = 0;
         int afterPagesMs = 0;
         bool processIdCheck = true; // GS ( H "2345" on kinds other than the parallel and the network port
@@ -102,6 +113,8 @@ struct AutomationForm {
         int afterSuccessMs = 0; // after the success banner and its cut
         // Added to the status list on the first kind before the counter reset.
         QString clearCountersLine = QStringLiteral("清切刀走纸");
+        // The counter reset clears the line-feed counter alone (not the cutter's as well).
+        bool clearFeedCounterOnly = false;
         // With the self-test: written after its request with reply type 21 and one reply byte, the
         // result unused (empty: nothing); then afterSelfTestMs.
         QByteArray afterSelfTest{};
@@ -167,5 +180,15 @@ const AutomationForm& K14Form();
 const AutomationForm& K83Form();
 const AutomationForm& K85Form();
 const AutomationForm& K86Form();
+// The forms of the portable F-series pages: no pause before the settings or the tests, banners of
+// 53 bytes for the network, serial and parallel kinds. F12 and F23i: the short test (no count,
+// three lines of 42 bytes, no pages, no completion query, nothing after the self-test). F23: that
+// test with the page's test bitmap after the lines and the line-feed counter reset alone. F31: the
+// K60 test with a 55-byte USB banner, 2000 ms after the pages and nothing after the self-test.
+// F70: the K14 test with its 37-byte settings banner.
+const AutomationForm& F12Form();
+const AutomationForm& F23Form();
+const AutomationForm& F31Form();
+const AutomationForm& F70Form();
 
 } // namespace automation

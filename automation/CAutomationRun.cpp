@@ -607,12 +607,19 @@ bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt,
     if (!AutoDetectPorts(usb, net, com, lpt) || !AutoOpenPort(usb, net, com, lpt))
         return false;
     const char* kind = usb ? "USB" : net ? "NET" : com ? "COM" : "LPT";
-    bool result = WriteOnly(form.kindBanner.arg(QLatin1String(kind)), &m_strPortName);
+    const QString& ownBanner = usb ? form.kindBanners.usb
+        : net                      ? form.kindBanners.net
+        : com                      ? form.kindBanners.com
+                                   : form.kindBanners.lpt;
+    bool result = WriteOnly(ownBanner.isEmpty() ? form.kindBanner.arg(QLatin1String(kind)) : ownBanner,
+                            &m_strPortName);
     const int count = Decimal(m_in.count);
     if (m_in.printTest) {
         Add(QStringLiteral("打印测试"));
         MarkTestStage("PrintAdvanceTest");
         m_port.PrintWidthTest(widthType, form.glyphLines, form.letterLines);
+        if (form.pageTestBitmap)
+            m_page.PrintTestBitmap();
         if (!form.logoCommand.isEmpty()) {
             MarkTestStage("DownloadAndPrint");
             m_port.SendData(form.logoCommand, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
@@ -620,10 +627,11 @@ bool CAutomationRun::AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt,
         if (!form.pagesPacket.isEmpty()) {
             MarkTestStage("PrintTestWithoutPrompt");
             m_port.SendData(form.pagesPacket, REPLY_WRITE_ONLY, 0, &m_strPortName, 0, 0, 0);
-        } else {
+        } else if (form.testPages) {
             m_port.PrintTestPages(form.pageCut, form.pageFeedTail, form.pageDrawerKick, first ? count : 1);
-            platform::Clock::SleepMs(first ? static_cast<int64_t>(count) * form.afterPagesPerPageMs
-                                           : form.afterPagesMs);
+            platform::Clock::SleepMs(first && form.afterPagesPerPageMs > 0
+                                         ? static_cast<int64_t>(count) * form.afterPagesPerPageMs
+                                         : form.afterPagesMs);
         }
         if (form.processIdCheck && !lpt && m_port.m_portType != PORT_NET) {
             MarkTestStage("查询打印任务完成");
@@ -679,7 +687,10 @@ void CAutomationRun::ClearWalkPaperAndCutterNum()
         return;
     Add(m_form.tests.clearCountersLine);
     SettingBatch batch(SettingBatch::kSettingCapacity);
-    batch.AddResetMaintenanceCounters();
+    if (m_form.tests.clearFeedCounterOnly)
+        batch.AddResetFeedCounter();
+    else
+        batch.AddResetMaintenanceCounters();
     m_port.SendData(batch.bytes(), REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);
 }
 

@@ -73,6 +73,9 @@ public:
     virtual QString AutomationText(int id) = 0;
     // A combo's selected index (-1: none, or no such combo).
     virtual int AutomationIndex(int id) = 0;
+    // On the open port, from the run's thread: the page's own test bitmap downloaded and printed
+    // (a page without one: nothing). The port stays open.
+    virtual void PrintTestBitmap() = 0;
     // The page's current bitmap passes the page's bitmap check (no box; the reason stays in the
     // page's message text).
     virtual bool CheckCurrentBitmap() = 0;

@@ -405,6 +405,8 @@ public:
     bool IsAutomationEnabled(int id) override;
     QString AutomationText(int id) override;
     int AutomationIndex(int id) override;
+    // A page without a test bitmap of its own: nothing.
+    void PrintTestBitmap() override {}
     bool CheckCurrentBitmap() override;
     bool PrepareCurrentBitmapDownload(QByteArray& batch, QString& why) override;
     void SetAutomationJob(bool on) override { m_bAutomationJob = on; }

@@ -1,5 +1,6 @@
 #include "pages/portable_receipt/CDialog_PortableF12.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -26,7 +27,7 @@ AutomationPanelOptions Panel()
     panel.settingsItem = Check(1297, "设置").With(Disabled);
     panel.items = {Check(1305, "打印测试"), Check(1295, "清走纸切刀"), Check(1296, "打印自检")};
     panel.dailyTotal = Button(2117, "当日累计", On::DailyTotal);
-    return panel;
+    return WithRunButtons(panel);
 }
 
 FrameIds F12Ids()
@@ -92,6 +93,7 @@ PageTable F12Table()
     groups = WithControlChanged(std::move(groups), 1211, [](ControlRow& c) { c.label = "位置:"; });
 
     return {
+        .automationForm = &automation::F12Form,
         .templateId = CDialog_PortableF12::IDD,
         .modelType = 7,
         .ports = PortsCom,

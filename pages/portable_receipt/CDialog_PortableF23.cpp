@@ -1,5 +1,6 @@
 #include "pages/portable_receipt/CDialog_PortableF23.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -111,8 +112,9 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
                       {}});
     groups.push_back(BitmapGroup(2));
 
+    const AutomationPanelOptions panel = WithRunButtons(PortableAutomationPanel());
     // English labels and items of the templates where the shared rows have others.
-    groups = WithEnglish(WithAutomationPanel(std::move(groups), PortableAutomationPanel()),
+    groups = WithEnglish(WithAutomationPanel(std::move(groups), panel),
                          {
                              {1010, "Language:"},
                              {1015, "Code Page:"},
@@ -127,8 +129,8 @@ PageTable CDialog_PortableF23::PortableTable(int templateId, const Variant& v)
                              {1047, "Bluetooth Device Type:", switchItemsEn},
                          });
 
-    const AutomationPanelOptions panel = PortableAutomationPanel();
     return {
+        .automationForm = v.automationForm,
         .templateId = templateId,
         .modelType = v.modelType,
         .ports = v.serialRoleAndRf ? unsigned(PortsCom | PortsUsb) : unsigned(PortsUsb),

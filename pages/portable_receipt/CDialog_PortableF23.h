@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/AutomationForm.h"
 #include "pages/frame/CModelPage.h"
 
 // The settings page of the portable receipt printer F23 (template 170, English and Chinese): the
@@ -39,9 +40,14 @@ public:
     // nothing and takes no pause (false). The test bitmap becomes the page's current bitmap; the
     // port stays open.
     bool DownloadAndPrintTestBitmap();
+    // The production run's test on F23 prints the test bitmap too (F23i's form never asks for it).
+    void PrintTestBitmap() override { DownloadAndPrintTestBitmap(); }
 
     // What the F23i page states: how it differs from F23. Every field holds F23's value.
     struct Variant {
+        // The production run's form: F23's test prints the test bitmap and resets the feed
+        // counter alone.
+        const automation::AutomationForm& (*automationForm)() = &automation::F23Form;
         int modelType = 8;
         const char* testBitmap = kTestBitmap;
         int bitmapMaxWidth = 240;

@@ -2,6 +2,7 @@
 
 namespace {
 const CDialog_PortableF23::Variant kF23i{
+    .automationForm = &automation::F12Form, // the short test alone
     .modelType = 9,
     .testBitmap = R"(C:\Temp\Test58.bmp)", // loaded as the test logo, never printed
     .bitmapMaxWidth = 384,

@@ -1,5 +1,6 @@
 #include "pages/portable_receipt/CDialog_PortableF31.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -37,13 +38,13 @@ FrameIds F31Ids(const AutomationPanelOptions& panel)
 // (2116 is the self-test); the hidden parallel box does nothing.
 AutomationPanelOptions F31Panel()
 {
-    return {
+    return WithRunButtons({
         .shownKinds = {1290},
         .tickedKinds = {1290},
         .lptKind = Check(1293, "并口"),
         .items = {Check(1305, "打印测试"), Check(1294, "清走纸距离"), Check(1295, "打印自检")},
         .dailyTotal = Button(2117, "当日累计", On::DailyTotal),
-    };
+    });
 }
 
 PageTable F31Table()
@@ -123,6 +124,7 @@ PageTable F31Table()
         panel);
 
     return {
+        .automationForm = &automation::F31Form,
         .templateId = Page::IDD,
         .modelType = 10,
         .ports = PortsCom | PortsUsb,

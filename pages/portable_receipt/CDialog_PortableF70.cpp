@@ -1,5 +1,6 @@
 #include "pages/portable_receipt/CDialog_PortableF70.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "core/IMainWindowServices.h"
 #include "pages/frame/BatchItems.h"
@@ -152,8 +153,9 @@ std::vector<GroupRow> PortableF70Groups(const AutomationPanelOptions& automation
 
 PageTable PortableF70Table()
 {
-    const AutomationPanelOptions automation = PortableAutomationPanel("清走纸切刀");
+    const AutomationPanelOptions automation = WithRunButtons(PortableAutomationPanel("清走纸切刀"));
     return {
+        .automationForm = &automation::F70Form,
         .templateId = F70::IDD,
         .modelType = 12, // until the first build, which takes the revision's
         .ports = PortsCom | PortsUsb,

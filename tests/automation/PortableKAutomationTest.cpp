@@ -2,7 +2,7 @@
 // and after the batch and after the counter line, banners and test lines per form, pages without a
 // cut after the success banner, the form feed after the self-test, the test lines of K83 and K85
 // by their paper width, and the panel the run locks.
-#include "tests/automation/AutomationRunTest.h"
+#include "tests/automation/PortableAutomationTest.h"
 
 #include "automation/AutomationForm.h"
 #include "pages/frame/FrameTables.h"
@@ -21,63 +21,15 @@
 #include <QAbstractButton>
 
 using namespace automationtest;
+using namespace portableautomation;
 
 namespace {
 
 constexpr int kKCount = 1076, kPaperWidth = 1304, kPowerOff = 1054;
-const QByteArray kSelfTest("\x1D\x28\x41\x02\x00\x00\x02", 7);
-const QByteArray kFormFeed("\x0C", 1);
-const QByteArray kCut("\x1D\x56\x42\x00", 4);
-const QByteArray kCounterReset("\x1D\x67\x30\x00\x14\x00\x1D\x67\x30\x00\x32\x00", 12);
-const QByteArray kTailAndDrawer("\x1D\x69\x20\x1B\x70\x00\x32\x32\x1B\x70\x01\x32\x32\x0A", 14);
-
 // The "Print Test OK" page `n`.
 QByteArray TestPage(int n)
 {
     return Gbk(QStringLiteral("          <%1>\r\nPrint Test OK...打印测试通过\r\n").arg(n).toUtf8().constData());
-}
-
-QByteArray GlyphLine(int glyphs)
-{
-    QByteArray line;
-    for (int i = 0; i < glyphs; ++i)
-        line += QByteArray("\xCB\xBC", 2);
-    return line + "\r\n";
-}
-
-QByteArray LetterLine(int letters)
-{
-    return QByteArray(letters, 'a') + "\r\n";
-}
-
-// A banner: `before` hyphens, the words, `after` hyphens, `feeds` line feeds.
-QByteArray Banner(int before, const char* words, int after, int feeds)
-{
-    return QByteArray(before, '-') + Gbk(words) + QByteArray(after, '-') + QByteArray(feeds, '\n');
-}
-
-// The row of control `id` in `groups` (null: none).
-const frame::ControlRow* ControlIn(const std::vector<frame::GroupRow>& groups, int id)
-{
-    for (const frame::GroupRow& g : groups) {
-        for (const std::vector<frame::ControlRow>& row : g.rows)
-            for (const frame::ControlRow& c : row)
-                if (c.id == id)
-                    return &c;
-        if (const frame::ControlRow* inner = ControlIn(g.inner, id))
-            return inner;
-    }
-    return nullptr;
-}
-
-// The sleeps that last.
-QList<int64_t> Lasting(const QList<int64_t>& sleeps)
-{
-    QList<int64_t> out;
-    for (int64_t ms : sleeps)
-        if (ms > 0)
-            out << ms;
-    return out;
 }
 
 class PortableKAutomationTimed : public AutomationRunTest {
