@@ -298,6 +298,13 @@ public:
     // outside any setting envelope, as a fixed command; string 103 or 104.
     void OnSensorTest();
     static constexpr int kCutOffsetEdit = 1058;
+    // The picture label test of the TSPL label pages on the open port: the test bitmap
+    // C:\Temp\TestH6x.bmp becomes the panel's bitmap (its check, preview and OnBitmapBrowsed, so
+    // the page sets the names it derives from it) and goes to RAM as "TestH6x.bmp" (nothing when
+    // the file is missing), then CLS, five lines of 33 "思" and six of 66 "a" in TSS24.BF2 (each
+    // text ending in CR LF), PUTBMP 0,440 of the file and PRINT 1,1. Write failures are not
+    // reported; the port stays open.
+    void SendTsplPictureTest();
     // The waybill sample (a CPCL label held as a resource of the program) and the box script.
     static QByteArray WaybillSample();
     static QByteArray BoxScript();

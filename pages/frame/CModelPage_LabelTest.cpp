@@ -79,3 +79,24 @@ void CModelPage::OnDeltaposOffsetSpin(int delta)
     mm += delta == -1 ? kSpinStepMm : -kSpinStepMm;
     SetWindowText(kCutOffsetEdit, QString::asprintf("%.1f", static_cast<double>(mm)));
 }
+
+void CModelPage::SendTsplPictureTest()
+{
+    const QString path = QStringLiteral(R"(C:\Temp\TestH6x.bmp)");
+    const QString name = QStringLiteral("TestH6x.bmp");
+    m_strBitmapPath = path;
+    ShowBitmapPreview(m_strBitmapPath, CheckBitmapForDownload(m_strBitmapPath, false));
+    OnBitmapBrowsed(m_strBitmapPath);
+
+    m_port.SendTsplDownload(0, m_strBitmapPath, name, &m_port.m_reply);
+    m_port.SendTsplCls();
+    // The CR LF inside the quotes is what the printer has always been sent.
+    const QString glyphs = QString(33, QChar(u'思')) + QStringLiteral("\r\n");
+    const QString letters = QString(66, QLatin1Char('a')) + QStringLiteral("\r\n");
+    for (int y = 0; y <= 160; y += 40)
+        m_port.SendTsplText(0, y, 1, glyphs);
+    for (int y = 200; y <= 400; y += 40)
+        m_port.SendTsplText(0, y, 1, letters);
+    m_port.SendTsplPutBmp(name, 0);
+    m_port.SendTsplPrint();
+}

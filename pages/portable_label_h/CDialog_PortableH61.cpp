@@ -8,10 +8,14 @@
 #include "pages/frame/SharedSettings.h"
 #include "platform/RunStop.h"
 #include "platform/StringTable.h"
+#include "parsers/HexText.h"
 #include "res/StringIds.h"
+#include "ui/ProgramResources.h"
 
 #include <QLineEdit>
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 using namespace frame;
@@ -32,6 +36,32 @@ constexpr const char* kReceiptWidths[] = {"108mm", "100mm", "72mm", "64mm", "48m
 constexpr int kReceiptWidthModes[] = {5, 0, 1, 2, 3, 4};
 constexpr const char* kMedia[] = {"FLASH", "RAM"};
 constexpr const char* kFormatModes[] = {"标准格式化", "快速格式化"};
+
+// The receipt sets' print test: five lines of each kind as wide as the paper chosen in 1304, the
+// test logo (not over COM), the numbered pages with cut, tail mark and drawer pulse.
+PrintTestRecipe ReceiptTest()
+{
+    PrintTestRecipe test;
+    test.widthType = PrintTestRecipe::kByWidthCombo;
+    test.widthCombo = Page::kPaperWidthTest;
+    test.lines = 5;
+    test.pages = PrintTestRecipe::TestPages;
+    test.cut = true;
+    test.feed = true;
+    test.drawer = true;
+    return test;
+}
+
+// The short signal-line check of the self-test page.
+PrintTestRecipe SelfTestCheck()
+{
+    PrintTestRecipe check;
+    check.signalCheck = PrintTestRecipe::Short;
+    return check;
+}
+
+// Paper type label and gap detection, with the zero byte that ends the text.
+constexpr char kCalibrationScript[] = "PAPER \"l\", 0\r\nGAPDETECT\r\n";
 
 // The unit beside the detection length: millimetres on this page.
 constexpr int kDetectUnit = 1396;
@@ -161,11 +191,12 @@ PageTable H61Table()
 
     std::vector<std::vector<ControlRow>> tests{
         {Edit(hseries::kCount, "次数:").With(Digits), Combo(Page::kPaperWidthTest, "纸宽", {"100mm", "80mm", "58mm"})},
-        {Button(1208, "打印测试").With(NotBuilt), Button(Page::kSelfTestPage, "打印自检页").With(NotBuilt)},
-        {Button(1212, "标签纸标定功能").With(NotBuilt), Button(1202, "清走纸距离").With(NotBuilt | ProductionOnly)},
-        {Button(1207, "30mm宽度标签纸打印测试").With(NotBuilt)},
-        {Button(1205, "110mm标签纸打印测试").With(NotBuilt)},
-        {Button(1206, "110mm普通纸打印测试").With(NotBuilt)},
+        {Button(1208, "打印测试", On::PrintTest), Button(Page::kSelfTestPage, "打印自检页", On::Page)},
+        {Button(Page::kCalibration, "标签纸标定功能", On::Page),
+         Button(1202, "清走纸距离", On::ClearCounters).With(ProductionOnly)},
+        {Button(Page::kLabelTest30mm, "30mm宽度标签纸打印测试", On::Page)},
+        {Button(Page::kLabelTest110mm, "110mm标签纸打印测试", On::Page)},
+        {Button(Page::kPlainTest110mm, "110mm普通纸打印测试", On::Page)},
     };
     for (std::vector<ControlRow>& row : hseries::HiddenTestRows())
         tests.push_back(std::move(row));
@@ -234,6 +265,7 @@ PageTable H61Table()
         .bitmapMaxWidth = 864,
         .pcSerialPreset = {3, 0, 1, 0}, // "9600", "NONE", "8", "NONE"
         .ids = H61Ids(panel),
+        .printTest = ReceiptTest(),
         .groups = WithAutomationPanel(std::move(groups), panel),
         .enableGroups = {hseries::ReferencePointGroup()},
     };
@@ -298,6 +330,21 @@ void CDialog_PortableH61::OnPageCommand(int id)
         break;
     case kCommandSet:
         OnSelchangeCommandSet();
+        break;
+    case kSelfTestPage:
+        OnPrintSelfTestPage();
+        break;
+    case kCalibration:
+        OnLabelCalibration();
+        break;
+    case kLabelTest30mm:
+        OnResourceLabelTest(kScript30mm, true);
+        break;
+    case kLabelTest110mm:
+        OnResourceLabelTest(kScript110mm, false);
+        break;
+    case kPlainTest110mm:
+        OnResourceLabelTest(kScriptPlain110mm, false);
         break;
     default:
         CModelPage::OnPageCommand(id);
@@ -525,4 +572,97 @@ bool CDialog_PortableH61::BuildSettings(const PageState& s, SettingBatch& b, QSt
         b.AddSettingVoice(v - 1);
     b.Raw({0x1B, 0x15});
     return b.ok();
+}
+
+// --- The tests (on the GUI thread; the print test, self-test page and calibration report no
+// failed write) ---
+
+void CDialog_PortableH61::OnPrintTest()
+{
+    const int set = CurrentCommandSet();
+    if (set != Cpcl && set != Tspl) {
+        RunPrintTest(Table().printTest);
+        return;
+    }
+    if (!TestCountGiven() || !OpenSelectedPort())
+        return;
+    m_strMessage.clear();
+    if (set == Cpcl)
+        m_port.PrintCpclTestLabel(QStringLiteral("Print test OK"));
+    else
+        SendTsplPictureTest();
+    m_port.ClosePort();
+}
+
+void CDialog_PortableH61::OnPrintSelfTestPage()
+{
+    if (!OpenSelectedPort())
+        return;
+    m_strMessage.clear();
+    if (!RunSignalLineCheck(SelfTestCheck()))
+        return;
+    switch (CurrentCommandSet()) {
+    case EscPos:
+        m_port.PrintSelfTest();
+        break;
+    case Tspl:
+        m_port.SendSelfTestText();
+        break;
+    default:
+        break;
+    }
+    m_port.ClosePort();
+}
+
+void CDialog_PortableH61::OnLabelCalibration()
+{
+    if (!OpenSelectedPort())
+        return;
+    if (CurrentCommandSet() == Tspl) {
+        // The text goes with the zero byte that ends it.
+        m_port.SendData(reinterpret_cast<const unsigned char*>(kCalibrationScript),
+                        static_cast<int>(sizeof kCalibrationScript), REPLY_LONG_WRITE, 0, &m_port.m_reply, 0, 0, 0);
+    }
+    m_port.ClosePort();
+}
+
+bool CDialog_PortableH61::LoadTxtResource(int id, QByteArray& text)
+{
+    return ui::LoadTxtResource(id, text);
+}
+
+void CDialog_PortableH61::OnResourceLabelTest(int id, bool raw)
+{
+    m_strTestScript.clear();
+    if (!LoadTxtResource(id, m_strTestScript)) {
+        ShowPlainMessage(QStringLiteral("加载文件资源失败"));
+        return;
+    }
+    SendResourceScript(raw);
+}
+
+void CDialog_PortableH61::SendResourceScript(bool raw)
+{
+    if (!OpenSelectedPort()) {
+        ShowPlainMessage(QStringLiteral("打开端口失败"));
+        return;
+    }
+    QByteArray bytes;
+    if (raw) {
+        bytes = m_strTestScript;
+    } else {
+        std::string converted;
+        const int count = parsers::HexTextToBytes(
+            std::string_view(m_strTestScript.constData(), static_cast<size_t>(m_strTestScript.size())), converted);
+        if (count > 0)
+            bytes = QByteArray(converted.data(), count);
+    }
+    if (bytes.isEmpty()) {
+        ShowPlainMessage(QStringLiteral("数据转换返回长度有误"));
+        m_port.ClosePort();
+        return;
+    }
+    if (!m_port.SendData(bytes, REPLY_DEFAULT, 0, &m_port.m_reply, 0, 0, 0))
+        ShowPlainMessage(QStringLiteral("第%1次发送失败").arg(1));
+    m_port.ClosePort();
 }

@@ -28,6 +28,10 @@ public:
     static constexpr int kSlotLabel = 1293;
     static constexpr int kPaperWidthTest = 1304;
     static constexpr int kSelfTestPage = 1210;
+    static constexpr int kCalibration = 1212;
+    // The label scripts' buttons and their text scripts.
+    static constexpr int kLabelTest30mm = 1207, kLabelTest110mm = 1205, kPlainTest110mm = 1206;
+    static constexpr int kScript30mm = 285, kScript110mm = 286, kScriptPlain110mm = 287;
     static constexpr int kSensors[] = {1021, 1022, 1023, 1024};
     // The file controls of the bitmap panel: download name 1292, "to FLASH" 1291, print name 2149,
     // "移动" 1204, "FILES" 2123, delete name 2150, "删除" 2116, "FLASH" 1290.
@@ -89,6 +93,25 @@ public:
     void OnDownloadBitmap() override;
     // FS p of the slot for the receipt sets; nothing for CPCL; the port closed again.
     void OnPrintNvBitmap() override;
+
+    // Button 1208 by 1040: the receipt sets' width test (width by 1304) and test pages, the CPCL
+    // test label, or the TSPL picture label test (the count given but not used).
+    void OnPrintTest() override;
+    // Button 1210: the short signal-line check on COM or LPT, then GS ( A (ESC/POS) or SELFTEST
+    // (TSPL); nothing for the other sets.
+    void OnPrintSelfTestPage();
+    // Button 1212: under TSPL the paper type and gap detection in one write; nothing otherwise.
+    void OnLabelCalibration();
+    // Buttons 1207, 1205, 1206: the text script `id` loaded (the plain box says when it cannot
+    // be) and sent, as it stands (`raw`) or as hexadecimal text.
+    void OnResourceLabelTest(int id, bool raw);
+    // The loaded script in one write on the selected port; every failure in the plain box.
+    void SendResourceScript(bool raw);
+    // The program's text script `id` (resource type "TXT").
+    virtual bool LoadTxtResource(int id, QByteArray& text);
+
+    // The text of the last text script loaded.
+    QByteArray m_strTestScript;
 
     // The command language 1040 as it stands (CommandSet).
     int CurrentCommandSet() const;

@@ -1,7 +1,8 @@
 // The H61 page: its batch (snapshot in, bytes out, the golden transcript), the serial number's two
 // sources, its start state, the two instruction-set combos and the bitmap panel's two modes, and
 // against fake printers behind ptys presented as COM3 and USB1 and a TCP listener on loopback: the
-// Set, the printer's clock, the slot download and print.
+// Set, the printer's clock, the slot download and print, the print tests, the self-test page, the
+// calibration, the label scripts and the counter reset.
 #include "tests/pages/portable_label_h/HPageTest.h"
 
 #include "pages/frame/CIpAddressCtrl.h"
@@ -10,10 +11,15 @@
 #include "pages/portable_label_h/CDialog_PortableH61.h"
 #include "tests/parsers/BmpBytes.h"
 #include "tests/support/FakePrinter.h"
+#include "tests/support/TestParallelLines.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
 
 using namespace pagetest;
 using frame::On;
@@ -22,6 +28,7 @@ using testsupport::FakePrinter;
 namespace {
 
 using H61 = CDialog_PortableH61;
+using Lines = testsupport::TestParallelLines::State;
 
 class PortableH61Page : public HPage<H61> {
 protected:
@@ -186,8 +193,10 @@ TEST_F(PortableH61Page, StartsUnsetInTheNamedFileModeWithThePortParametersHidden
     EXPECT_EQ(page->RowOf(1289)->on, On::OffsetSpin);
     EXPECT_EQ(page->RowOf(1071)->on, On::EnableGroup);
     EXPECT_EQ(page->RowOf(1015)->dropWidth, 220);
-    for (int id : {1208, 1210, 1212, 1205, 1206, 1207, 1202, 1204, 2123, 2116, 2129, 2124})
+    for (int id : {1204, 2123, 2116, 2129, 2124})
         EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
+    for (int id : {1208, 1210, 1212, 1205, 1206, 1207})
+        EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
     for (int id : {1299, 1300})
         EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
     for (int id : {1305, 1306, 1302, 1303})
@@ -447,5 +456,229 @@ TEST_F(PortableH61Timed, ReceiptSetsUseTheSlotsAndCpclNeitherDownloadsNorPrints)
     EXPECT_EQ(boxes.Texts().last(), platform::LoadStringId(sid::BitmapDownloadFailed));
     EXPECT_EQ(page->m_port.SessionId(), session); // never opened
     EXPECT_FALSE(com.WaitForReceived(1, 300));
+    ExpectIdle(*page);
+}
+
+// --- The tests ---
+
+namespace {
+
+const QByteArray kSignalCheck = QByteArray::fromHex("1D6733001403");
+
+// The TSPL picture label after its download: CLS, the eleven lines, the picture and PRINT.
+QByteArray PictureLabel()
+{
+    QByteArray bytes = "CLS\r\n";
+    const QByteArray glyphs = platform::ToGbk(QString(33, QChar(u'思'))).value_or(QByteArray()) + "\r\n";
+    const QByteArray letters = QByteArray(66, 'a') + "\r\n";
+    for (int y = 0; y <= 400; y += 40)
+        bytes += "TEXT 0," + QByteArray::number(y) + ",\"TSS24.BF2\",0,1,1,\"" + (y < 200 ? glyphs : letters) +
+                 "\"\r\n";
+    bytes += QByteArray("PUTBMP 0,440,\"TestH6x.bmp\"\r\n\0", 29);
+    return bytes + "PRINT 1,1\r\n";
+}
+
+// The program's text script `id` as the printer gets it: up to its zero byte.
+QByteArray Script(const char* file)
+{
+    QFile f(QStringLiteral(":/TXT/") + QLatin1String(file));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    return bytes.left(bytes.indexOf('\0'));
+}
+
+} // namespace
+
+TEST_F(PortableH61Timed, ReceiptPrintTestWritesLinesAsWideAsThePaperTheLogoOffComAndTheCountsPages)
+{
+    const QString logoPath = WriteTestLogo(R"(C:\Temp\TestH6x.bmp)");
+    for (int entry : {kHCom, kHUsb}) {
+        SCOPED_TRACE(entry);
+        com.ClearRecords();
+        usb.ClearRecords();
+        Make(entry);
+        ChooseText(*page, 1040, "ESC/POS指令集");
+        ChooseText(*page, 1304, "58mm");
+        page->SetWindowText(1076, "3");
+        Click(*page, 1208);
+        QByteArray expected = WidthTestLines(32, 5);
+        ASSERT_EQ(expected.size(), 10 * 34);
+        if (entry == kHUsb)
+            expected += page->m_port.m_testLogo;
+        for (int p = 1; p <= 3; ++p)
+            expected += NumberedTestPage(p, true);
+        expected += QByteArray::fromHex("1D6920" "1B70003232" "1B700132320A");
+        ExpectReceived(PrinterOf(entry), expected);
+        ExpectIdle(*page);
+    }
+    // The wider papers.
+    for (const auto& [item, columns] : {std::pair{"100mm", 66}, std::pair{"80mm", 48}}) {
+        usb.ClearRecords();
+        ChooseText(*page, 1304, item);
+        page->SetWindowText(1076, "1");
+        Click(*page, 1208);
+        ASSERT_TRUE(usb.WaitForReceived(10 * (columns + 2), 5000));
+        EXPECT_TRUE(usb.Received().startsWith(WidthTestLines(columns, 5))) << item;
+        ExpectIdle(*page);
+    }
+    QFile::remove(logoPath);
+
+    // No count: the plain box's text, nothing opened, whatever the set.
+    BoxRecorder boxes;
+    for (const char* set : {"ESC/POS指令集", "TSPL指令集", "CPCL/CPCLU指令集"}) {
+        ChooseText(*page, 1040, set);
+        page->SetWindowText(1076, "");
+        const quint64 session = page->m_port.SessionId();
+        Click(*page, 1208);
+        EXPECT_EQ(boxes.Texts().last(), "次数不能为空！");
+        EXPECT_EQ(page->m_port.SessionId(), session) << set;
+    }
+}
+
+TEST_F(PortableH61Timed, TsplPrintTestSendsThePictureLabelWhateverTheCountAndKeepsTheTestFileInThePanel)
+{
+    const QString logoPath = WriteTestLogo(R"(C:\Temp\TestH6x.bmp)");
+    QFile file(logoPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bmp = file.readAll();
+    const QByteArray download = "DOWNLOAD \"TestH6x.bmp\"," + QByteArray::number(bmp.size()) + "," + bmp;
+    Make(kHUsb);
+    ChooseText(*page, 1040, "TSPL指令集");
+    for (const char* count : {"1", "20"}) {
+        SCOPED_TRACE(count);
+        usb.ClearRecords();
+        page->SetWindowText(1076, count);
+        Click(*page, 1208);
+        ExpectReceived(usb, download + PictureLabel());
+        ExpectIdle(*page);
+    }
+    // The panel shows the test file and names it.
+    EXPECT_EQ(page->m_strBitmapPath, R"(C:\Temp\TestH6x.bmp)");
+    const QLabel* preview = page->StaticCtrl(page->Ids().bitmapPreview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->pixmap().isNull());
+    EXPECT_EQ(page->EditCtrl(1292)->text(), frame::BitmapDownloadName(R"(C:\Temp\TestH6x.bmp)"));
+
+    // Without the file: no download, the rest as before.
+    QFile::remove(logoPath);
+    usb.ClearRecords();
+    Click(*page, 1208);
+    ExpectReceived(usb, PictureLabel());
+    ExpectIdle(*page);
+}
+
+TEST_F(PortableH61Timed, CpclPrintsItsLabelAndHasNoSelfTestOrCalibration)
+{
+    Make(kHUsb);
+    ChooseText(*page, 1040, "CPCL/CPCLU指令集");
+    EXPECT_FALSE(page->GetDlgItem(1210)->isEnabled());
+    Click(*page, 1208);
+    ExpectReceived(usb, "! 0 200 200 210 1\nTEXT 24 11 30 40 Print test OK\nFORM\nPRINT\n");
+    ExpectIdle(*page);
+
+    usb.ClearRecords();
+    Click(*page, 1212);
+    EXPECT_EQ(page->m_port.SessionId(), 0u); // closed again
+    EXPECT_FALSE(usb.WaitForReceived(1, 300));
+    ExpectIdle(*page);
+}
+
+TEST_F(PortableH61Timed, SelfTestPageAndCalibrationByInstructionSet)
+{
+    struct Case {
+        int entry;
+        const char* set;
+        int button;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {kHUsb, "ESC/POS指令集", 1210, QByteArray::fromHex("1D284102000002")},
+        {kHCom, "ESC/POS指令集", 1210, kSignalCheck + QByteArray::fromHex("1D284102000002")},
+        {kHUsb, "TSPL指令集", 1210, "SELFTEST\n"},
+        {kHCom, "TSPL指令集", 1210, kSignalCheck + "SELFTEST\n"},
+        {kHUsb, "TSPL指令集", 1212, QByteArray("PAPER \"l\", 0\r\nGAPDETECT\r\n\0", 26)},
+        {kHUsb, "ESC/POS指令集", 1212, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.set << " " << c.button << " " << c.entry);
+        com.ClearRecords();
+        usb.ClearRecords();
+        Make(c.entry);
+        ChooseText(*page, 1040, c.set);
+        BoxRecorder boxes;
+        Click(*page, c.button);
+        if (c.sent.isEmpty())
+            EXPECT_FALSE(PrinterOf(c.entry).WaitForReceived(1, 300));
+        else
+            ExpectReceived(PrinterOf(c.entry), c.sent);
+        EXPECT_TRUE(boxes.boxes.empty());
+        ExpectIdle(*page);
+    }
+}
+
+TEST_F(PortableH61Timed, LabelScriptsGoInOneWriteAndThePlainPaperScriptNeverConverts)
+{
+    Make(kHUsb);
+    BoxRecorder boxes;
+    // 30 mm: the TSPL program as it is stored.
+    Click(*page, 1207);
+    const QByteArray program = Script("285");
+    ASSERT_EQ(program.size(), 387);
+    ExpectReceived(usb, program);
+
+    // 110 mm: the hex text converted.
+    usb.ClearRecords();
+    Click(*page, 1205);
+    ASSERT_TRUE(usb.WaitForReceived(19546, 10000));
+    const QByteArray job = usb.Received();
+    EXPECT_EQ(job.size(), 19546);
+    EXPECT_TRUE(job.startsWith("BTASK \"KX730158264\"\nDIRECTION 0\nPAPER \"l\", 0\nSIZE 856 dot, 1449 dot\nCLS\n"
+                               "CBITMAP 0,0,107,472,0,5418,"));
+    EXPECT_TRUE(job.endsWith("\nLPRINT\nETASK\n"));
+    EXPECT_EQ(Script("286").size(), 63659);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // Plain paper and a script that does not exist: opened, nothing sent, closed.
+    for (const auto& [what, run] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"plain paper", [&] { Click(*page, 1206); }},
+             {"no such script", [&] { page->OnResourceLabelTest(9999, false); }}}) {
+        SCOPED_TRACE(what);
+        usb.ClearRecords();
+        run();
+        EXPECT_EQ(boxes.Texts().last(), "数据转换返回长度有误");
+        EXPECT_EQ(page->m_port.SessionId(), 0u); // closed again
+        EXPECT_FALSE(usb.WaitForReceived(1, 300));
+        ExpectIdle(*page);
+    }
+    EXPECT_EQ(Script("287"), platform::ToGbk(QStringLiteral("你好")).value_or(QByteArray()));
+
+    // A stalled write.
+    usb.SetStalled(true);
+    Click(*page, 1207);
+    EXPECT_EQ(boxes.Texts().last(), "第1次发送失败");
+    ExpectIdle(*page);
+    usb.SetStalled(false);
+}
+
+TEST_F(PortableH61Timed, ClearPaperDistanceResetsBothCounters)
+{
+    Make(kHCom);
+    ExpectReplyReported(*page, com, 1202, "1D 67 30 00 14 00 1D 67 30 00 32 00",
+                        "走纸距离与切刀次数清除完成！", "走纸距离与切刀次数清除失败！");
+}
+
+namespace {
+class PortableH61LptTimed : public LptPageTest<H61> {};
+} // namespace
+
+TEST_F(PortableH61LptTimed, SelfTestPageStopsAtAPaperEndLineThatNeverAnswers)
+{
+    MakePage();
+    ChooseText(*page, 1040, "ESC/POS指令集");
+    SetStatuses({Lines::Lines(true, false, false)}); // busy, and the paper end never comes
+    BoxRecorder boxes;
+    Click(*page, 1210);
+    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::PaperEndLineFailed)}));
+    ExpectReceived(printer, kSignalCheck);
     ExpectIdle(*page);
 }
