@@ -84,11 +84,12 @@ void CModelPage::SendTsplPictureTest()
 {
     const QString path = QStringLiteral(R"(C:\Temp\TestH6x.bmp)");
     const QString name = QStringLiteral("TestH6x.bmp");
+    // As a browse would leave it; a file the panel's check refuses is still the label's picture.
     m_strBitmapPath = path;
     ShowBitmapPreview(m_strBitmapPath, CheckBitmapForDownload(m_strBitmapPath, false));
-    OnBitmapBrowsed(m_strBitmapPath);
+    OnBitmapBrowsed(path);
 
-    m_port.SendTsplDownload(0, m_strBitmapPath, name, &m_port.m_reply);
+    m_port.SendTsplDownload(0, path, name, &m_port.m_reply);
     m_port.SendTsplCls();
     // The CR LF inside the quotes is what the printer has always been sent.
     const QString glyphs = QString(33, QChar(u'思')) + QStringLiteral("\r\n");
