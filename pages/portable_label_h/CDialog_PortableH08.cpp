@@ -286,21 +286,12 @@ CModelPage::InputCheck CDialog_PortableH08::ValidateSettingInputs(const PageStat
 
 void CDialog_PortableH08::AppendHead(const PageState& s, SettingBatch& b) const
 {
-    b.Raw({0x1B, 0x09});
-    AppendSerialItem(s, b); // COM only
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, m_modelType);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, m_modelType);
+    frame::AppendHead(s, b, m_modelType);
 }
 
 void CDialog_PortableH08::AppendTail(const PageState& s, SettingBatch& b) const
 {
-    if (const int v = s.index(1029); v > 0)
-        b.AddSettingCutterMechanism(v - 1, 0);
-    AppendBluetooth(s, b, m_modelType, Ids());
-    hseries::AppendBtModule(s, b);
-    hseries::AppendMakerModelDate(s, b);
+    hseries::AppendCutterToMakerModelDate(s, b, m_modelType, Ids());
     hseries::AppendStartPosition(s, b);
     // The cut offset 1057/1058 stays hidden on "不设置": never sent.
     hseries::AppendLabelGeometry(s, b);
@@ -323,19 +314,7 @@ bool CDialog_PortableH08::BuildSettings(const PageState& s, SettingBatch& b, QSt
         {1019, &SettingBatch::AddSettingBlackMark},
         {1020, &SettingBatch::AddSettingBlackMarkSensitivity},
     });
-    if (const int mode = s.index(hseries::kPrintMode); mode > 0) {
-        b.AddSettingPaperTypesMarked(mode, s.index(kReceiptPaper), s.index(kLabelPaper), s.index(kThirdPaper));
-        b.AddSettingPrintMode(mode - 1);
-    }
-    AppendIndexItems(s, b, {
-        {1021, &SettingBatch::AddSettingPaperNearEnd},
-        {1022, &SettingBatch::AddSettingPaperNearEndSensitivity},
-        {1023, &SettingBatch::AddSettingReceiptDetect},
-        {1024, &SettingBatch::AddSettingTakePaperSensitivity},
-        {1036, &SettingBatch::AddSettingPrintDirection},
-        {1037, &SettingBatch::AddSettingPrintSpeed},
-        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
-    });
+    hseries::AppendPrintModeToReprint(s, b);
     AppendTail(s, b);
     return b.ok();
 }

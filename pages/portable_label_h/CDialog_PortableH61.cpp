@@ -304,16 +304,7 @@ void CDialog_PortableH61::OnPageCommand(int id)
 void CDialog_PortableH61::DoDataExchange(bool save)
 {
     CModelPage::DoDataExchange(save);
-    const std::pair<int, QString*> edits[] = {
-        {1292, &m_strDownloadName}, {2149, &m_strPrintName}, {2150, &m_strDeleteName}};
-    for (const auto& [id, member] : edits) {
-        if (QLineEdit* edit = EditCtrl(id)) {
-            if (save)
-                *member = edit->text();
-            else
-                edit->setText(*member);
-        }
-    }
+    hseries::ExchangeFileNames(*this, save, m_strDownloadName, m_strPrintName, m_strDeleteName);
 }
 
 // --- The instruction sets ---
@@ -470,14 +461,8 @@ bool CDialog_PortableH61::BuildSettings(const PageState& s, SettingBatch& b, QSt
         {1016, &SettingBatch::AddSettingCrCommand},
         {1064, &SettingBatch::AddSettingBlackMarkPosition},
         {1020, &SettingBatch::AddSettingBlackMarkSensitivity},
-        {1021, &SettingBatch::AddSettingPaperNearEnd},
-        {1022, &SettingBatch::AddSettingPaperNearEndSensitivity},
-        {1023, &SettingBatch::AddSettingReceiptDetect},
-        {1024, &SettingBatch::AddSettingTakePaperSensitivity},
-        {1036, &SettingBatch::AddSettingPrintDirection},
-        {1037, &SettingBatch::AddSettingPrintSpeed},
-        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
     });
+    hseries::AppendSensorsToReprint(s, b);
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     hseries::AppendBtModule(s, b);

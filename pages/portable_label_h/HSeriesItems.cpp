@@ -2,9 +2,12 @@
 
 #include "comm/CommonUtils.h"
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/PageState.h"
 #include "pages/frame/SharedSettings.h"
+
+#include <QLineEdit>
 
 #include <algorithm>
 #include <iterator>
@@ -227,6 +230,37 @@ void AppendBtModule(const PageState& s, SettingBatch& b)
             b.AddSettingBtModule(kBtModuleNumbers[i]);
 }
 
+void AppendPrintModeToReprint(const PageState& s, SettingBatch& b)
+{
+    if (const int mode = s.index(kPrintMode); mode > 0) {
+        b.AddSettingPaperTypesMarked(mode, s.index(kReceiptPaper), s.index(kLabelPaper), s.index(kThirdPaper));
+        b.AddSettingPrintMode(mode - 1);
+    }
+    AppendSensorsToReprint(s, b);
+}
+
+void AppendSensorsToReprint(const PageState& s, SettingBatch& b)
+{
+    AppendIndexItems(s, b, {
+        {1021, &SettingBatch::AddSettingPaperNearEnd},
+        {1022, &SettingBatch::AddSettingPaperNearEndSensitivity},
+        {1023, &SettingBatch::AddSettingReceiptDetect},
+        {1024, &SettingBatch::AddSettingTakePaperSensitivity},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1037, &SettingBatch::AddSettingPrintSpeed},
+        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
+    });
+}
+
+void AppendCutterToMakerModelDate(const PageState& s, SettingBatch& b, int modelType, const FrameIds& ids)
+{
+    if (const int v = s.index(1029); v > 0)
+        b.AddSettingCutterMechanism(v - 1, 0);
+    AppendBluetooth(s, b, modelType, ids);
+    AppendBtModule(s, b);
+    AppendMakerModelDate(s, b);
+}
+
 void AppendMakerModelDate(const PageState& s, SettingBatch& b)
 {
     if (s.index(1043) > 0)
@@ -283,6 +317,19 @@ void AppendPrinterItems(const PageState& s, SettingBatch& b)
         b.AddSettingGapSearchAtPowerOn(v - 1);
     if (const int v = s.index(kVoice); v > 0)
         b.AddSettingVoice(v - 1);
+}
+
+void ExchangeFileNames(CModelPage& page, bool save, QString& download, QString& print, QString& remove)
+{
+    const std::pair<int, QString*> edits[] = {{1292, &download}, {2149, &print}, {2150, &remove}};
+    for (const auto& [id, member] : edits) {
+        if (QLineEdit* edit = page.EditCtrl(id)) {
+            if (save)
+                *member = edit->text();
+            else
+                edit->setText(*member);
+        }
+    }
 }
 
 bool SendTsplTestLabel(CommonUtils& port, const TsplTestLabel& label)

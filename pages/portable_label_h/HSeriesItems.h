@@ -145,6 +145,15 @@ frame::FrameIds Ids(const frame::AutomationPanelOptions& panel);
 CModelPage::InputCheck CheckTexts(const PageState& s, const frame::FrameIds& ids);
 // The Bluetooth module by its item text: "FSC816" 1B 3E 05, "I482E" 1B 3E 06, "无" 1B 3E 00.
 void AppendBtModule(const PageState& s, SettingBatch& batch);
+// The print mode 1216 with the paper of each mode (1B 4B, the chosen mode's marked, then 1B 3F;
+// both only while a mode is chosen), the sensors 1021-1024, print direction 1036, speed 1037 and
+// reprint after paper out 1214: the run of the H08 and H55 pages.
+void AppendPrintModeToReprint(const PageState& s, SettingBatch& batch);
+// The same without the print mode: the sensors 1021-1024, 1036, 1037 and 1214 (H61 too).
+void AppendSensorsToReprint(const PageState& s, SettingBatch& batch);
+// The cutter 1029 (1B 19), the Bluetooth items of `ids`, the module 1063, manufacturer, model and
+// factory date: the run of the H08 and H55 pages after it.
+void AppendCutterToMakerModelDate(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
 // Manufacturer 1027, model 1028 and factory date 1275, each while its switch is on.
 void AppendMakerModelDate(const PageState& s, SettingBatch& batch);
 // Start position 1053 (its low byte), each while its switch is on.
@@ -158,6 +167,10 @@ void AppendGivenLabelGeometry(const PageState& s, SettingBatch& batch);
 // The H6x printer items of PrinterItemRows in their order: 1B 6B, 1B 20, 1B 1E (the second speed
 // item), 1B 71, 1B 70, 1B 6F.
 void AppendPrinterItems(const PageState& s, SettingBatch& batch);
+
+// The texts of the bitmap panel's file edits 1292, 2149 and 2150 into the members (`save`) or the
+// members into the edits.
+void ExchangeFileNames(CModelPage& page, bool save, QString& download, QString& print, QString& remove);
 
 // --- The TSPL test label ---
 // One label as a print test sends it, each piece one write without a reply: the SIZE line (none
