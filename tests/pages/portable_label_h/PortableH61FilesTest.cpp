@@ -31,14 +31,7 @@ const QByteArray kExit = QByteArray::fromHex("1B15");
 
 class PortableH61FilesTimed : public HPageTimed<H61> {
 protected:
-    QString WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = files.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) { return pagetest::WriteFile(files, name, bytes); }
     // A small two-colour bitmap the panel accepts; its path.
     QString WriteBmp(const QString& name)
     {
