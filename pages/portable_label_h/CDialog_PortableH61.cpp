@@ -158,7 +158,8 @@ PageTable H61Table()
                      Edit(Page::kSerialNumber).With(Digits).Named("打印机序列号:"),
                      Button(1231, "设置序列号").With(Hidden)});
     label.push_back({Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::Page)});
-    label.push_back({Button(Page::kSetClock, "RTC设定", On::Page), Button(Page::kIgnoreAutoSpl, "忽略auto.spl", On::Page)});
+    label.push_back(
+        {Button(Page::kSetClock, "RTC设定", On::Page), Button(Page::kIgnoreAutoSpl, "忽略auto.spl", On::Page)});
 
     // The port panel: the combo and the command language; the rest stays hidden.
     GroupRow port = PortTypeGroup(0);
@@ -187,7 +188,8 @@ PageTable H61Table()
                         {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
                          Button(1033, "打印", On::PrintNvBitmap)},
                         {Edit(1292), Check(1291, "是否直接下载到FLASH")},
-                        {Edit(2149), Button(Page::kMoveFiles, "移动", On::Page), Button(Page::kListFiles, "FILES", On::Page)},
+                        {Edit(2149), Button(Page::kMoveFiles, "移动", On::Page),
+                         Button(Page::kListFiles, "FILES", On::Page)},
                         {Edit(2150), Button(Page::kDeleteTsplFile, "删除", On::Page), Check(1290, "是否删除FLASH中的文件")},
                     },
                     {}};
@@ -231,7 +233,8 @@ PageTable H61Table()
                         "存储容量",
                         nullptr,
                         0,
-                        {{Edit(Page::kTotalCapacity, "总容量:").With(Disabled), Edit(Page::kFreeCapacity, "剩余容量:").With(Disabled)},
+                        {{Edit(Page::kTotalCapacity, "总容量:").With(Disabled),
+                          Edit(Page::kFreeCapacity, "剩余容量:").With(Disabled)},
                          {Combo(Page::kCapacityMedium, nullptr, Items(kMedia)).Named("存储介质:"),
                           Button(Page::kQueryCapacity, "查询", On::Page)}},
                         {}},
@@ -239,7 +242,8 @@ PageTable H61Table()
                         "查询和删除文件",
                         nullptr,
                         0,
-                        {{Edit(Page::kQueryName, "文件名:"), Combo(Page::kQueryMedium, nullptr, Items(kMedia)).Named("存储介质:")},
+                        {{Edit(Page::kQueryName, "文件名:"),
+                          Combo(Page::kQueryMedium, nullptr, Items(kMedia)).Named("存储介质:")},
                          {Edit(Page::kQueryAnswer).With(Disabled), Button(Page::kQueryFile, "查询", On::Page),
                           Button(Page::kDeleteStoreFile, "删除", On::Page)}},
                         {}},

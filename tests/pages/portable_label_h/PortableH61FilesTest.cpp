@@ -58,7 +58,9 @@ protected:
     {
         BoxRecorder boxes;
         Outcome out;
-        boxes.onBox = [&](const BoxRecorder::Box&) { out.portOpen.push_back(page->m_port.m_portType.load() != PORT_NONE); };
+        boxes.onBox = [&](const BoxRecorder::Box&) {
+            out.portOpen.push_back(page->m_port.m_portType.load() != PORT_NONE);
+        };
         Click(*page, button);
         out.texts = boxes.Texts();
         return out;
