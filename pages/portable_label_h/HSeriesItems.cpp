@@ -102,8 +102,8 @@ GroupRow FileBitmapGroup(int place)
                 {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
                  Button(1033, "打印", On::PrintNvBitmap)},
                 {Edit(1292), Check(1291, "是否直接下载到FLASH")},
-                {Edit(2149), Button(1204, "移动").With(NotBuilt), Button(2123, "FILES").With(NotBuilt)},
-                {Edit(2150), Button(2116, "删除").With(NotBuilt), Check(1290, "是否删除FLASH中的文件")},
+                {Edit(2149), Button(kMoveFiles, "移动", On::Page), Button(kListFiles, "FILES", On::Page)},
+                {Edit(2150), Button(kDeleteFile, "删除", On::Page), Check(1290, "是否删除FLASH中的文件")},
             },
             {}};
 }

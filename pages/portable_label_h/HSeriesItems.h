@@ -73,6 +73,7 @@ inline constexpr int kMarkOffsetSwitch = 1077, kMarkOffset = 1078;
 // label.
 inline constexpr std::array<int, 8> kFileControls{1292, 1291, 2149, 1204, 2123, 2150, 2116, 1290};
 inline constexpr int kSlotLabel = 1293;
+inline constexpr int kMoveFiles = 1204, kListFiles = 2123, kDeleteFile = 2116;
 // The print-test paper width of the receipt kind's test ("100mm", "80mm", "58mm").
 inline constexpr int kPaperWidthTest = 1304;
 
@@ -104,7 +105,8 @@ std::vector<frame::ControlRow> MarkOffsetRow(const char* defText);
 std::vector<std::vector<frame::ControlRow>> PrinterItemRows(int receiptWidthWith, int speedWith);
 // "位图操作" of the pages that keep bitmaps as named files or in slots by their language: the
 // preview, the slot combo 1211 with its label 1293, browse, download and print, and the file
-// controls (kFileControls; their buttons not built here).
+// controls (kFileControls; the page's own handlers of the file buttons kMoveFiles, kListFiles and
+// kDeleteFile, On::Page).
 frame::GroupRow FileBitmapGroup(int place);
 // The receipt test of the H6x pages: five lines of each kind as wide as the paper of 1304, the
 // test logo (not over COM), the numbered pages with cut, tail mark and drawer pulse.
