@@ -8,6 +8,7 @@
 #include "pages/frame/LabelFiles.h"
 #include "pages/frame/SharedSettings.h"
 #include "pages/portable_label_h/CDialog_PortableH08.h"
+#include "platform/RunStop.h"
 #include "res/StringIds.h"
 
 #include <utility>
@@ -200,6 +201,15 @@ void CDialog_PortableH55::OnPageCommand(int id)
     case kChargingTest:
         OnChargingCircuitTest();
         break;
+    case hseries::kMoveFiles:
+        OnMoveFiles();
+        break;
+    case hseries::kListFiles:
+        OnListFiles();
+        break;
+    case hseries::kDeleteFile:
+        OnDeleteFile();
+        break;
     default:
         CModelPage::OnPageCommand(id);
         break;
@@ -246,6 +256,70 @@ void CDialog_PortableH55::ShowFileControls(int show)
 void CDialog_PortableH55::OnSelchangePrintMode()
 {
     hseries::EnablePaperByPrintMode(*this);
+}
+
+// --- The bitmap panel ---
+
+void CDialog_PortableH55::OnBitmapBrowsed(const QString& path)
+{
+    m_strDownloadName = BitmapDownloadName(path);
+    SetWindowText(kDownloadNameEdit, m_strDownloadName);
+}
+
+void CDialog_PortableH55::OnDownloadBitmap()
+{
+    if (!IsLabelKind()) {
+        CModelPage::OnDownloadBitmap();
+        return;
+    }
+    // The name the edit shows now; the request read whole before the port opens.
+    m_bAutomationJob = false;
+    if (!CheckBitmapForDownload(m_strBitmapPath, true))
+        return;
+    m_strDownloadName = EditCtrl(kDownloadNameEdit)->text();
+    QByteArray request;
+    if (!PrepareTsplDownload(*this, m_strBitmapPath, request) || !OpenSelectedPort())
+        return;
+    m_downloadRequest = std::move(request);
+    StartWorker(0);
+}
+
+void CDialog_PortableH55::SettingsWorker()
+{
+    if (m_nJobKind != 0 || m_downloadRequest.isEmpty()) {
+        CModelPage::SettingsWorker();
+        return;
+    }
+    const platform::ScopedRunStop stopWith(WorkerStop());
+    BeginWorkerJob(Table().waitBoxProgress);
+    m_strMessage = SendTsplDownload(m_port, m_downloadRequest);
+    m_downloadRequest.clear();
+    EndWorkerJob();
+}
+
+void CDialog_PortableH55::OnPrintNvBitmap()
+{
+    if (IsLabelKind()) {
+        PrintStoredTsplBitmap(*this, EmptyPrintName::Nothing); // takes the edits itself
+        return;
+    }
+    UpdateData(true);
+    CModelPage::OnPrintNvBitmap();
+}
+
+void CDialog_PortableH55::OnMoveFiles()
+{
+    MoveTsplFiles(*this);
+}
+
+void CDialog_PortableH55::OnListFiles()
+{
+    ListTsplFiles(*this);
+}
+
+void CDialog_PortableH55::OnDeleteFile()
+{
+    DeleteTsplFile(*this);
 }
 
 // --- Checks and the batch ---
@@ -301,9 +375,12 @@ void CDialog_PortableH55::OnPrintTest()
     m_strMessage.clear();
     if (IndexOf(kTestLabel) == 0) {
         SendTsplPictureTest();
-        // The file keeps its printer-side name for the panel's next download and print.
+        // The file keeps its printer-side name for the panel's next download and print, which
+        // read their edits when clicked.
         m_strDownloadName = QString::fromLatin1(kTestPictureName);
         m_strPrintName = m_strDownloadName;
+        SetWindowText(kDownloadNameEdit, m_strDownloadName);
+        SetWindowText(kPrintNameEdit, m_strPrintName);
     } else {
         m_port.SendData(TsplSample40x30(), REPLY_WRITE_ONLY, 0, &m_port.m_reply, 0, 0, 0);
     }

@@ -44,6 +44,20 @@ public:
     void OnSelchangePrintMode();
     // The eight file controls shown or hidden; either way 1049 and 1077 are disabled.
     void ShowFileControls(int show);
+    // The frame's browse, then the download name from the chosen file into edit 1292.
+    void OnBitmapBrowsed(const QString& path) override;
+    // "标签": the bitmap as a named file under the name edit 1292 shows, to FLASH with 1291 ticked
+    // (the request read whole before the port opens); "票据": the frame's slot download.
+    void OnDownloadBitmap() override;
+    // Job kind 0 of "标签": the prepared DOWNLOAD request in one write; otherwise the frame's.
+    void SettingsWorker() override;
+    // "标签": the stored bitmap of edit 2149 printed (an empty name does nothing); "票据": FS p of
+    // the slot.
+    void OnPrintNvBitmap() override;
+    // Buttons 1204 "移动", 2123 "FILES" and 2116 "删除" of the named files.
+    void OnMoveFiles();
+    void OnListFiles();
+    void OnDeleteFile();
     // Button 1205: initialise, then GS ( A with m = 2; string 282 or 283; the port closed.
     void OnChargingCircuitTest();
     // Button 1208. "票据": the width test by 1304 and the test pages. "标签" (the count given but
@@ -67,4 +81,6 @@ protected:
 private:
     // The slot combo for "票据", the file controls for "标签".
     void ShowBitmapMode();
+    // The named-file download the worker sends (empty: the worker runs the frame's job).
+    QByteArray m_downloadRequest;
 };

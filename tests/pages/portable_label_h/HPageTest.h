@@ -6,11 +6,14 @@
 
 #include "pages/portable_label_h/HSeriesItems.h"
 #include "platform/Gbk.h"
+#include "tests/parsers/BmpBytes.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -51,6 +54,26 @@ inline QByteArray TsplLabelBytes(const hseries::TsplTestLabel& label, const QByt
     if (label.closing)
         bytes += label.closing;
     return bytes;
+}
+
+// A 64 x 8 two-colour bitmap the bitmap panel accepts, written as `name` into `dir`; its path.
+inline QString WriteSmallBmp(const QTemporaryDir& dir, const QString& name)
+{
+    testbmp::Shape shape;
+    shape.width = 64;
+    shape.height = 8;
+    shape.pixel = [](int r, int i) { return static_cast<uint8_t>(r * 5 + i); };
+    const QString path = dir.filePath(name);
+    testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(shape));
+    return path;
+}
+
+// The bytes of the file at `path`.
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
 }
 
 // Scaled time: a suite using it ends in "Timed".

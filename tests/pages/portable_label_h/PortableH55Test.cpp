@@ -11,6 +11,9 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <functional>
 
 using namespace pagetest;
 using frame::On;
@@ -26,7 +29,11 @@ class PortableH55Page : public HPage<H55> {
 protected:
     static bool Shown(const H55& page, int id) { return page.GetDlgItem(id)->isVisibleTo(&page); }
 };
-class PortableH55Timed : public HPageTimed<H55> {};
+class PortableH55Timed : public HPageTimed<H55> {
+protected:
+    QString WriteBmp(const QString& name) { return WriteSmallBmp(files, name); }
+    QTemporaryDir files;
+};
 
 void ChooseReceiptKind(CModelPage& page)
 {
@@ -337,6 +344,8 @@ TEST_F(PortableH55Timed, PictureLabelTestDownloadsTheTestFileAndKeepsItsNameForT
     EXPECT_EQ(page->m_strBitmapPath, R"(C:\Temp\TestH6x.bmp)");
     EXPECT_EQ(page->m_strDownloadName, "TestH6x.bmp");
     EXPECT_EQ(page->m_strPrintName, "TestH6x.bmp");
+    EXPECT_EQ(page->EditCtrl(1292)->text(), "TestH6x.bmp");
+    EXPECT_EQ(page->EditCtrl(2149)->text(), "TestH6x.bmp");
 
     // Without the file: no download request, the rest as before.
     QFile::remove(logoPath);
@@ -355,4 +364,133 @@ TEST_F(PortableH55Timed, PictureLabelTestDownloadsTheTestFileAndKeepsItsNameForT
         EXPECT_EQ(boxes.Texts().last(), "次数不能为空！");
         EXPECT_EQ(page->m_port.SessionId(), session) << kind;
     }
+}
+
+// --- The bitmap panel ---
+
+TEST_F(PortableH55Page, BrowsingDerivesTheDownloadNameWhateverTheCheckSays)
+{
+    const auto page = Make();
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {R"(D:\pics\CompanyLogo.bmp)", "Company.BMP"}, {R"(D:\a.b.bmp)", "a.BMP"}, {R"(D:\x.bmp)", "x.BMP"},
+        {"/nowhere/pics/CompanyLogo.bmp", "Company.BMP"}, {"/nowhere/a.b.bmp", "a.BMP"}, {"/nowhere/x.bmp", "x.BMP"},
+    };
+    for (const auto& c : cases) {
+        BoxRecorder boxes; // none of them is a readable bitmap
+        FileChooser chooser({QString::fromUtf8(c.path)});
+        Click(*page, 1031);
+        EXPECT_EQ(page->EditCtrl(1292)->text(), c.name) << c.path;
+        EXPECT_EQ(page->m_strDownloadName, c.name) << c.path;
+    }
+}
+
+TEST_F(PortableH55Timed, LabelKindDownloadsANamedFileUnderTheNameTheEditShows)
+{
+    Make(kHUsb);
+    const QString path = WriteBmp("CompanyLogo.bmp");
+    const QByteArray bmp = FileBytes(path);
+    {
+        BoxRecorder boxes;
+        FileChooser chooser({path});
+        Click(*page, 1031);
+    }
+    ASSERT_EQ(page->EditCtrl(1292)->text(), "Company.BMP");
+    for (bool flash : {true, false}) {
+        SCOPED_TRACE(flash);
+        usb.ClearRecords();
+        Type(*page, 1292, "LOGO.BMP");
+        page->SetCheck(1291, flash);
+        BoxRecorder boxes;
+        Click(*page, 1032);
+        EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::BitmapDownloadSuccess)}));
+        ExpectReceived(usb, QByteArray(flash ? "DOWNLOAD F,\"LOGO.BMP\"," : "DOWNLOAD \"LOGO.BMP\",") +
+                                QByteArray::number(bmp.size()) + "," + bmp);
+        ExpectIdle(*page);
+    }
+    // Twelve bytes: the message, nothing opened, no result box.
+    usb.ClearRecords();
+    Type(*page, 1292, "ABCDEFGH.BMP");
+    BoxRecorder boxes;
+    const quint64 session = page->m_port.SessionId();
+    Click(*page, 1032);
+    EXPECT_EQ(boxes.Texts(), QStringList({"位图名称加后缀不能大于11个字符"}));
+    EXPECT_EQ(page->m_port.SessionId(), session);
+    EXPECT_FALSE(usb.WaitForReceived(1, 200));
+    ExpectIdle(*page);
+}
+
+TEST_F(PortableH55Timed, LabelKindFileButtonsAndStoredPrintSendTheirRequests)
+{
+    Make(kHUsb);
+    const struct {
+        const char* what;
+        std::function<void(H55&)> setup;
+        int button;
+        QByteArray sent;
+        QStringList boxes;
+    } cases[] = {
+        {"print LOGO.BMP", [](H55& p) { Type(p, 2149, "LOGO.BMP"); }, 1033,
+         "CLS\r\n" + QByteArray("PUTBMP 0,200,\"LOGO.BMP\"\r\n\0", 26) + "PRINT 1,1\r\n", {}},
+        {"move", [](H55&) {}, 1204, QByteArray::fromHex("4D4F56450D0A"), {"移动完成"}},
+        {"list", [](H55&) {}, 2123, QByteArray::fromHex("46494C45530D0A"), {}},
+        {"delete A.BMP from FLASH",
+         [](H55& p) {
+             Type(p, 2150, "A.BMP");
+             p.SetCheck(1290, true);
+         },
+         2116, "KILL F,\"A.BMP\"\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        usb.ClearRecords();
+        c.setup(*page);
+        BoxRecorder boxes;
+        Click(*page, c.button);
+        ExpectReceived(usb, c.sent);
+        EXPECT_EQ(boxes.Texts(), c.boxes);
+        ExpectIdle(*page);
+    }
+    EXPECT_EQ(page->m_strPrintName, "LOGO.BMP");
+    EXPECT_EQ(page->m_strDeleteName, "A.BMP");
+
+    // An empty print name: nothing shown, no port opened, nothing written.
+    usb.ClearRecords();
+    page->SetWindowText(2149, "");
+    BoxRecorder boxes;
+    const quint64 session = page->m_port.SessionId();
+    Click(*page, 1033);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(page->m_port.SessionId(), session);
+    EXPECT_FALSE(usb.WaitForReceived(1, 200));
+    ExpectIdle(*page);
+}
+
+TEST_F(PortableH55Timed, ReceiptKindPrintsAndDownloadsNumberedSlots)
+{
+    Make(kHUsb);
+    ChooseReceiptKind(*page);
+    ChooseText(*page, 1211, "第三张");
+    Click(*page, 1033);
+    ExpectReceived(usb, QByteArray::fromHex("1C5002"));
+    ExpectIdle(*page);
+
+    // The slot download is the frame's NV bitmap batch.
+    usb.ClearRecords();
+    const QString path = WriteBmp("slot.bmp");
+    {
+        BoxRecorder boxes;
+        FileChooser chooser({path});
+        Click(*page, 1031);
+    }
+    QByteArray batch;
+    QString why;
+    ASSERT_TRUE(page->BuildBitmapDownload(path, 2, batch, why));
+    BoxRecorder boxes;
+    Click(*page, 1032);
+    EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(sid::BitmapDownloadSuccess)}));
+    ExpectReceived(usb, batch);
+    ExpectIdle(*page);
 }

@@ -32,23 +32,7 @@ const QByteArray kExit = QByteArray::fromHex("1B15");
 class PortableH61FilesTimed : public HPageTimed<H61> {
 protected:
     QString WriteFile(const QString& name, const QByteArray& bytes) { return pagetest::WriteFile(files, name, bytes); }
-    // A small two-colour bitmap the panel accepts; its path.
-    QString WriteBmp(const QString& name)
-    {
-        testbmp::Shape shape;
-        shape.width = 64;
-        shape.height = 8;
-        shape.pixel = [](int r, int i) { return static_cast<uint8_t>(r * 5 + i); };
-        const QString path = files.filePath(name);
-        testbmp::Write(QFile::encodeName(path).toStdString(), testbmp::Make(shape));
-        return path;
-    }
-    QByteArray FileBytes(const QString& path)
-    {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
+    QString WriteBmp(const QString& name) { return WriteSmallBmp(files, name); }
     // The whole click, its boxes recorded with whether the port was open while each was up.
     struct Outcome {
         QStringList texts;
