@@ -275,6 +275,15 @@ TEST_F(PortableH55Timed, ChargingTestSendsItsNineBytesReportsTheAnswerAndClosesT
     Make(kHUsb);
     ExpectReplyReported(*page, usb, 1205, "1B 40 1D 28 41 02 00 00 02", "测试充电电路成功！", "测试充电电路失败！");
 
+    // The texts exist in Chinese only: an English UI shows them in Chinese.
+    {
+        const Locale english(false, 1033);
+        BoxRecorder boxes;
+        Click(*page, 1205);
+        EXPECT_EQ(boxes.Texts(), QStringList({"测试充电电路成功！"}));
+        ExpectIdle(*page);
+    }
+
     // A write that never goes out is a failure, the port closed all the same.
     Make(kHCom);
     com.SetStalled(true);
