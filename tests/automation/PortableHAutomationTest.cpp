@@ -406,6 +406,10 @@ TEST_F(PortableHAutomationTimed, H26DownloadsTheBitmapOnlyWhileTheBoxIsTicked)
             EXPECT_TRUE(InOrder(SleepRecord::Sleeps(), {500, 2000})); // after the download, then step 3
         } else {
             EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
+            // The send's failure text, listed and logged.
+            const QString failure = lines.value(lines.indexOf(verdict) - 1);
+            EXPECT_NE(failure, kStartDownload);
+            EXPECT_TRUE(log.Entries().contains(failure)) << failure.toStdString();
             EXPECT_FALSE(lines.contains(QStringLiteral("位图下载成功！")));
             EXPECT_FALSE(lines.contains(QStringLiteral("开始自动化项......")));
         }
