@@ -20,6 +20,7 @@
 #include "pages/portable_label_h/CDialog_PortableH26.h"
 #include "pages/portable_label_h/CDialog_PortableH34.h"
 #include "pages/portable_label_h/CDialog_PortableH45.h"
+#include "pages/portable_label_h/CDialog_PortableH55.h"
 #include "pages/portable_label_h/CDialog_PortableH61.h"
 #include "pages/portable_label_h/CDialog_PortableK44.h"
 #include "pages/portable_label_k/CDialog_PortableF66.h"
@@ -102,7 +103,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PortableK49", 292, MakePage<CDialog_PortableK49>},
         {"CDialog_PortableH13BT", 271, MakePage<CDialog_PortableH13BT>},
         {"CDialog_PortableH13W", 272, MakePage<CDialog_PortableH13W>},
-        {"CDialog_PortableH55", 258, nullptr},
+        {"CDialog_PortableH55", 258, MakePage<CDialog_PortableH55>},
         {"CDialog_PortableH61", 283, MakePage<CDialog_PortableH61>},
         {"CDialog_TestSet", 206, MakePage<CDialog_TestSet>},
         {"CDialog_WiFi", 198, MakePage<CDialog_WiFi>},

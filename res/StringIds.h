@@ -135,6 +135,10 @@ constexpr int FontUpgradeFailed = 286;  // as a send's failure text: 1 s write t
 constexpr int FontUpgradeSuccess = 287; // as a send's failure text: 100 s write time-out
 constexpr int FileOpenFailed = 288;
 
+// The charging-circuit test of the H55 page (Chinese only).
+constexpr int ChargingTestSucceeded = 282;
+constexpr int ChargingTestFailed = 283;
+
 // The factory reset of the H34 page (Chinese only).
 constexpr int RestoreFactorySucceeded = 284;
 constexpr int RestoreFactoryFailed = 285;

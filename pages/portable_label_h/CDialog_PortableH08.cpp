@@ -14,11 +14,6 @@ using Page = CDialog_PortableH08;
 
 namespace {
 
-constexpr const char* kPaperSensitivities[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                               "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
-                                               "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33"};
-constexpr const char* kPapers[] = {"不设置", "普通纸", "黑标纸", "标签纸"};
-constexpr const char* kOffOn[] = {"不设置", "关", "开"};
 // The print mode's items: nothing, the receipt mode, the label mode.
 constexpr int kReceiptMode = 1, kLabelMode = 2;
 
@@ -56,14 +51,14 @@ ControlRow CDialog_PortableH08::SharedRow(int id)
     case 1214:
         return Setting(1214, "缺纸重打:", {kNotSet, "禁止", "允许"}, 1, 0);
     case 1029:
-        return Setting(1029, "切刀使能:", Items(kOffOn), 2, 0);
+        return Setting(1029, "切刀使能:", WithNotSet(kNotSet, hseries::kOffOn), 2, 0);
     // Given a default, never sent.
     case 1014:
         return PosSetting(1014).Defaults(0, 0);
     case 1017:
         return Setting(1017, "打印宽度:", widths, 1, 0);
     case 1025:
-        return Setting(1025, "卡纸检测:", Items(kOffOn), 1, 0);
+        return Setting(1025, "卡纸检测:", WithNotSet(kNotSet, hseries::kOffOn), 1, 0);
     // Neither a default nor an item.
     case 1026:
         return Combo(1026, "打印宽度:", widths);
@@ -150,7 +145,7 @@ CDialog_PortableH08::Variant H08Variant()
             {
                 {row(1010)},
                 {row(1011)},
-                {Setting(1012, "纸灵敏度:", WithNotSet(kNotSet, kPaperSensitivities), kLabelSensitivity, 0)},
+                {Setting(1012, "纸灵敏度:", WithNotSet(kNotSet, hseries::kSensitivities), kLabelSensitivity, 0)},
                 {row(1013)},
                 {Setting(Page::kLabelWidth, "标签横向宽度:",
                          {kNotSet, "448点(56mm)", "320点(40mm)", "240点(30mm)", "200点(25mm)"}, 1, 0)},
@@ -162,13 +157,13 @@ CDialog_PortableH08::Variant H08Variant()
                 // The paper of each print mode, enabled while its mode is chosen.
                 {Setting(hseries::kPrintMode, "打印模式:", {kNotSet, "票据模式(ESCPOS)", "标签模式(TSPL)"},
                          kLabelMode, 0, On::Page)},
-                {Setting(Page::kReceiptPaper, "票据模式:", Items(kPapers), 1, 0)},
-                {Setting(Page::kLabelPaper, "标签模式:", Items(kPapers), kLabelPaperLabel, 0)},
-                {Setting(Page::kThirdPaper, "30mm:", Items(kPapers), 1, 0).With(Hidden | Disabled)},
+                {Setting(Page::kReceiptPaper, "票据模式:", WithNotSet(kNotSet, hseries::kPaperTypes), 1, 0)},
+                {Setting(Page::kLabelPaper, "标签模式:", WithNotSet(kNotSet, hseries::kPaperTypes), kLabelPaperLabel, 0)},
+                {Setting(Page::kThirdPaper, "30mm:", WithNotSet(kNotSet, hseries::kPaperTypes), 1, 0).With(Hidden | Disabled)},
                 // The receipt kind's sensors (ModelDefaults).
-                {Setting(1021, "纸将尽传感器:", Items(kOffOn), 0, 0)},
+                {Setting(1021, "纸将尽传感器:", WithNotSet(kNotSet, hseries::kOffOn), 0, 0)},
                 {Setting(1022, "纸将尽灵敏度:", lowMidHigh, 0, 0)},
-                {Setting(1023, "取纸传感器:", Items(kOffOn), 0, 0)},
+                {Setting(1023, "取纸传感器:", WithNotSet(kNotSet, hseries::kOffOn), 0, 0)},
                 {Setting(1024, "取纸灵敏度:", lowMidHigh, 0, 0)},
                 {row(1036)},
                 {Setting(1037, "打印速度:", {kNotSet, "150mm/s", "200mm/s", "220mm/s"}, 1, 0).With(Hidden)},
@@ -238,21 +233,13 @@ void CDialog_PortableH08::InitOrDefault(int init)
     if (init == 1)
         SetIndex(hseries::kModelKind, hseries::kReceiptKind);
     CModelPage::InitOrDefault(init);
-    EnablePaperByPrintMode();
-}
-
-void CDialog_PortableH08::EnablePaperByPrintMode()
-{
-    const int mode = IndexOf(hseries::kPrintMode);
-    EnableControl(kReceiptPaper, mode == kReceiptMode);
-    EnableControl(kLabelPaper, mode == kLabelMode);
-    EnableControl(kThirdPaper, false); // a third mode the list has not
+    hseries::EnablePaperByPrintMode(*this);
 }
 
 void CDialog_PortableH08::OnPageCommand(int id)
 {
     if (id == hseries::kPrintMode)
-        EnablePaperByPrintMode(); // the frame marks the change after it
+        hseries::EnablePaperByPrintMode(*this); // the frame marks the change after it
     else
         CModelPage::OnPageCommand(id);
 }
@@ -302,21 +289,12 @@ CModelPage::InputCheck CDialog_PortableH08::ValidateSettingInputs(const PageStat
 
 void CDialog_PortableH08::AppendHead(const PageState& s, SettingBatch& b) const
 {
-    b.Raw({0x1B, 0x09});
-    AppendSerialItem(s, b); // COM only
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, m_modelType);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, m_modelType);
+    frame::AppendHead(s, b, m_modelType);
 }
 
 void CDialog_PortableH08::AppendTail(const PageState& s, SettingBatch& b) const
 {
-    if (const int v = s.index(1029); v > 0)
-        b.AddSettingCutterMechanism(v - 1, 0);
-    AppendBluetooth(s, b, m_modelType, Ids());
-    hseries::AppendBtModule(s, b);
-    hseries::AppendMakerModelDate(s, b);
+    hseries::AppendCutterToMakerModelDate(s, b, m_modelType, Ids());
     hseries::AppendStartPosition(s, b);
     // The cut offset 1057/1058 stays hidden on "不设置": never sent.
     hseries::AppendLabelGeometry(s, b);
@@ -339,19 +317,7 @@ bool CDialog_PortableH08::BuildSettings(const PageState& s, SettingBatch& b, QSt
         {1019, &SettingBatch::AddSettingBlackMark},
         {1020, &SettingBatch::AddSettingBlackMarkSensitivity},
     });
-    if (const int mode = s.index(hseries::kPrintMode); mode > 0) {
-        b.AddSettingPaperTypesMarked(mode, s.index(kReceiptPaper), s.index(kLabelPaper), s.index(kThirdPaper));
-        b.AddSettingPrintMode(mode - 1);
-    }
-    AppendIndexItems(s, b, {
-        {1021, &SettingBatch::AddSettingPaperNearEnd},
-        {1022, &SettingBatch::AddSettingPaperNearEndSensitivity},
-        {1023, &SettingBatch::AddSettingReceiptDetect},
-        {1024, &SettingBatch::AddSettingTakePaperSensitivity},
-        {1036, &SettingBatch::AddSettingPrintDirection},
-        {1037, &SettingBatch::AddSettingPrintSpeed},
-        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
-    });
+    hseries::AppendPrintModeToReprint(s, b);
     AppendTail(s, b);
     return b.ok();
 }

@@ -108,9 +108,5 @@ protected:
     void SendLabelTest();
 
 private:
-    // The paper combos by the print mode 1216: 1059 for the receipt mode, 1060 for the label
-    // mode, 1061 never.
-    void EnablePaperByPrintMode();
-
     const LabelTest& m_labelTest;
 };

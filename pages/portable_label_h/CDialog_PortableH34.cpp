@@ -175,12 +175,7 @@ CModelPage::InputCheck CDialog_PortableH34::ValidateSettingInputs(const PageStat
 
 bool CDialog_PortableH34::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
-    b.Raw({0x1B, 0x09});
-    AppendSerialItem(s, b); // COM only
-    if (const int v = s.index(1010); v > 0)
-        b.AddSettingLanguage(v - 1, 0, m_modelType);
-    if (s.index(1011) > 0)
-        b.AddSettingFont(s.text(1011), 0, m_modelType);
+    AppendHead(s, b, m_modelType); // 1B 09, the serial item (COM only), language and font
     AppendIndexItems(s, b, {{1013, &SettingBatch::AddSettingDensity}});
     if (const int v = s.index(kWorkMode); v > 0)
         b.Raw({0x1B, 0x91, static_cast<uint8_t>(v - 1)}); // 0 general, 1 the tea-shop chain's

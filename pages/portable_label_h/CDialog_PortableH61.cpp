@@ -24,33 +24,9 @@ using Page = CDialog_PortableH61;
 namespace {
 
 constexpr const char* kCommandSets[] = {"ESC/POS指令集", "KXMP指令集", "其他指令集", "CPCL/CPCLU指令集", "TSPL指令集"};
-constexpr const char* kSensitivities[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                          "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
-                                          "23", "24", "25", "26", "27", "28", "29", "30", "31", "32", "33"};
-constexpr const char* kOffOn[] = {"关", "开"};
-constexpr const char* kClosedOpen[] = {"关闭", "开启"};
 constexpr const char* kPrintWidths[] = {"56mm/448dot", "40mm/320dot", "30mm/200dot"};
-constexpr const char* kVolumes[] = {"1级", "2级", "3级", "4级", "5级"};
-constexpr const char* kReceiptWidths[] = {"108mm", "100mm", "72mm", "64mm", "48mm", "40mm"};
-// The number 1B 20 sends for each receipt width.
-constexpr int kReceiptWidthModes[] = {5, 0, 1, 2, 3, 4};
 constexpr const char* kMedia[] = {"FLASH", "RAM"};
 constexpr const char* kFormatModes[] = {"标准格式化", "快速格式化"};
-
-// The receipt sets' print test: five lines of each kind as wide as the paper chosen in 1304, the
-// test logo (not over COM), the numbered pages with cut, tail mark and drawer pulse.
-PrintTestRecipe ReceiptTest()
-{
-    PrintTestRecipe test;
-    test.widthType = PrintTestRecipe::kByWidthCombo;
-    test.widthCombo = Page::kPaperWidthTest;
-    test.lines = 5;
-    test.pages = PrintTestRecipe::TestPages;
-    test.cut = true;
-    test.feed = true;
-    test.drawer = true;
-    return test;
-}
 
 // The short signal-line check of the self-test page.
 PrintTestRecipe SelfTestCheck()
@@ -62,12 +38,6 @@ PrintTestRecipe SelfTestCheck()
 
 // Paper type label and gap detection, with the zero byte that ends the text.
 constexpr char kCalibrationScript[] = "PAPER \"l\", 0\r\nGAPDETECT\r\n";
-
-// The unit beside the detection length: millimetres on this page.
-constexpr int kDetectUnit = 1396;
-
-// The "Dot" statics beside the mark print offset; numbered here as the H pages number theirs.
-constexpr int kMarkOffsetUnit = 1397;
 
 // The automation panel: USB alone for a first run (the network and serial kinds disabled), no
 // parallel kind; Start is the spreadsheet run's.
@@ -108,49 +78,44 @@ PageTable H61Table()
         // The language default follows the system locale (ModelDefaults).
         {Setting(1010, "语言:", WithNotSet(kNotSet, hseries::kLanguages), 0, 0, On::Language)},
         {Setting(1011, "字体:", WithNotSet(kNotSet, hseries::kFonts), 1, 0)},
-        {Setting(1012, "纸灵敏度:", WithNotSet(kNotSet, kSensitivities), 5, 0)},
+        {Setting(1012, "纸灵敏度:", WithNotSet(kNotSet, hseries::kSensitivities), 5, 0)},
         {Setting(1013, "打印浓度:", WithNotSet(kNotSet, hseries::kDensityLevels), 3, 0)},
         {Setting(Page::kCommandSetSetting, "指令集:", WithNotSet(kNotSet, kCommandSets), 5, 0, On::Page)},
         {Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(220)},
         {Setting(1020, "黑标灵敏度:", WithNotSet(kNotSet, kLowMidHigh), 2, 0)},
         {Setting(1036, "打印方向:", {kNotSet, "正向", "反向"}, 1, 0)},
-        {Setting(1061, "纸类型:", {kNotSet, "普通纸", "黑标纸", "标签纸"}, 1, 0)},
-        {Setting(1005, "标记检测:", WithNotSet(kNotSet, kOffOn), 1, 0)},
-        {Setting(1019, "音量大小:", WithNotSet(kNotSet, kVolumes), 3, 0)},
-        {Setting(1264, "票据打印宽度:", WithNotSet(kNotSet, kReceiptWidths), 1, 0)},
-        {Setting(1298, "设置速度:", {kNotSet, "60mm/s", "100mm/s", "127mm/s", "150mm/s"}, 4, 0)},
-        {Setting(1297, "自动标定:", WithNotSet(kNotSet, kClosedOpen), 1, 0)},
-        {Setting(1296, "上电找缝隙使能:", WithNotSet(kNotSet, kClosedOpen), 2, 0)},
-        {Setting(1295, "语音开关:", WithNotSet(kNotSet, kClosedOpen), 1, 0)},
+        {Setting(1061, "纸类型:", WithNotSet(kNotSet, hseries::kPaperTypes), 1, 0)},
+        {Setting(1005, "标记检测:", WithNotSet(kNotSet, hseries::kOffOn), 1, 0)},
+    };
+    for (std::vector<ControlRow>& row : hseries::PrinterItemRows(1, 4)) // "108mm", "150mm/s"
+        printer.push_back(std::move(row));
+    std::vector<std::vector<ControlRow>> hidden{
         {Setting(1016, "回车指令:", {kNotSet, "0D指令无效", "0D指令有效"}, 1, 0).With(Hidden)},
         {Setting(1064, "黑标位置:", {kNotSet, "正面", "反面"}, 0, 0).With(Hidden)},
-        {Setting(1021, "纸将尽传感器:", WithNotSet(kNotSet, kOffOn), 0, 0).With(Hidden)},
+        {Setting(1021, "纸将尽传感器:", WithNotSet(kNotSet, hseries::kOffOn), 0, 0).With(Hidden)},
         {Setting(1022, "纸将尽灵敏度:", WithNotSet(kNotSet, kLowMidHigh), 0, 0).With(Hidden)},
-        {Setting(1023, "取纸传感器:", WithNotSet(kNotSet, kOffOn), 0, 0).With(Hidden)},
+        {Setting(1023, "取纸传感器:", WithNotSet(kNotSet, hseries::kOffOn), 0, 0).With(Hidden)},
         {Setting(1024, "取纸灵敏度:", WithNotSet(kNotSet, kLowMidHigh), 0, 0).With(Hidden)},
         {Setting(1037, "打印速度:", {kNotSet, "150mm/s", "200mm/s", "220mm/s"}, 1, 0).With(Hidden)},
         {Setting(1214, "缺纸重打:", {kNotSet, "禁止", "允许"}, 1, 0).With(Hidden)},
-        {Setting(1029, "切刀使能:", WithNotSet(kNotSet, kOffOn), 2, 0).With(Hidden)},
+        {Setting(1029, "切刀使能:", WithNotSet(kNotSet, hseries::kOffOn), 2, 0).With(Hidden)},
         {Setting(hseries::kBtModule, "蓝牙型号:", WithNotSet(kNotSet, hseries::kBtModules), 0, 0).With(Hidden)},
         // Held and given defaults, never sent; 1026 is not even given a default.
         {Setting(1017, "打印宽度:", WithNotSet(kNotSet, kPrintWidths), 1, 0).With(Hidden)},
         {Setting(1018, "蜂鸣器:", {kNotSet, "禁止", "错误允许"}, 1, 0).With(Hidden)},
-        {Setting(1025, "卡纸检测:", WithNotSet(kNotSet, kOffOn), 1, 0).With(Hidden)},
+        {Setting(1025, "卡纸检测:", WithNotSet(kNotSet, hseries::kOffOn), 1, 0).With(Hidden)},
         {Setting(1062, "标签横向宽度:", {kNotSet, "864点(108mm)", "800点(100mm)", "640点(80mm)", "464点(58mm)"}, 1, 0)
              .With(Hidden)},
         {Combo(1026, "打印宽度:", WithNotSet(kNotSet, kPrintWidths)).With(Hidden)},
     };
+    for (std::vector<ControlRow>& row : hidden)
+        printer.push_back(std::move(row));
 
     // The label settings in dots (the detection length in millimetres) and the mark print offset.
     std::vector<std::vector<ControlRow>> label = hseries::LabelRows(
         {.start = "4", .gap = "24", .width = "800", .height = "1440", .referenceX = "0", .referenceY = "0",
-         .detect = "30"});
-    for (std::vector<ControlRow>& row : label)
-        for (ControlRow& c : row)
-            if (c.id == kDetectUnit)
-                c.label = "mm";
-    label.push_back({Switch(Page::kMarkOffsetSwitch, "标记打印偏移量:", Page::kMarkOffset, 1, 0),
-                     TextSetting(Page::kMarkOffset, Page::kMarkOffsetSwitch, "56"), Static(kMarkOffsetUnit, "Dot")});
+         .detect = "30", .detectUnit = "mm"});
+    label.push_back(hseries::MarkOffsetRow("56"));
     label.push_back({Setting(Page::kSerialSwitch, "打印机序列号:", Items(kSwitchItems), 0, 0),
                      Edit(Page::kSerialNumber).With(Digits).Named("打印机序列号:"),
                      Button(1231, "设置序列号").With(Hidden)});
@@ -171,23 +136,7 @@ PageTable H61Table()
                 c = c.MaxLength(2); // a MAC octet
 
     // The bitmap panel: slots for the receipt sets, named files for TSPL (ShowFileControls).
-    GroupRow bitmap{0,
-                    "位图操作",
-                    nullptr,
-                    0,
-                    {
-                        {Picture(1034)},
-                        {Combo(1211, "存储位置:",
-                               {"第一张", "第二张", "第三张", "第四张", "第五张", "第六张", "第七张", "第八张"},
-                               On::BitmapPos)
-                             .LabelId(Page::kSlotLabel)},
-                        {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
-                         Button(1033, "打印", On::PrintNvBitmap)},
-                        {Edit(1292), Check(1291, "是否直接下载到FLASH")},
-                        {Edit(2149), Button(1204, "移动").With(NotBuilt), Button(2123, "FILES").With(NotBuilt)},
-                        {Edit(2150), Button(2116, "删除").With(NotBuilt), Check(1290, "是否删除FLASH中的文件")},
-                    },
-                    {}};
+    const GroupRow bitmap = hseries::FileBitmapGroup(0);
 
     std::vector<std::vector<ControlRow>> tests{
         {Edit(hseries::kCount, "次数:").With(Digits), Combo(Page::kPaperWidthTest, "纸宽", {"100mm", "80mm", "58mm"})},
@@ -265,7 +214,7 @@ PageTable H61Table()
         .bitmapMaxWidth = 864,
         .pcSerialPreset = {3, 0, 1, 0}, // "9600", "NONE", "8", "NONE"
         .ids = H61Ids(panel),
-        .printTest = ReceiptTest(),
+        .printTest = hseries::WidthComboReceiptTest(),
         .groups = WithAutomationPanel(std::move(groups), panel),
         .enableGroups = {hseries::ReferencePointGroup()},
     };
@@ -355,16 +304,7 @@ void CDialog_PortableH61::OnPageCommand(int id)
 void CDialog_PortableH61::DoDataExchange(bool save)
 {
     CModelPage::DoDataExchange(save);
-    const std::pair<int, QString*> edits[] = {
-        {1292, &m_strDownloadName}, {2149, &m_strPrintName}, {2150, &m_strDeleteName}};
-    for (const auto& [id, member] : edits) {
-        if (QLineEdit* edit = EditCtrl(id)) {
-            if (save)
-                *member = edit->text();
-            else
-                edit->setText(*member);
-        }
-    }
+    hseries::ExchangeFileNames(*this, save, m_strDownloadName, m_strPrintName, m_strDeleteName);
 }
 
 // --- The instruction sets ---
@@ -402,7 +342,7 @@ void CDialog_PortableH61::ShowBitmapMode()
 
 void CDialog_PortableH61::ShowFileControls(bool show)
 {
-    frame::ShowFileControls(*this, kFileControls, show, true);
+    frame::ShowFileControls(*this, hseries::kFileControls, show, true);
 }
 
 // --- Bitmap panel ---
@@ -532,14 +472,8 @@ bool CDialog_PortableH61::BuildSettings(const PageState& s, SettingBatch& b, QSt
         {1016, &SettingBatch::AddSettingCrCommand},
         {1064, &SettingBatch::AddSettingBlackMarkPosition},
         {1020, &SettingBatch::AddSettingBlackMarkSensitivity},
-        {1021, &SettingBatch::AddSettingPaperNearEnd},
-        {1022, &SettingBatch::AddSettingPaperNearEndSensitivity},
-        {1023, &SettingBatch::AddSettingReceiptDetect},
-        {1024, &SettingBatch::AddSettingTakePaperSensitivity},
-        {1036, &SettingBatch::AddSettingPrintDirection},
-        {1037, &SettingBatch::AddSettingPrintSpeed},
-        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
     });
+    hseries::AppendSensorsToReprint(s, b);
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     hseries::AppendBtModule(s, b);
@@ -559,28 +493,8 @@ bool CDialog_PortableH61::BuildSettings(const PageState& s, SettingBatch& b, QSt
     if (const int v = s.index(1005); v > 0)
         b.AddSettingBlackMark(v - 1);
     // A label value goes out only with its text: an empty edit sends no item, whatever its switch.
-    PageState given = s;
-    for (const auto& [switchId, edit] : {std::pair{hseries::kGapSwitch, hseries::kGap},
-                                         std::pair{hseries::kWidthSwitch, hseries::kWidth},
-                                         std::pair{hseries::kHeightSwitch, hseries::kHeight},
-                                         std::pair{hseries::kDetectSwitch, hseries::kDetect},
-                                         std::pair{hseries::kReferenceSwitch, hseries::kReferenceX},
-                                         std::pair{hseries::kReferenceSwitch, hseries::kReferenceY}})
-        if (s.text(edit).isEmpty())
-            given[switchId].index = 0;
-    hseries::AppendLabelGeometry(given, b);
-    if (const int v = s.index(1019); v > 0)
-        b.AddSettingVolume(v);
-    if (const int v = s.index(1264); v > 0 && v <= static_cast<int>(std::size(kReceiptWidthModes)))
-        b.AddSettingPaperWidthMode(kReceiptWidthModes[v - 1]);
-    if (const int v = s.index(1298); v > 0)
-        b.AddSettingPrintSpeed1(v - 1);
-    if (const int v = s.index(1297); v > 0)
-        b.AddSettingAutoCalibrate(v - 1);
-    if (const int v = s.index(1296); v > 0)
-        b.AddSettingGapSearchAtPowerOn(v - 1);
-    if (const int v = s.index(1295); v > 0)
-        b.AddSettingVoice(v - 1);
+    hseries::AppendGivenLabelGeometry(s, b);
+    hseries::AppendPrinterItems(s, b);
     b.Raw({0x1B, 0x15});
     return b.ok();
 }

@@ -24,9 +24,9 @@ public:
     static constexpr int kSetClock = 2128;          // "RTC设定"
     static constexpr int kIgnoreAutoSpl = 2129;     // "忽略auto.spl"
     static constexpr int kSerialSwitch = 1046, kSerialNumber = 1059;
-    static constexpr int kMarkOffsetSwitch = 1077, kMarkOffset = 1078;
-    static constexpr int kSlotLabel = 1293;
-    static constexpr int kPaperWidthTest = 1304;
+    static constexpr int kMarkOffsetSwitch = hseries::kMarkOffsetSwitch, kMarkOffset = hseries::kMarkOffset;
+    static constexpr int kSlotLabel = hseries::kSlotLabel;
+    static constexpr int kPaperWidthTest = hseries::kPaperWidthTest;
     static constexpr int kSelfTestPage = 1210;
     static constexpr int kCalibration = 1212;
     // The label scripts' buttons and their text scripts.
@@ -35,7 +35,7 @@ public:
     static constexpr int kSensors[] = {1021, 1022, 1023, 1024};
     // The file controls of the bitmap panel: download name 1292, "to FLASH" 1291, print name 2149,
     // "移动" 1204, "FILES" 2123, delete name 2150, "删除" 2116, "FLASH" 1290.
-    static constexpr std::array<int, 8> kFileControls{1292, 1291, 2149, 1204, 2123, 2150, 2116, 1290};
+    static constexpr std::array<int, 8> kFileControls = hseries::kFileControls;
     // The file store's medium and format combos ("FLASH", "RAM"; "标准格式化", "快速格式化").
     static constexpr int kDownloadMedium = 1006, kFormatMedium = 1007, kCapacityMedium = 1008, kFormatMode = 1009;
     static constexpr int kQueryMedium = 1041;

@@ -2,12 +2,16 @@
 
 #include "comm/CommonUtils.h"
 #include "comm/SettingBatch.h"
+#include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/PageState.h"
 #include "pages/frame/SharedSettings.h"
 
+#include <QLineEdit>
+
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using namespace frame;
 
@@ -21,6 +25,16 @@ constexpr int kStartUnit = 1391, kGapUnit = 1392, kWidthUnit = 1393, kHeightUnit
 
 // The number 1B 3E sends for each of kBtModules.
 constexpr int kBtModuleNumbers[] = {5, 6, 0};
+
+// The "Dot" beside the mark print offset, numbered as the label values' units are.
+constexpr int kMarkOffsetUnit = 1397;
+
+constexpr const char* kVolumes[] = {"1级", "2级", "3级", "4级", "5级"};
+constexpr const char* kReceiptWidths[] = {"108mm", "100mm", "72mm", "64mm", "48mm", "40mm"};
+// The number 1B 20 sends for each receipt width.
+constexpr int kReceiptWidthModes[] = {5, 0, 1, 2, 3, 4};
+constexpr const char* kSpeeds[] = {"60mm/s", "100mm/s", "127mm/s", "150mm/s"};
+constexpr const char* kClosedOpen[] = {"关闭", "开启"};
 
 // A label value: any text, read for the batch as its leading decimal digits.
 ControlRow Value(int id, int switchId, const char* defText)
@@ -52,8 +66,59 @@ std::vector<std::vector<ControlRow>> LabelRows(const LabelDefaults& d, bool star
     rows.push_back({Setting(kReferenceSwitch, "打印参考点:", Items(kSwitchItems), 1, 0, On::EnableGroup), x, y,
                     Static(kReferenceUnit, "Dot")});
     rows.push_back({Switch(kDetectSwitch, "有效检测长度:", kDetect, 1, 0), Value(kDetect, kDetectSwitch, d.detect),
-                    Static(kDetectUnit, "Dot")});
+                    Static(kDetectUnit, d.detectUnit)});
     return rows;
+}
+
+std::vector<ControlRow> MarkOffsetRow(const char* defText)
+{
+    return {Switch(kMarkOffsetSwitch, "标记打印偏移量:", kMarkOffset, 1, 0),
+            TextSetting(kMarkOffset, kMarkOffsetSwitch, defText), Static(kMarkOffsetUnit, "Dot")};
+}
+
+std::vector<std::vector<ControlRow>> PrinterItemRows(int receiptWidthWith, int speedWith)
+{
+    return {
+        {Setting(kVolume, "音量大小:", WithNotSet(kNotSet, kVolumes), 3, 0)},
+        {Setting(kReceiptWidth, "票据打印宽度:", WithNotSet(kNotSet, kReceiptWidths), receiptWidthWith, 0)},
+        {Setting(kSpeed, "设置速度:", WithNotSet(kNotSet, kSpeeds), speedWith, 0)},
+        {Setting(kAutoCalibrate, "自动标定:", WithNotSet(kNotSet, kClosedOpen), 1, 0)},
+        {Setting(kGapSearch, "上电找缝隙使能:", WithNotSet(kNotSet, kClosedOpen), 2, 0)},
+        {Setting(kVoice, "语音开关:", WithNotSet(kNotSet, kClosedOpen), 1, 0)},
+    };
+}
+
+GroupRow FileBitmapGroup(int place)
+{
+    return {0,
+            "位图操作",
+            nullptr,
+            place,
+            {
+                {Picture(1034)},
+                {Combo(1211, "存储位置:", {"第一张", "第二张", "第三张", "第四张", "第五张", "第六张", "第七张", "第八张"},
+                       On::BitmapPos)
+                     .LabelId(kSlotLabel)},
+                {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
+                 Button(1033, "打印", On::PrintNvBitmap)},
+                {Edit(1292), Check(1291, "是否直接下载到FLASH")},
+                {Edit(2149), Button(1204, "移动").With(NotBuilt), Button(2123, "FILES").With(NotBuilt)},
+                {Edit(2150), Button(2116, "删除").With(NotBuilt), Check(1290, "是否删除FLASH中的文件")},
+            },
+            {}};
+}
+
+PrintTestRecipe WidthComboReceiptTest()
+{
+    PrintTestRecipe test;
+    test.widthType = PrintTestRecipe::kByWidthCombo;
+    test.widthCombo = kPaperWidthTest;
+    test.lines = 5;
+    test.pages = PrintTestRecipe::TestPages;
+    test.cut = true;
+    test.feed = true;
+    test.drawer = true;
+    return test;
 }
 
 EnableGroup ReferencePointGroup()
@@ -79,6 +144,14 @@ GroupRow BluetoothBlock(int place, bool module)
 void FollowBtSwitch(CModelPage& page)
 {
     page.EnableControl(kBtModule, page.IndexOf(page.Ids().btSwitch) == 0);
+}
+
+void EnablePaperByPrintMode(CModelPage& page)
+{
+    const int mode = page.IndexOf(kPrintMode);
+    page.EnableControl(kReceiptPaper, mode == 1);
+    page.EnableControl(kLabelPaper, mode == 2);
+    page.EnableControl(kThirdPaper, false);
 }
 
 GroupRow MakerModelDateGroup(int place, const char* modelName)
@@ -157,6 +230,37 @@ void AppendBtModule(const PageState& s, SettingBatch& b)
             b.AddSettingBtModule(kBtModuleNumbers[i]);
 }
 
+void AppendPrintModeToReprint(const PageState& s, SettingBatch& b)
+{
+    if (const int mode = s.index(kPrintMode); mode > 0) {
+        b.AddSettingPaperTypesMarked(mode, s.index(kReceiptPaper), s.index(kLabelPaper), s.index(kThirdPaper));
+        b.AddSettingPrintMode(mode - 1);
+    }
+    AppendSensorsToReprint(s, b);
+}
+
+void AppendSensorsToReprint(const PageState& s, SettingBatch& b)
+{
+    AppendIndexItems(s, b, {
+        {1021, &SettingBatch::AddSettingPaperNearEnd},
+        {1022, &SettingBatch::AddSettingPaperNearEndSensitivity},
+        {1023, &SettingBatch::AddSettingReceiptDetect},
+        {1024, &SettingBatch::AddSettingTakePaperSensitivity},
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1037, &SettingBatch::AddSettingPrintSpeed},
+        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
+    });
+}
+
+void AppendCutterToMakerModelDate(const PageState& s, SettingBatch& b, int modelType, const FrameIds& ids)
+{
+    if (const int v = s.index(1029); v > 0)
+        b.AddSettingCutterMechanism(v - 1, 0);
+    AppendBluetooth(s, b, modelType, ids);
+    AppendBtModule(s, b);
+    AppendMakerModelDate(s, b);
+}
+
 void AppendMakerModelDate(const PageState& s, SettingBatch& b)
 {
     if (s.index(1043) > 0)
@@ -185,6 +289,47 @@ void AppendLabelGeometry(const PageState& s, SettingBatch& b)
         b.AddSettingReferencePoint(s.text(kReferenceX), s.text(kReferenceY));
     if (s.index(kDetectSwitch) > 0)
         b.AddSettingDetectLength(s.text(kDetect));
+}
+
+void AppendGivenLabelGeometry(const PageState& s, SettingBatch& b)
+{
+    PageState given = s;
+    for (const auto& [switchId, edit] : {std::pair{kGapSwitch, kGap}, std::pair{kWidthSwitch, kWidth},
+                                         std::pair{kHeightSwitch, kHeight}, std::pair{kDetectSwitch, kDetect},
+                                         std::pair{kReferenceSwitch, kReferenceX},
+                                         std::pair{kReferenceSwitch, kReferenceY}})
+        if (s.text(edit).isEmpty())
+            given[switchId].index = 0;
+    AppendLabelGeometry(given, b);
+}
+
+void AppendPrinterItems(const PageState& s, SettingBatch& b)
+{
+    if (const int v = s.index(kVolume); v > 0)
+        b.AddSettingVolume(v);
+    if (const int v = s.index(kReceiptWidth); v > 0 && v <= static_cast<int>(std::size(kReceiptWidthModes)))
+        b.AddSettingPaperWidthMode(kReceiptWidthModes[v - 1]);
+    if (const int v = s.index(kSpeed); v > 0)
+        b.AddSettingPrintSpeed1(v - 1);
+    if (const int v = s.index(kAutoCalibrate); v > 0)
+        b.AddSettingAutoCalibrate(v - 1);
+    if (const int v = s.index(kGapSearch); v > 0)
+        b.AddSettingGapSearchAtPowerOn(v - 1);
+    if (const int v = s.index(kVoice); v > 0)
+        b.AddSettingVoice(v - 1);
+}
+
+void ExchangeFileNames(CModelPage& page, bool save, QString& download, QString& print, QString& remove)
+{
+    const std::pair<int, QString*> edits[] = {{1292, &download}, {2149, &print}, {2150, &remove}};
+    for (const auto& [id, member] : edits) {
+        if (QLineEdit* edit = page.EditCtrl(id)) {
+            if (save)
+                *member = edit->text();
+            else
+                edit->setText(*member);
+        }
+    }
 }
 
 } // namespace hseries
