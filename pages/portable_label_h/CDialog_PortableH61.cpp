@@ -357,10 +357,8 @@ void CDialog_PortableH61::UseTestPicture(const QString& path, const QString& nam
 {
     RunForAutomation([&] {
         TakeTestPicture(path);
-        m_strDownloadName = name;
-        SetWindowText(1292, name);
-        m_strPrintName = name;
-        SetWindowText(2149, name);
+        m_strDownloadName = m_strPrintName = name;
+        hseries::ExchangeFileNames(*this, false, m_strDownloadName, m_strPrintName, m_strDeleteName);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "pages/portable_label_h/CDialog_PortableH26.h"
 #include "pages/portable_label_h/CDialog_PortableH34.h"
 #include "pages/portable_label_h/CDialog_PortableH45.h"
+#include "pages/portable_label_h/CDialog_PortableH55.h"
 #include "pages/portable_label_h/CDialog_PortableK44.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kHStart = 2124, kHUsb = 1294, kHNet = 1299, kHCom = 1300, kMode = 1040, kHCount = 1076,
               kPrintTestBox = 1306, kClearBox = 1302, kSelfTestBox = 1303, kDownloadBox = 1324, kSlot = 1211,
               kLabelSize = 1020;
-constexpr int kLabelMode = 0, kReceiptMode = 1;
+constexpr int kLabelMode = 0, kReceiptMode = 1, kLabelJob = 1265, kPaperWidth = 1304;
 const QByteArray kSelfTestLine("SELFTEST\r\n");
 const QByteArray kSelfTestText("SELFTEST\n");
 const QString kStartDownload = QStringLiteral("开始下载位图！");
@@ -311,6 +312,83 @@ TEST_F(PortableHAutomationTimed, H45PassesUsbAndSerialByTheSampleAndTheSelfTextA
     EXPECT_TRUE(log.Entries().contains(QStringLiteral("USB口调试失败")));
 }
 
+TEST_F(PortableHAutomationTimed, H55AtDefaultPrintsThePictureLabelAndItsPanelKeepsTheTestFile)
+{
+    const char* picture = R"(C:\Temp\Test100.bmp)";
+    ASSERT_NO_FATAL_FAILURE(WritePicture(picture));
+    QFile file(written.last());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bmp = file.readAll();
+    PlugUsb();
+    MakePage<CDialog_PortableH55>();
+    Prepare("3", {kHUsb}, kLabelMode);
+    page->SetIndex(kLabelJob, 0); // "默认"
+    Click(*page, kHStart);
+    ASSERT_NO_FATAL_FAILURE(WaitForTheRemovalWait());
+    StopAndWait();
+    EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+    EXPECT_TRUE(Lines().contains(QStringLiteral("清走纸距离")));
+    // Into the printer's memory under its name, then the label (golden), then the counter reset.
+    const QByteArray download = "DOWNLOAD \"Test100.bmp\"," + QByteArray::number(bmp.size()) + "," + bmp;
+    const QByteArray label = ReadFixture("../automation/h55_usb_picture_label.hex");
+    EXPECT_EQ(label.count("TEXT "), 13);
+    EXPECT_EQ(Hex(SecondPass(usb.Received())), Hex(download + label + kCounterReset));
+    // 1000 ms after the download, 3000 after the label, the counter reset's reply wait, 5000 ms
+    // whatever the count, 2000 after the port.
+    EXPECT_TRUE(InOrder(Lasting(SleepRecord::Sleeps()), {1000, 3000, 1000, 5000, 2000, 15000}))
+        << Listed(SleepRecord::Sleeps());
+    EXPECT_FALSE(SleepRecord::Sleeps().contains(1500)) << Listed(SleepRecord::Sleeps());
+    // The panel's file and the names its own download and print use.
+    EXPECT_EQ(page->m_strBitmapPath, QString::fromUtf8(picture));
+    const auto& h55 = static_cast<const CDialog_PortableH55&>(*page);
+    EXPECT_EQ(h55.m_strDownloadName, QStringLiteral("Test100.bmp"));
+    EXPECT_EQ(h55.m_strPrintName, QStringLiteral("Test100.bmp"));
+    for (int id : {1292, 2149})
+        EXPECT_EQ(page->EditCtrl(id)->text(), QStringLiteral("Test100.bmp")) << id;
+}
+
+TEST_F(PortableHAutomationTimed, H55PrintsTheStoredLabelAt40x30AndReceiptLinesAsWideAsThePaper)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        int paper; // 1304 (-1: none chosen)
+        int glyphs;
+    };
+    const Case cases[] = {
+        {"40mm x 30mm", kLabelMode, 0, 0},     {"票据 100mm", kReceiptMode, 0, 33},
+        {"票据 80mm", kReceiptMode, 1, 24},     {"票据 58mm", kReceiptMode, 2, 16},
+        {"票据 no width", kReceiptMode, -1, 16},
+    };
+    const QByteArray kind = Banner(25, "开始USB口调试", 23, 6), success = Banner(26, "打印测试成功", 27, 2);
+    EXPECT_EQ(kind.size(), 67);
+    EXPECT_EQ(success.size(), 67);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer;
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
+        MakePage<CDialog_PortableH55>();
+        Prepare("1", {kHUsb}, c.mode);
+        page->SetIndex(kLabelJob, 1);
+        page->ComboCtrl(kPaperWidth)->setCurrentIndex(c.paper);
+        Click(*page, kHStart);
+        ASSERT_NO_FATAL_FAILURE(WaitForTheRemovalWait());
+        StopAndWait();
+        EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
+        const QByteArray test = SecondPass(printer.Received());
+        if (c.mode == kLabelMode) {
+            EXPECT_EQ(Hex(test), Hex("CLS\r\n" + TsplSample40x30() + kCounterReset));
+        } else {
+            EXPECT_TRUE(test.startsWith(kind + GlyphLine(c.glyphs))) << Hex(test.left(120));
+            EXPECT_EQ(test.count(GlyphLine(c.glyphs)), 5);
+            EXPECT_EQ(test.count(LetterLine(2 * c.glyphs)), 5);
+            EXPECT_TRUE(test.endsWith(success + kCounterReset));
+        }
+        page.reset();
+        tree.Remove("usb/lp0");
+    }
+}
+
 TEST_F(PortableHAutomationTimed, RefusedBatchIsCountedOnceListedAndSentAgain)
 {
     usb.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error, .reply = {}, .delayMs = 0,
@@ -472,6 +550,7 @@ TEST(PortableHAutomationForms, EveryLabelPageRunsItsFormWithStartAndStop)
         {"K44", CDialog_PortableK44::kTable, &automation::H45Form},
         {"H08", CDialog_PortableH08::kTable, &automation::H08Form},
         {"H26", CDialog_PortableH26::kTable, &automation::H26Form},
+        {"H55", CDialog_PortableH55::kTable, &automation::H55Form},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.page);
