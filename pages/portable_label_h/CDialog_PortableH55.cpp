@@ -1,5 +1,6 @@
 #include "pages/portable_label_h/CDialog_PortableH55.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "comm/TsplSamples.h"
 #include "pages/frame/BatchItems.h"
@@ -116,10 +117,11 @@ PageTable H55Table()
     for (int id : {1050, 1051, 1052, 1054, 1055, 1056})
         groups = WithControlChanged(std::move(groups), id, [](ControlRow& c) { c = c.MaxLength(2); });
 
-    const AutomationPanelOptions panel = hseries::AutomationPanel({1301});
+    const AutomationPanelOptions panel = WithRunButtons(hseries::AutomationPanel({1301}));
     FrameIds ids = hseries::Ids(panel);
     ids.macMode = 1215; // 1264 is the receipt print width here
     return {
+        .automationForm = &automation::H55Form,
         .templateId = Page::IDD,
         .modelType = 0,
         .ports = PortsAll,
@@ -361,6 +363,15 @@ bool CDialog_PortableH55::BuildSettings(const PageState& s, SettingBatch& b, QSt
 void CDialog_PortableH55::OnChargingCircuitTest()
 {
     SendFixedCommand(QByteArray(kChargingCommand, sizeof kChargingCommand), sid::ChargingTestSucceeded, sid::ChargingTestFailed);
+}
+
+void CDialog_PortableH55::UseTestPicture(const QString& path, const QString& name)
+{
+    RunForAutomation([&] {
+        TakeTestPicture(path);
+        m_strDownloadName = m_strPrintName = name;
+        hseries::ExchangeFileNames(*this, false, m_strDownloadName, m_strPrintName, m_strDeleteName);
+    });
 }
 
 void CDialog_PortableH55::OnPrintTest()

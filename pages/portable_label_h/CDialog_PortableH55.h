@@ -64,6 +64,9 @@ public:
     // not used): "默认" the picture label on the test file, "40mm x 30mm" the stored label.
     void OnPrintTest() override;
     bool IsLabelKind() const;
+    // From the run's thread: `path` taken as the print test takes its picture, `name` the download
+    // name 1292 and the print name 2149.
+    void UseTestPicture(const QString& path, const QString& name) override;
 
     // The texts of the bitmap panel's file edits 1292, 2149 and 2150.
     QString m_strDownloadName;

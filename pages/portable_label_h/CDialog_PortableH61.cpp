@@ -392,6 +392,15 @@ void CDialog_PortableH61::OnBitmapBrowsed(const QString& path)
     SetWindowText(1292, m_strDownloadName);
 }
 
+void CDialog_PortableH61::UseTestPicture(const QString& path, const QString& name)
+{
+    RunForAutomation([&] {
+        TakeTestPicture(path);
+        m_strDownloadName = m_strPrintName = name;
+        hseries::ExchangeFileNames(*this, false, m_strDownloadName, m_strPrintName, m_strDeleteName);
+    });
+}
+
 void CDialog_PortableH61::OnDownloadBitmap()
 {
     // CPCL has no bitmap download: refused before any port is opened.
