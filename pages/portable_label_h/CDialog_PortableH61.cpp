@@ -6,12 +6,15 @@
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/LabelFiles.h"
 #include "pages/frame/SharedSettings.h"
+#include "platform/GuiThread.h"
+#include "platform/MessageBox.h"
 #include "platform/RunStop.h"
 #include "platform/StringTable.h"
 #include "parsers/HexText.h"
 #include "res/StringIds.h"
 #include "ui/ProgramResources.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <string>
@@ -276,7 +279,9 @@ PageTable H61Table()
 const PageTable CDialog_PortableH61::kTable = H61Table();
 
 CDialog_PortableH61::CDialog_PortableH61()
-    : CModelPage(kTable)
+    : CModelPage(kTable),
+      // The text BuildSettings reads on the GUI thread, set there.
+      m_serialNumbers([this](const QString& serial) { platform::RunOnGuiThread([&] { m_strSerialNumber = serial; }); })
 {
 }
 
@@ -445,6 +450,9 @@ void CDialog_PortableH61::OnPrintNvBitmap()
 
 void CDialog_PortableH61::OnSetSettings()
 {
+    // The job kind decides where a run's serial numbers come from: a run keeps kind 0.
+    if (RefusedDuringRun())
+        return;
     // The serial number comes from edit 1059 for the operator's Set (job kind 1).
     m_printerOp = PrinterOp::SetSettings;
     m_nJobKind = 1;
@@ -494,6 +502,26 @@ void CDialog_PortableH61::SetClockJob()
     // Success shows nothing; a failure, the write's own text.
     if (m_port.SendSettingBatch(batch, &WorkerStop(), &m_strMessage, true))
         m_strMessage.clear();
+}
+
+// --- The production run with serial numbers from a workbook ---
+
+void CDialog_PortableH61::OnStartExcelAutomation()
+{
+    if (IsAutomationRunning())
+        return;
+    m_nJobKind = 0;
+    const QString path = platform::GetOpenFileName(this, QStringLiteral("导入数据"), QStringLiteral("FileList"),
+                                                   FileDialogFilter(QStringLiteral("Excel 文件(*.xls)|*.xls||")),
+                                                   QStringLiteral("xls"));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QString message;
+    if (!m_serialNumbers.Prepare(path, message)) {
+        ShowPageMessage(message);
+        return;
+    }
+    OnStartAutomation();
 }
 
 // --- Checks and the batch ---

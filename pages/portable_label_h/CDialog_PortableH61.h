@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/WorkbookSerialNumbers.h"
 #include "pages/frame/CModelPage.h"
 #include "pages/portable_label_h/HSeriesItems.h"
 
@@ -124,6 +125,12 @@ public:
     // The serial number the automation took for the current printer (BuildSettings, job kind 0).
     QString m_strSerialNumber;
 
+    // Start (2124): job kind 0, the workbook chosen ("导入数据"), its count taken from the counter
+    // file and the workbook opened (a box and no run when either fails), then the frame's Start.
+    void OnStartExcelAutomation();
+    // The run's serial numbers: the rows of the workbook Start opened.
+    SerialNumbers* AutomationSerialNumbers() override { return &m_serialNumbers; }
+
 protected:
     // Language by the system locale, no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
@@ -134,5 +141,6 @@ private:
     // The clock batch on the open port: the write's outcome text, empty on success.
     void SetClockJob();
     int m_jobCommandSet = Tspl; // 1040 when the worker's job began
+    automation::WorkbookSerialNumbers m_serialNumbers;
     void ShowBitmapMode();
 };
