@@ -16,7 +16,7 @@ public:
     Workbook& operator=(const Workbook&) = delete;
 
     // Opens the file at a local path (closing what was open). False when the file is missing or is
-    // not a workbook this reader understands; LastError() then tells why.
+    // not a workbook this reader understands, damaged files included; LastError() then tells why.
     bool Open(const QString& path);
     bool IsOpen() const { return m_handle != nullptr; }
     void Close();

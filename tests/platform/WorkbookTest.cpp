@@ -2,6 +2,7 @@
 #include "platform/WorkbookColumn.h"
 #include "tests/support/TestWorkbook.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,29 @@ TEST_F(WorkbookTest, FilesThatAreNoWorkbookDoNotOpen)
         WorkbookColumn column;
         EXPECT_EQ(column.Open(book, "Sheet1", kSerial), WorkbookColumn::OpenResult::NoSheet) << name;
     }
+}
+
+TEST_F(WorkbookTest, DamagedWorkbookIsRefusedWithoutTakingTheProgramDown)
+{
+    // The length of the sheet's left-margin record (26 00 08 00) made 0x53, which points into
+    // the middle of the records after it: FreeXL 1.0.6 crashes inside freexl_open on this file.
+    ASSERT_TRUE(testsupport::WriteSerialWorkbook(Path("damaged.xls"), {7001, 7002}));
+    QFile file(Path("damaged.xls"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray("\x26\x00\x08\x00", 4));
+    ASSERT_GT(at, 0);
+    bytes[at + 2] = 0x53;
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    Workbook book;
+    EXPECT_FALSE(book.Open(Path("damaged.xls")));
+    EXPECT_FALSE(book.IsOpen());
+    // A sound file opens after it.
+    ASSERT_TRUE(testsupport::WriteSerialWorkbook(Path("sound.xls"), {7001}));
+    EXPECT_TRUE(book.Open(Path("sound.xls")));
 }
 
 TEST_F(WorkbookTest, ColumnEndsWhenItsWorkbookIsClosedOrMoved)
