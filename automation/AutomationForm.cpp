@@ -148,6 +148,7 @@ const AutomationForm& PosQ9Form()
     static const AutomationForm form = [] {
         AutomationForm f = BitmapDownloadBase();
         f.download.mode = AutomationForm::Download::Mode::RunThread;
+        f.download.always = true;
         f.download.checkAlways = true;
         f.download.afterMs = 500;
         f.tests.afterPagesPerPageMs = 0;
@@ -317,6 +318,146 @@ const AutomationForm& F70Form()
         AutomationForm f = K14Form();
         f.settings.banner = AutomationForm{}.settings.banner; // 37 bytes
         f.tests.kindBanners = FSeriesKindBanners({});
+        return f;
+    }();
+    return form;
+}
+
+namespace {
+
+using Test = AutomationForm::Label::Test;
+using Kind = AutomationForm::Label::Kind;
+using Extra = AutomationForm::Label::Extra;
+
+// What the label pages share: the settings sent without a pause or banner, their web page read and
+// written first with the network kind; the test of each kind by the print-mode combo ("标签",
+// "票据"), its receipt test in lines of 16 glyphs with 36-byte banners and no completion query or
+// cut; the removal wait of the G form.
+AutomationForm LabelBase()
+{
+    AutomationForm f;
+    f.start.lockedControls = {1040};
+    f.settings.lptPauseMs = 0;
+    f.settings.acceptedMs = 100;
+    f.settings.banner.clear();
+    f.tests.portTest = &LabelPortTest;
+    f.tests.kindBanner = QStringLiteral("-----------开始%1口调试-----------\n");
+    f.tests.widthType = 1; // 32 columns: 16 glyphs or 32 letters, then CR LF; the logo
+    f.tests.processIdCheck = false;
+    f.tests.successBanner = QStringLiteral("-----------打印测试成功-----------\n\n");
+    f.tests.cutAfterSuccess = false;
+    f.tests.afterSuccessMs = 2000;
+    f.tests.clearCountersLine = QStringLiteral("清走纸距离");
+    f.label.modes = {Test::Label, Test::Receipt};
+    f.removal = {.enterPrompt = QStringLiteral("请按回车键"), .waitMs = 15000, .pollMs = 1000};
+    return f;
+}
+
+// The operator's bitmap downloaded by the run thread while 1324 was ticked at the start.
+void WithBitmapStep(AutomationForm& f)
+{
+    f.download.mode = AutomationForm::Download::Mode::RunThread;
+    f.download.doneLine = true;
+    f.download.afterMs = 500;
+}
+
+// The text label of H08 and H26: the picture, three lines of 34 letters, three of 17 glyphs, the
+// success line and PRINT 1 (a reply looked for).
+TsplTestLabel H08Label(const char* picture)
+{
+    const char* letters = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n";
+    const char* glyphs = "思思思思思思思思思思思思思思思思思\r\n";
+    return {
+        .picture = picture,
+        .texts = {{8, 200, letters}, {8, 240, letters}, {8, 280, letters}, {8, 320, glyphs}, {8, 360, glyphs},
+                  {8, 400, glyphs}, {0, 440, "-----------打印测试成功-----------\r\n"}},
+        .closing = "PRINT 1\r\n",
+        .closingReplyType = 0,
+    };
+}
+
+} // namespace
+
+const AutomationForm& H34Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = LabelBase();
+        f.label.labels = {Kind::Text};
+        f.label.text = {
+            .size = "SIZE 40mm,30mm\r\n",
+            .picture = R"(C:\Temp\TestH34.bmp)",
+            .texts = {{8, 170, "aaaaaaaaaaaaaaaaaaaaaaaaa\r\n"}, {8, 200, "思思思思思思思思思思思思\r\n"}},
+            .closing = "\nCASHDRAWER 0,10,0\r\nPRINT 1\r\n",
+        };
+        f.label.receiptExtras = {Extra::SelfTestLine};
+        f.label.labelExtras = {Extra::SelfTestLine};
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& H45Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = LabelBase();
+        f.detection.paperOutUnlessOneByte = true;
+        f.detection.paperOutPauseMs = 100;
+        WithBitmapStep(f);
+        f.tests.widthType = 6; // 48 columns: 24 glyphs or 48 letters
+        f.label.labelCombo = 1020;
+        f.label.labels = {Kind::Sample40x30, Kind::Sample76x130};
+        f.label.receiptExtras = {Extra::CounterReset, Extra::SelfTest};
+        f.label.labelExtras = {Extra::SelfTestText};
+        f.label.endTrace = "*****Automations end*****\r\n";
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& H08Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = LabelBase();
+        f.label.labels = {Kind::Text};
+        f.label.text = H08Label(R"(C:\Temp\TestH08.bmp)");
+        f.label.receiptExtras = {Extra::CounterReset};
+        f.label.labelExtras = {Extra::CounterReset};
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& H55Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = LabelBase();
+        f.tests.kindBanner =
+            QStringLiteral("-------------------------开始%1口调试-----------------------\n\n\n\n\n\n");
+        // By the paper width: 100 mm 33 glyphs or 66 letters, 80 mm 24 or 48, 58 mm (or none) 16 or 32.
+        f.tests.widthCombo = 1304;
+        f.tests.widthTypeByIndex = {7, 6, 1};
+        f.tests.successBanner =
+            QStringLiteral("--------------------------打印测试成功---------------------------\n\n");
+        f.tests.perPageMs = 0;
+        f.tests.firstKindPauseMs = 5000;
+        f.label.labelCombo = 1265;
+        f.label.labels = {Kind::Picture, Kind::Sample40x30};
+        f.label.pictureKindLine = QStringLiteral("-------------------------开始%1口调试-----------------------\r\n");
+        f.label.pictureSuccessLine =
+            QStringLiteral("--------------------------打印测试成功---------------------------\r\n");
+        f.label.receiptExtras = {Extra::CounterReset};
+        f.label.labelExtras = {Extra::CounterReset};
+        return f;
+    }();
+    return form;
+}
+
+const AutomationForm& H26Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = H08Form();
+        f.label.text = H08Label(R"(C:\Temp\TestH26.bmp)");
+        WithBitmapStep(f);
         return f;
     }();
     return form;

@@ -1,10 +1,14 @@
 #pragma once
+#include "automation/LabelTest.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
 
 namespace automation {
+
+class CAutomationRun;
 
 // One form of the production loop, as data, grouped by the loop's steps: what a run requires and
 // locks, how it finds, opens and checks the printer, how it sends the settings, downloads a bitmap,
@@ -29,6 +33,9 @@ struct AutomationForm {
         QString comOpenLogLine{};
         bool paperCheck = true;       // 10 04 04 after each open (never on the parallel port)
         int paperCheckReplyType = 0;  // its reply type; its result is never used
+        // Any answer but exactly one byte counts as paper out too (no answer included).
+        bool paperOutUnlessOneByte = false;
+        int paperOutPauseMs = 0; // after a paper-out
         bool closeAfterPaperCheck = false; // the port closed once the paper is found present
     };
 
@@ -53,10 +60,15 @@ struct AutomationForm {
         enum class Mode {
             None,
             PageWorker, // the page's worker sends it on the port the run opened; the run waits for it
-            RunThread,  // the run sends it itself, on every printer whatever the download box says
+            RunThread,  // the run sends it itself
         };
         Mode mode = Mode::None;
         int box = 1324;               // "下载位图", read once when the run starts
+        // The run thread's download on every printer, whatever the box says (else only while the
+        // box was ticked).
+        bool always = false;
+        // After a run-thread download that went out, string 151 listed before "位图下载成功！".
+        bool doneLine = false;
         int button = 1032;            // enabled only while a usable bitmap is chosen
         bool checkAlways = false;     // the bitmap is checked at every pass, ticked or not
         bool gate = false;            // one more pass per printer: a pause before the download
@@ -126,6 +138,51 @@ struct AutomationForm {
         // Day-log lines that mark the stages of a kind's print test: this prefix and the stage's
         // name (empty: none).
         QString stageMarker{};
+        // The test on one kind, in place of the reference test (CAutomationRun::AutoPrintTestOnPort)
+        // where it is set: true when the kind passed.
+        using PortTest = bool (*)(CAutomationRun& run, bool usb, bool net, bool com, bool lpt, bool first);
+        PortTest portTest = nullptr;
+    };
+
+    // The label pages' test on one kind (LabelPortTest). The receipt test takes the kind banner
+    // (none on the parallel port, whose result is then 0), the test lines, the test pages, the
+    // success banner and its pause from `tests`, as do the pauses after the extras and the port.
+    struct Label {
+        enum class Test {
+            None,    // nothing printed, the kind fails
+            Receipt, // the receipt test
+            Label,   // the page's label
+        };
+        // What each item of the mode combo runs, by its index (no selection, or another index: None).
+        int modeCombo = 1040;
+        std::vector<Test> modes{};
+        enum class Kind {
+            Text,         // `text`, then labelPauseMs
+            Sample40x30,  // CLS and the stored 40 x 30 mm job in one write, whose result decides
+            Sample76x130, // the same with the 76 x 130 mm job
+            Picture,      // C:\Temp\Test100.bmp into the printer's memory, the lines, PUTBMP, PRINT
+        };
+        // The page's label by the selection of labelCombo (the last entry for any other index);
+        // without a combo the first entry.
+        int labelCombo = 0;
+        std::vector<Kind> labels{};
+        TsplTestLabel text{};
+        // The picture label's line at 0,0 (%1: the kind; none on the parallel port) and its last line
+        // at 0,700, whose send decides.
+        QString pictureKindLine{};
+        QString pictureSuccessLine{};
+        int labelPauseMs = 3000;
+        // On the first kind, after the test: what the receipt test and the label are followed by.
+        enum class Extra {
+            SelfTestLine, // "打印自检页" and "SELFTEST\r\n" (with the self-test box)
+            SelfTestText, // "打印自检页" and CommonUtils::SendSelfTestText, which decides (the box)
+            SelfTest,     // CAutomationRun::PrintTestSelf
+            CounterReset, // CAutomationRun::ClearWalkPaperAndCutterNum, which decides (the box)
+        };
+        std::vector<Extra> receiptExtras{};
+        std::vector<Extra> labelExtras{};
+        // Debug output at the end of every kind's test (empty: none).
+        const char* endTrace = nullptr;
     };
 
     // Step 5: after the count, the wait for the printer's removal (or its return after a failure).
@@ -142,6 +199,7 @@ struct AutomationForm {
     Settings settings{};
     Download download{};
     Tests tests{};
+    Label label{};
     Removal removal{};
 };
 
@@ -190,5 +248,20 @@ const AutomationForm& F12Form();
 const AutomationForm& F23Form();
 const AutomationForm& F31Form();
 const AutomationForm& F70Form();
+// The forms of the H-series label pages: the settings without a pause or banner and 100 ms after
+// the accepted batch, the print-mode combo 1040 locked during the run, the label pages' test on
+// each kind (by 1040: "标签" the page's label, "票据" the receipt test with 36-byte banners), 15000
+// ms before the removal wait, 1000 ms polls, the Enter prompt with the parallel kind. H34: its text
+// label with the drawer pulse, the self-test text on the first kind. H45 (also QV-K42): a paper
+// check that takes only a one-byte answer, the run thread's download while 1324 is ticked, lines
+// of 24 glyphs, the stored job by the label size 1020, the extras by the test. H08: its text label,
+// the counter reset on the first kind. H26: H08's with its own picture and the download. H55:
+// banners of 67 bytes, lines by the paper width of 1304, the picture label or the stored 40 x 30
+// job by the label job 1265, the counter reset and 5000 ms on the first kind.
+const AutomationForm& H34Form();
+const AutomationForm& H45Form();
+const AutomationForm& H08Form();
+const AutomationForm& H26Form();
+const AutomationForm& H55Form();
 
 } // namespace automation

@@ -158,6 +158,8 @@ CAutomationRun::Pass CAutomationRun::RunPass()
     }
     if (m_form.detection.paperCheck && m_port.m_portType != PORT_LPT && PaperOut()) {
         AddIfNew(QStringLiteral("缺纸"));
+        if (m_form.detection.paperOutPauseMs > 0)
+            platform::Clock::SleepMs(m_form.detection.paperOutPauseMs);
         return Pass::Next;
     }
     if (m_form.detection.closeAfterPaperCheck)
@@ -196,7 +198,9 @@ CAutomationRun::Pass CAutomationRun::RunPass()
             m_downloadArmed = true;
             return Pass::Next;
         }
-        const bool wanted = m_form.download.mode == AutomationForm::Download::Mode::RunThread || m_downloadTicked;
+        const bool wanted =
+            (m_form.download.mode == AutomationForm::Download::Mode::RunThread && m_form.download.always) ||
+            m_downloadTicked;
         if (wanted && m_downloadPending) {
             if (const std::optional<Pass> left = RunDownloadStep())
                 return *left;
@@ -356,6 +360,10 @@ CAutomationRun::Download CAutomationRun::DownloadOnRunThread(QString& failure)
         m_port.ClosePort();
         m_downloadPending = false;
         if (sent) {
+            if (m_form.download.doneLine) {
+                m_strMessage = platform::LoadStringId(sid::BitmapDownloadSuccess);
+                Add(m_strMessage);
+            }
             Add(QStringLiteral("位图下载成功！"));
             done = Download::Done;
         } else {
@@ -514,7 +522,10 @@ bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
 bool CAutomationRun::PaperOut()
 {
     m_port.SendData(kPaperStatusRequest, m_form.detection.paperCheckReplyType, 0, &m_strMessage, 0, 1, 0);
-    return m_port.m_bytesRead == 1 && !m_port.m_recvBuf.isEmpty() && m_port.m_recvBuf.at(0) == kPaperOut;
+    const bool oneByte = m_port.m_bytesRead == 1 && !m_port.m_recvBuf.isEmpty();
+    if (!oneByte)
+        return m_form.detection.paperOutUnlessOneByte;
+    return m_port.m_recvBuf.at(0) == kPaperOut;
 }
 
 int CAutomationRun::SetCommands()
@@ -591,8 +602,12 @@ int CAutomationRun::PrintTests(bool usb, bool net, bool com, bool lpt)
             const char* name = KindName(t.failure);
             DebugTrace("*****PrintTests  %s*****\r\n", name);
             Add(QStringLiteral("                开始%1口调试").arg(QLatin1String(name)));
-            if (!AutoPrintTestOnPort(t.portType == PORT_USB, t.portType == PORT_NET, t.portType == PORT_COM,
-                                     t.portType == PORT_LPT, first == t.portType))
+            const bool isUsb = t.portType == PORT_USB, isNet = t.portType == PORT_NET,
+                       isCom = t.portType == PORT_COM, isLpt = t.portType == PORT_LPT, isFirst = first == t.portType;
+            const bool passed = m_form.tests.portTest
+                ? m_form.tests.portTest(*this, isUsb, isNet, isCom, isLpt, isFirst)
+                : AutoPrintTestOnPort(isUsb, isNet, isCom, isLpt, isFirst);
+            if (!passed)
                 return t.failure;
         }
         Progress(t.progressAfter);
@@ -681,17 +696,17 @@ bool CAutomationRun::ProcessIdCheck()
     return !(m_port.m_bytesRead == 7 && m_port.m_recvBuf.left(7) != kProcessIdAnswer);
 }
 
-void CAutomationRun::ClearWalkPaperAndCutterNum()
+bool CAutomationRun::ClearWalkPaperAndCutterNum()
 {
     if (!m_in.clearCounters)
-        return;
+        return false;
     Add(m_form.tests.clearCountersLine);
     SettingBatch batch(SettingBatch::kSettingCapacity);
     if (m_form.tests.clearFeedCounterOnly)
         batch.AddResetFeedCounter();
     else
         batch.AddResetMaintenanceCounters();
-    m_port.SendData(batch.bytes(), REPLY_DEFAULT, sid::ExitSetupFailed, &m_strMessage, 0, 100, 1000);
+    return m_port.SendSettingBatch(batch.bytes(), &m_strMessage, true);
 }
 
 void CAutomationRun::PrintTestSelf()

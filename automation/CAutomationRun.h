@@ -54,11 +54,23 @@ public:
     int PrintTests(bool usb, bool net, bool com, bool lpt);
     bool AutoPrintTestOnPort(bool usb, bool net, bool com, bool lpt, bool first);
     bool ProcessIdCheck();
-    void ClearWalkPaperAndCutterNum();
+    // With the counter box ticked: the form's line and the counter reset; its send's result (false
+    // when the box is not ticked).
+    bool ClearWalkPaperAndCutterNum();
     void PrintTestSelf();
     // After a rejected batch, on the open port: the form's test bitmap into NV slot 0.
     void DownloadTestBitmap();
+    // The width type of a kind's test lines: the form's, or the one of the width combo's selection.
+    int TestWidthType();
+    // Writes `text` (GBK) with reply type 23, the reply into `reply`.
+    bool WriteOnly(const QString& text, QString* reply);
+    void Add(const QString& line) { m_page.AddAutomationLine(line, false); }
 
+    // What a form's hook works with: the form, the page, its port and the inputs read at the start.
+    const AutomationForm& Form() const { return m_form; }
+    IAutomationPage& Page() { return m_page; }
+    CommonUtils& Port() { return m_port; }
+    const IAutomationPage::Inputs& Inputs() const { return m_in; }
     const QString& PortName() const { return m_strPortName; }
     const QString& MissingKinds() const { return m_strMissingKinds; }
 
@@ -80,17 +92,12 @@ private:
     // or its return (after a failure).
     Pass WaitForRemoval(int result);
     bool Stopped() const;
-    void Add(const QString& line) { m_page.AddAutomationLine(line, false); }
     void AddIfNew(const QString& line) { m_page.AddAutomationLine(line, true); }
     void Progress(int position) { m_page.SetAutomationProgress(position); }
     void AddClockLine(const char* caption);
     void StartNewPrinter();
     // A day-log line marking a stage of a kind's print test (the form's marker and `stage`).
     void MarkTestStage(const char* stage);
-    // The width type of a kind's test lines: the form's, or the one of the width combo's selection.
-    int TestWidthType();
-    // Writes `text` (GBK) with reply type 23, the reply into `reply`.
-    bool WriteOnly(const QString& text, QString* reply);
 
     IAutomationPage& m_page;
     CommonUtils& m_port;

@@ -95,6 +95,14 @@ public:
     // On the open port, from the run's thread: the page's own test bitmap downloaded and printed
     // (a page without one: nothing). The port stays open.
     virtual void PrintTestBitmap() = 0;
+    // The picture label's test file (a Windows path) becomes the page's current bitmap file, and
+    // `name` the name it has in the printer and the one the page's own print puts; from the run's
+    // thread. A page without named bitmap files: nothing.
+    virtual void UseTestPicture(const QString& path, const QString& name)
+    {
+        (void)path;
+        (void)name;
+    }
     // The page's current bitmap passes the page's bitmap check (no box; the reason stays in the
     // page's message text).
     virtual bool CheckCurrentBitmap() = 0;

@@ -495,6 +495,12 @@ public:
     int m_nSendLen = 0;
 
 protected:
+    // Runs `fn` on the GUI thread for the run thread, unless the page is closing.
+    bool RunForAutomation(const std::function<void()>& fn);
+    // The test picture `path` (a Windows path) becomes the panel's bitmap as a browse would leave
+    // it: its check, preview and OnBitmapBrowsed, so that the page sets the names it derives from
+    // it. A file the check refuses is still the picture.
+    void TakeTestPicture(const QString& path);
     // The page's defaults beyond the table (locale, edition, ...): adjusts m_defaults and
     // m_defaultTexts, which hold the table's values for `withDefaults` when it is called.
     virtual void ModelDefaults(bool withDefaults);
@@ -588,8 +594,6 @@ private:
     std::thread m_pAutomationThread;
     std::atomic<bool> m_bAutomationRunning{false};
     std::atomic<bool> m_bAutomationClosing{false};
-    // Runs `fn` on the GUI thread for the run thread, unless the page is closing.
-    bool RunForAutomation(const std::function<void()>& fn);
     std::mutex m_runEndLock;
     std::condition_variable m_runEnd;
     // The job thread: its stop, whether it runs, holds the page's port object, is being stopped.

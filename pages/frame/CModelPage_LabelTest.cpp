@@ -2,6 +2,7 @@
 // label paper, the sensor test and the cut-offset spin.
 #include "pages/frame/CModelPage.h"
 
+#include "automation/LabelTest.h"
 #include "comm/SettingBatch.h"
 #include "parsers/DecimalText.h"
 #include "platform/Clock.h"
@@ -80,24 +81,22 @@ void CModelPage::OnDeltaposOffsetSpin(int delta)
     SetWindowText(kCutOffsetEdit, QString::asprintf("%.1f", static_cast<double>(mm)));
 }
 
+void CModelPage::TakeTestPicture(const QString& path)
+{
+    m_strBitmapPath = path;
+    ShowBitmapPreview(m_strBitmapPath, CheckBitmapForDownload(m_strBitmapPath, false));
+    OnBitmapBrowsed(path);
+}
+
 void CModelPage::SendTsplPictureTest()
 {
     const QString path = QStringLiteral(R"(C:\Temp\TestH6x.bmp)");
     const QString name = QStringLiteral("TestH6x.bmp");
-    // As a browse would leave it; a file the panel's check refuses is still the label's picture.
-    m_strBitmapPath = path;
-    ShowBitmapPreview(m_strBitmapPath, CheckBitmapForDownload(m_strBitmapPath, false));
-    OnBitmapBrowsed(path);
+    TakeTestPicture(path);
 
     m_port.SendTsplDownload(0, path, name, &m_port.m_reply);
     m_port.SendTsplCls();
-    // The CR LF inside the quotes is what the printer has always been sent.
-    const QString glyphs = QString(33, QChar(u'思')) + QStringLiteral("\r\n");
-    const QString letters = QString(66, QLatin1Char('a')) + QStringLiteral("\r\n");
-    for (int y = 0; y <= 160; y += 40)
-        m_port.SendTsplText(0, y, 1, glyphs);
-    for (int y = 200; y <= 400; y += 40)
-        m_port.SendTsplText(0, y, 1, letters);
+    automation::SendTsplTestLines(m_port, 0);
     m_port.SendTsplPutBmp(name, 0);
     m_port.SendTsplPrint();
 }

@@ -1,5 +1,6 @@
 #include "pages/portable_label_h/CDialog_PortableH08.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -108,6 +109,7 @@ PageTable CDialog_PortableH08::HTable(const Variant& v)
         groups = WithControlChanged(std::move(groups), id, [flags = flags](ControlRow& c) { c = c.With(flags); });
 
     return {
+        .automationForm = v.automationForm,
         .templateId = v.templateId,
         .modelType = 0,
         .ports = v.ports,
@@ -178,7 +180,8 @@ CDialog_PortableH08::Variant H08Variant()
                 {row(1025).With(Hidden)},
                 {row(1026).With(Hidden)},
             },
-        .panel = hseries::AutomationPanel({1301}),
+        .panel = WithRunButtons(hseries::AutomationPanel({1301})),
+        .automationForm = &automation::H08Form,
     };
 }
 

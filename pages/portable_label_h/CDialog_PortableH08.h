@@ -67,6 +67,7 @@ public:
         // The rows of "打印机设置", the setting combos (each with its handler and flags).
         std::vector<std::vector<frame::ControlRow>> settings{};
         frame::AutomationPanelOptions panel{};
+        const automation::AutomationForm& (*automationForm)() = nullptr;
         // Groups before the port panel.
         std::vector<frame::GroupRow> leading{};
         // Flags added to controls of the shared groups.

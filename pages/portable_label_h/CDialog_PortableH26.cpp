@@ -1,5 +1,6 @@
 #include "pages/portable_label_h/CDialog_PortableH26.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -54,7 +55,8 @@ CDialog_PortableH08::Variant H26Variant()
                      .With(Hidden)},
                 {Combo(1064, "横向宽度(56mm):", widths).With(Hidden)},
             },
-        .panel = hseries::AutomationPanel({1301, 1299}), // no NET port
+        .panel = WithRunButtons(hseries::AutomationPanel({1301, 1299})), // no NET port
+        .automationForm = &automation::H26Form,
         // Beside the Bluetooth block, where its long items fit.
         .leading = {{0,
                      "机型选择设置",

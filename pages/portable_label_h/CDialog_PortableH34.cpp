@@ -1,5 +1,6 @@
 #include "pages/portable_label_h/CDialog_PortableH34.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -18,7 +19,7 @@ namespace {
 // The automation panel without the parallel kind and without the paper-distance step.
 AutomationPanelOptions H34Panel()
 {
-    return hseries::AutomationPanel({1301, 1302});
+    return WithRunButtons(hseries::AutomationPanel({1301, 1302}));
 }
 
 PageTable H34Table()
@@ -70,6 +71,7 @@ PageTable H34Table()
     };
     const AutomationPanelOptions panel = H34Panel();
     return {
+        .automationForm = &automation::H34Form,
         .templateId = Page::IDD,
         .modelType = 0,
         .ports = PortsAll,
@@ -89,12 +91,7 @@ PageTable H34Table()
 
 const PageTable CDialog_PortableH34::kTable = H34Table();
 
-const hseries::TsplTestLabel CDialog_PortableH34::kTestLabel{
-    .size = "SIZE 40mm,30mm\r\n",
-    .picture = R"(C:\Temp\TestH34.bmp)",
-    .texts = {{8, 170, "aaaaaaaaaaaaaaaaaaaaaaaaa\r\n"}, {8, 200, "思思思思思思思思思思思思\r\n"}},
-    .closing = "\nCASHDRAWER 0,10,0\r\nPRINT 1\r\n",
-};
+const hseries::TsplTestLabel& CDialog_PortableH34::kTestLabel = automation::H34Form().label.text;
 
 CDialog_PortableH34::CDialog_PortableH34()
     : CModelPage(kTable)

@@ -18,9 +18,9 @@ public:
     static constexpr int kRestoreFactory = 1202; // "恢复出厂设置" (production edition)
     static constexpr int kPrintTest = 1208;
 
-    // The page's test label: 40 by 30 mm, the picture C:\Temp\TestH34.bmp, two lines, the drawer
-    // pulse and PRINT.
-    static const hseries::TsplTestLabel kTestLabel;
+    // The page's test label, which the production run prints too: 40 by 30 mm, the picture
+    // C:\Temp\TestH34.bmp, two lines, the drawer pulse and PRINT.
+    static const hseries::TsplTestLabel& kTestLabel;
 
     CDialog_PortableH34();
     ~CDialog_PortableH34() override;

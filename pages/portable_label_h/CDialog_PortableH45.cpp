@@ -1,5 +1,6 @@
 #include "pages/portable_label_h/CDialog_PortableH45.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "comm/TsplSamples.h"
 #include "pages/frame/BatchItems.h"
@@ -108,10 +109,11 @@ PageTable Page::MakeTable(int templateId, const char* maker, const char* model, 
     groups = WithControlChanged(std::move(groups), 1027, [maker](ControlRow& c) { c.defText = maker; });
 
     // The label panel without the network and parallel kinds; the settings box left unticked.
-    const AutomationPanelOptions panel = hseries::AutomationPanel({1299, 1301});
+    const AutomationPanelOptions panel = WithRunButtons(hseries::AutomationPanel({1299, 1301}));
     FrameIds ids = hseries::Ids(panel);
     ids.autoSettingsItem = 0;
     return {
+        .automationForm = &automation::H45Form,
         .templateId = templateId,
         .modelType = 0,
         .ports = PortsCom | PortsLpt | PortsUsb,

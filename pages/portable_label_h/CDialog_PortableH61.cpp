@@ -418,6 +418,17 @@ void CDialog_PortableH61::OnBitmapBrowsed(const QString& path)
     SetWindowText(1292, m_strDownloadName);
 }
 
+void CDialog_PortableH61::UseTestPicture(const QString& path, const QString& name)
+{
+    RunForAutomation([&] {
+        TakeTestPicture(path);
+        m_strDownloadName = name;
+        SetWindowText(1292, name);
+        m_strPrintName = name;
+        SetWindowText(2149, name);
+    });
+}
+
 void CDialog_PortableH61::OnDownloadBitmap()
 {
     // CPCL has no bitmap download: refused before any port is opened.

@@ -89,6 +89,9 @@ public:
 
     // The frame's browse, then the download name from the chosen file into edit 1292.
     void OnBitmapBrowsed(const QString& path) override;
+    // From the run's thread: `path` taken as the print test takes its picture, `name` the download
+    // name 1292 and the print name 2149.
+    void UseTestPicture(const QString& path, const QString& name) override;
     // The receipt sets download into the chosen slot; with CPCL current nothing is opened and
     // string 150 is shown.
     void OnDownloadBitmap() override;

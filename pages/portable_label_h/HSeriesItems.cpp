@@ -187,20 +187,4 @@ void AppendLabelGeometry(const PageState& s, SettingBatch& b)
         b.AddSettingDetectLength(s.text(kDetect));
 }
 
-bool SendTsplTestLabel(CommonUtils& port, const TsplTestLabel& label)
-{
-    // Each piece goes out whatever became of the one before: the printed label shows the result.
-    const auto write = [&port](const char* text) {
-        return port.SendData(QByteArray(text), REPLY_WRITE_ONLY, 0, &port.m_reply, 0, 0, 0);
-    };
-    if (label.size && *label.size)
-        write(label.size);
-    port.SendTsplCls();
-    if (label.picture)
-        port.SendTsplBitmap(QString::fromLatin1(label.picture));
-    for (const TsplText& t : label.texts)
-        port.SendTsplText(t.x, t.y, 1, QString::fromUtf8(t.text));
-    return label.closing ? write(label.closing) : true;
-}
-
 } // namespace hseries

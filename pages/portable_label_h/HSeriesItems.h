@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/LabelTest.h"
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/PageTable.h"
@@ -111,21 +112,9 @@ void AppendStartPosition(const PageState& s, SettingBatch& batch);
 void AppendLabelGeometry(const PageState& s, SettingBatch& batch);
 
 // --- The TSPL test label ---
-// One label as a print test sends it, each piece one write without a reply: the SIZE line (none
-// when empty), CLS, the picture as BITMAP commands (nothing when it cannot be loaded), the TEXT
-// lines in font "TSS24.BF2" (the program's texts end in CR LF inside the quotes), the closing text.
-struct TsplText {
-    int x;
-    int y;
-    const char* text; // UTF-8
-};
-struct TsplTestLabel {
-    const char* size = nullptr;    // "SIZE 40mm,30mm\r\n"
-    const char* picture = nullptr; // Windows path of the picture
-    std::vector<TsplText> texts;
-    const char* closing = nullptr; // "\nCASHDRAWER 0,10,0\r\nPRINT 1\r\n"
-};
-// Sends `label` on the open port; the result of the closing write.
-bool SendTsplTestLabel(CommonUtils& port, const TsplTestLabel& label);
+// One label as a print test sends it (the label automation sends the same).
+using TsplText = automation::TsplText;
+using TsplTestLabel = automation::TsplTestLabel;
+using automation::SendTsplTestLabel;
 
 } // namespace hseries

@@ -234,7 +234,7 @@ protected:
         ExpectEndedWithin100Ms(stopAt);
         EXPECT_EQ(Lines().last(), kEnd);
         EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
-        EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+        EXPECT_TRUE(page->ButtonCtrl(startButton)->isEnabled());
     }
     // USB and NET ticked, one printer run to its end, then stopped: the NET test came first and
     // the printer passed.
@@ -242,7 +242,7 @@ protected:
     {
         page->SetCheck(kUsb, true);
         page->SetCheck(kNet, true);
-        Click(*page, kStart);
+        Click(*page, startButton);
         ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......"), 30000));
         StopAndWait();
         const QStringList lines = Lines();
@@ -324,7 +324,7 @@ protected:
     {
         RecordWhenListed();
         StopWhenListed(stopLine);
-        Click(*page, kStart);
+        Click(*page, startButton);
         ExpectThePassCountedThenEnded(printer, counterLine, golden);
     }
     // Program time from the first listing of `line` to that of the printer's duration line.
@@ -367,7 +367,7 @@ protected:
         ASSERT_EQ(counted.size(), 1);
         ASSERT_NO_FATAL_FAILURE(ExpectEndedWithin100Ms(counted[0]));
         EXPECT_EQ(page->m_port.m_portType.load(), PORT_NONE);
-        EXPECT_TRUE(page->ButtonCtrl(kStart)->isEnabled());
+        EXPECT_TRUE(page->ButtonCtrl(startButton)->isEnabled());
         QElapsedTimer real;
         real.start();
         page.reset();
@@ -386,6 +386,7 @@ protected:
                   platform::Clock::Scaled(100) + kThreadSwitchAllowance);
     }
 
+    int startButton = kStart; // the page's Start (2124 on the label pages)
     const Locale locale{true, 2052};
     const ScaledTime time;
     DeviceFixture tree;

@@ -3,6 +3,7 @@
 #pragma once
 #include "tests/automation/AutomationRunTest.h"
 
+#include "automation/AutomationForm.h"
 #include "pages/frame/PageTable.h"
 
 namespace portableautomation {
@@ -46,6 +47,21 @@ inline const frame::ControlRow* ControlIn(const std::vector<frame::GroupRow>& gr
             return inner;
     }
     return nullptr;
+}
+
+// The handler of control `id` in `table` (None: none, or no such control).
+inline frame::On HandlerIn(const frame::PageTable& table, int id)
+{
+    const frame::ControlRow* row = ControlIn(table.groups, id);
+    return row ? row->on : frame::On::None;
+}
+
+// `table` runs `form`, with Start and Stop built and bound to the run.
+inline void ExpectRunsForm(const frame::PageTable& table, const automation::AutomationForm& (*form)())
+{
+    EXPECT_EQ(table.automationForm, form);
+    EXPECT_EQ(HandlerIn(table, table.ids.autoStart), frame::On::StartAutomation);
+    EXPECT_EQ(HandlerIn(table, table.ids.autoStop), frame::On::StopAutomation);
 }
 
 // The sleeps that last.

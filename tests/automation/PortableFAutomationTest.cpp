@@ -214,14 +214,8 @@ TEST(PortableFAutomationForms, EveryFPageRunsItsFormWithStartAndStop)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.page);
-        EXPECT_EQ(r.table.automationForm, r.form);
+        ExpectRunsForm(r.table, r.form);
         EXPECT_EQ(r.table.ids.countEdit, r.countEdit);
-        const auto on = [&](int id) {
-            const frame::ControlRow* row = ControlIn(r.table.groups, id);
-            return row ? row->on : frame::On::None;
-        };
-        EXPECT_EQ(on(r.table.ids.autoStart), frame::On::StartAutomation);
-        EXPECT_EQ(on(r.table.ids.autoStop), frame::On::StopAutomation);
     }
     // The forms that need no count; the 53-byte banners of the other kinds.
     for (Form form : {&automation::F12Form, &automation::F23Form})

@@ -336,13 +336,7 @@ TEST(PortableKAutomationForms, EveryKPageRunsItsFormWithStartAndStop)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.page);
-        EXPECT_EQ(r.table.automationForm, r.form);
-        const auto on = [&](int id) {
-            const frame::ControlRow* row = ControlIn(r.table.groups, id);
-            return row ? row->on : frame::On::None;
-        };
-        EXPECT_EQ(on(r.table.ids.autoStart), frame::On::StartAutomation);
-        EXPECT_EQ(on(r.table.ids.autoStop), frame::On::StopAutomation);
-        EXPECT_EQ(on(1293), r.lptHandler ? frame::On::CheckLptPort : frame::On::None);
+        ExpectRunsForm(r.table, r.form);
+        EXPECT_EQ(HandlerIn(r.table, 1293), r.lptHandler ? frame::On::CheckLptPort : frame::On::None);
     }
 }

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <utility>
 
 using namespace pagetest;
@@ -321,6 +323,30 @@ TEST_F(PortableH61Page, BrowsingPutsTheDownloadNameIntoItsEditWhateverTheCheckSa
     page->SetWindowText(1292, "MINE.BMP");
     Click(*page, 1031);
     EXPECT_EQ(page->EditCtrl(1292)->text(), "MINE.BMP");
+}
+
+TEST_F(PortableH61Page, TestPictureOfTheProductionRunBecomesThePanelsFileAndBothNames)
+{
+    const QString logoPath = WriteTestLogo(R"(C:\Temp\Test100.bmp)");
+    const auto page = Make();
+    // From the run's thread, which waits for the GUI thread.
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+        page->UseTestPicture(QStringLiteral(R"(C:\Temp\Test100.bmp)"), QStringLiteral("Test100.bmp"));
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    run.join();
+    EXPECT_EQ(page->m_strBitmapPath, R"(C:\Temp\Test100.bmp)");
+    const QLabel* preview = page->StaticCtrl(page->Ids().bitmapPreview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->pixmap().isNull());
+    for (int id : {1292, 2149})
+        EXPECT_EQ(page->EditCtrl(id)->text(), "Test100.bmp") << id;
+    EXPECT_EQ(page->m_strDownloadName, "Test100.bmp");
+    EXPECT_EQ(page->m_strPrintName, "Test100.bmp");
+    QFile::remove(logoPath);
 }
 
 // --- Against fake printers ---
