@@ -1,5 +1,6 @@
 #include "pages/portable_label_h/CDialog_PortableH61.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
@@ -73,10 +74,11 @@ constexpr int kDetectUnit = 1396;
 constexpr int kMarkOffsetUnit = 1397;
 
 // The automation panel: USB alone for a first run (the network and serial kinds disabled), no
-// parallel kind; Start is the spreadsheet run's.
+// parallel kind; Start is the spreadsheet run's (OnStartExcelAutomation).
 AutomationPanelOptions H61Panel()
 {
-    AutomationPanelOptions panel = hseries::AutomationPanel({1301});
+    AutomationPanelOptions panel = WithRunButtons(hseries::AutomationPanel({1301}));
+    panel.start = Button(panel.start.id, "开始", On::Page);
     panel.netKind = panel.netKind.With(Disabled);
     panel.comKind = panel.comKind.With(Disabled);
     panel.lptKind = panel.lptKind.With(Disabled);
@@ -258,6 +260,7 @@ PageTable H61Table()
     };
     const AutomationPanelOptions panel = H61Panel();
     return {
+        .automationForm = &automation::H61Form,
         .templateId = Page::IDD,
         .modelType = 0,
         .ports = PortsAll,
@@ -335,6 +338,9 @@ void CDialog_PortableH61::OnPageCommand(int id)
         break;
     case kCommandSet:
         OnSelchangeCommandSet();
+        break;
+    case kStartAutomation:
+        OnStartExcelAutomation();
         break;
     case kSelfTestPage:
         OnPrintSelfTestPage();

@@ -22,6 +22,7 @@ public:
     // Controls of the page's own.
     static constexpr int kCommandSet = 1040;        // the language the page talks ("当前指令集:"), never sent
     static constexpr int kCommandSetSetting = 1014; // the printer's instruction set (1B 18 n)
+    static constexpr int kStartAutomation = 2124;   // "开始": the run with serial numbers from a workbook
     static constexpr int kSetClock = 2128;          // "RTC设定"
     static constexpr int kIgnoreAutoSpl = 2129;     // "忽略auto.spl"
     static constexpr int kSerialSwitch = 1046, kSerialNumber = 1059;
