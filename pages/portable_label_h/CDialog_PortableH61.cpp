@@ -290,7 +290,8 @@ CDialog_PortableH61::CDialog_PortableH61()
 
 CDialog_PortableH61::~CDialog_PortableH61()
 {
-    // The worker's clock job uses the page's members.
+    // A run uses the page's serial numbers, and the worker's clock job the page's members.
+    StopAutomation();
     StopWorker();
 }
 

@@ -311,6 +311,34 @@ TEST_F(PortableH61AutomationTimed, StopInThePauseBeforeTheRemovalWaitEndsPromptl
     EXPECT_EQ(Counter("KEY_VALUE"), "1");
 }
 
+TEST_F(PortableH61AutomationTimed, SetDuringARunIsRefusedAndLeavesTheRunItsSerialNumbers)
+{
+    const QString a = Book("a.xls", {7001});
+    MakeH61();
+    BoxRecorder boxes;
+    // The operator presses Set while the run lists the printer's serial number.
+    QListWidget* list = page->ListCtrl(kList);
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [this, list](const QModelIndex&, int first) {
+        if (list->item(first)->text() == "7001")
+            Click(*page, 1030);
+    });
+    StopWhenListed(kSettingsDone);
+    StartWith(a);
+    ASSERT_TRUE(WaitFor([&] { return Running(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Running(); }, 30000));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(SerialItems(usb.Received()), QStringList{"7001"});
+}
+
+TEST_F(PortableH61AutomationTimed, PageGoingAwayDuringARunEndsItBeforeItsWorkbookGoes)
+{
+    const QString a = Book("a.xls", {7001, 7002});
+    MakeH61();
+    StartWith(a);
+    ASSERT_TRUE(WaitFor([&] { return Lines().contains("7001"); }, 30000));
+    page.reset();
+}
+
 TEST_F(PortableH61AutomationTimed, TestOnEachKindByTheInstructionSet)
 {
     const QString logo = WriteTestLogo(R"(C:\Temp\Test100.bmp)");
