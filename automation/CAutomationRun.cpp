@@ -271,6 +271,10 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
     // tested, or counted as passed, before its settings were sent.
     if (prep == IAutomationPage::Settings::Refused)
         return Pass::Next;
+    // A batch that cannot be built is not sent; the operator is told why (a serial number too long
+    // for its item, say), and the step fails as a refused batch does.
+    if (prep == IAutomationPage::Settings::BuildFailed && !why.isEmpty())
+        AddIfNew(why);
     platform::Clock::SleepMs(m_form.settings.pauseMs);
     if (Stopped())
         return Pass::End;

@@ -221,6 +221,25 @@ TEST_F(PortableH61AutomationTimed, RefusedBatchKeepsTheRowForTheNextPass)
     EXPECT_EQ(Counter("KEY_VALUE"), "1");
 }
 
+TEST_F(PortableH61AutomationTimed, SerialNumberThatDoesNotFitItsItemIsNeverSent)
+{
+    // 256 bytes: one more than the item's length byte can give.
+    const QString a = Book("a.xls", {QString(256, QLatin1Char('7')), 7002});
+    MakeH61();
+    StartWith(a);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
+    StopAndWait();
+    const QStringList lines = Lines();
+    const qsizetype failed = lines.indexOf(QStringLiteral("设置失败，重试"));
+    ASSERT_GE(failed, 2);
+    EXPECT_EQ(lines[failed - 2], QString(256, QLatin1Char('7')));
+    EXPECT_FALSE(lines[failed - 1].isEmpty()); // why the batch could not be built
+    EXPECT_TRUE(SerialItems(usb.Received()).isEmpty());
+    EXPECT_FALSE(usb.Received().contains("\x1B\x09"));
+    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
+    EXPECT_EQ(Counter("KEY_VALUE"), "0");
+}
+
 TEST_F(PortableH61AutomationTimed, WorkbookAndCounterFaultsAtStart)
 {
     const QString good = Book("a.xls", {7001});
