@@ -12,7 +12,7 @@
 namespace testsupport {
 namespace {
 
-bool RunGenerator(const QJsonObject& spec)
+bool RunGenerator(const QJsonObject& request)
 {
     QProcess generator;
     generator.setProcessChannelMode(QProcess::MergedChannels);
@@ -21,7 +21,7 @@ bool RunGenerator(const QJsonObject& spec)
         ADD_FAILURE() << "cannot start " << KX_WORKBOOK_PYTHON;
         return false;
     }
-    generator.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    generator.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
     generator.closeWriteChannel();
     // The generator's own pace is outside the program's clocks: wait for it without a deadline.
     generator.waitForFinished(-1);

@@ -40,11 +40,11 @@ def write_xlsx(path):
 
 
 def main():
-    spec = json.load(sys.stdin)
-    if spec.get("kind", "xls") == "xlsx":
-        write_xlsx(spec["path"])
+    request = json.load(sys.stdin)
+    if request.get("kind", "xls") == "xlsx":
+        write_xlsx(request["path"])
     else:
-        write_xls(spec["path"], spec["sheets"])
+        write_xls(request["path"], request["sheets"])
 
 
 if __name__ == "__main__":
