@@ -452,6 +452,19 @@ const AutomationForm& H55Form()
     return form;
 }
 
+const AutomationForm& H61Form()
+{
+    static const AutomationForm form = [] {
+        AutomationForm f = H55Form();
+        // "ESC/POS指令集", "KXMP指令集", "其他指令集", "CPCL/CPCLU指令集", "TSPL指令集".
+        f.label.modes = {Test::Receipt, Test::Receipt, Test::Receipt, Test::None, Test::Label};
+        f.label.labelCombo = 0;
+        f.label.labels = {Kind::Picture};
+        return f;
+    }();
+    return form;
+}
+
 const AutomationForm& H26Form()
 {
     static const AutomationForm form = [] {

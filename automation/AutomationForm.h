@@ -257,11 +257,14 @@ const AutomationForm& F70Form();
 // of 24 glyphs, the stored job by the label size 1020, the extras by the test. H08: its text label,
 // the counter reset on the first kind. H26: H08's with its own picture and the download. H55:
 // banners of 67 bytes, lines by the paper width of 1304, the picture label or the stored 40 x 30
-// job by the label job 1265, the counter reset and 5000 ms on the first kind.
+// job by the label job 1265, the counter reset and 5000 ms on the first kind. H61: H55's test by
+// its instruction set in 1040 (the three receipt sets the receipt test, CPCL none, TSPL the picture
+// label).
 const AutomationForm& H34Form();
 const AutomationForm& H45Form();
 const AutomationForm& H08Form();
 const AutomationForm& H26Form();
 const AutomationForm& H55Form();
+const AutomationForm& H61Form();
 
 } // namespace automation

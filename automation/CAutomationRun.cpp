@@ -86,12 +86,26 @@ int CAutomationRun::StartAutomation()
     m_startTime = 0;
     m_downloadPending = true;
     m_downloadArmed = false;
-    Add(kNewPrinter);
-    Progress(10);
-    DebugTrace("*****step 1 listAllPort *****\r\n");
+    m_serials = m_page.AutomationSerialNumbers();
+    bool started = true;
+    if (m_serials) {
+        QString line;
+        started = m_serials->Open(line);
+        if (!started)
+            Add(line);
+    }
+    if (started) {
+        Add(kNewPrinter);
+        Progress(10);
+        DebugTrace("*****step 1 listAllPort *****\r\n");
+    }
 
-    while (!Stopped()) {
-        if (RunPass() == Pass::End)
+    while (started) {
+        // A printer that still needs its settings needs a serial number: with none left the run
+        // ends, before the stop is looked at. A printer that took the last one is still tested.
+        if (m_serials && m_settingsPending && !m_serials->HasNext())
+            break;
+        if (Stopped() || RunPass() == Pass::End)
             break;
         DebugTrace("*****step 1 listAllPort *****\r\n");
     }
@@ -102,6 +116,8 @@ int CAutomationRun::StartAutomation()
     Progress(0);
     m_page.SelectLastAutomationLine();
     m_page.SetAutomationJob(false);
+    if (m_serials)
+        m_serials->Close();
     m_page.EnableAutomationUi(false);
     return 0;
 }
@@ -239,6 +255,15 @@ CAutomationRun::Pass CAutomationRun::RunPass()
 std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
 {
     Progress(30);
+    // The printer's serial number goes into the batch the page builds now; it is listed always.
+    if (m_serials) {
+        QString serial, line;
+        if (!m_serials->ReadCurrent(serial, line)) {
+            Add(line);
+            return Pass::End;
+        }
+        Add(serial);
+    }
     SettingBatch batch(SettingBatch::kSettingCapacity);
     QString why;
     const IAutomationPage::Settings prep = m_page.PrepareAutomationSettings(batch, why);
@@ -246,6 +271,10 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
     // tested, or counted as passed, before its settings were sent.
     if (prep == IAutomationPage::Settings::Refused)
         return Pass::Next;
+    // A batch that cannot be built is not sent; the operator is told why (a serial number too long
+    // for its item, say), and the step fails as a refused batch does.
+    if (prep == IAutomationPage::Settings::BuildFailed && !why.isEmpty())
+        AddIfNew(why);
     platform::Clock::SleepMs(m_form.settings.pauseMs);
     if (Stopped())
         return Pass::End;
@@ -253,6 +282,16 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
     if (prep == IAutomationPage::Settings::Ready)
         m_preparedBatch = std::move(batch);
     const int set = SetCommands();
+    // A serial number the printer took is used up, whatever comes next: it is never handed out
+    // again. A count that cannot be kept ends the run before the next number is handed out.
+    if (set == kOk && m_serials) {
+        QString line;
+        if (!m_serials->Consume(line)) {
+            Add(line);
+            theDayLog.WriteLog(line);
+            return Pass::End;
+        }
+    }
     if (Stopped())
         return Pass::End;
     switch (set) {

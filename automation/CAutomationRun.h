@@ -105,6 +105,7 @@ private:
     platform::RunStop& m_stop;
     platform::RunStop& m_abandon;
     IAutomationPage::Inputs m_in;
+    IAutomationPage::SerialNumbers* m_serials = nullptr; // the page's, for this run (none: no serial numbers)
 
     // Detection.
     std::map<int, QString> m_usbPaths;

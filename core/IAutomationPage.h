@@ -40,6 +40,25 @@ public:
         int parity = 0, flow = 0; // indexes of 1002 and 1004
     };
 
+    // Serial numbers handed out one per printer from outside state (a workbook, a counter file),
+    // which the run consults at fixed points; all calls come from the run's thread.
+    class SerialNumbers {
+    public:
+        virtual ~SerialNumbers() = default;
+        // When the run starts. False ends the run, with `line` for the list and the day log.
+        virtual bool Open(QString& line) = 0;
+        // At each pass while the printer still needs its settings: a number is left for it.
+        virtual bool HasNext() = 0;
+        // Before the batch is prepared: the current number, made the page's serial-number text.
+        // False ends the run, with `line`.
+        virtual bool ReadCurrent(QString& serial, QString& line) = 0;
+        // After the printer accepted its batch: the number is used, the next one becomes current
+        // and the count is kept. False (the count could not be kept) ends the run, with `line`.
+        virtual bool Consume(QString& line) = 0;
+        // In the end sequence, before the panel is given back.
+        virtual void Close() = 0;
+    };
+
     // How the settings step found the page's batch.
     enum class Settings {
         Ready,       // built: send it
@@ -125,4 +144,7 @@ public:
     // 1321 "成功%d台" / 1322 "失败%d台".
     virtual void ShowSuccessCount(int count) = 0;
     virtual void ShowFailureCount(int count) = 0;
+
+    // The page's serial-number source for the run (none on most pages).
+    virtual SerialNumbers* AutomationSerialNumbers() { return nullptr; }
 };

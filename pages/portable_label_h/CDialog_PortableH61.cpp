@@ -1,11 +1,13 @@
 #include "pages/portable_label_h/CDialog_PortableH61.h"
 
+#include "automation/AutomationForm.h"
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/LabelFiles.h"
 #include "pages/frame/SharedSettings.h"
+#include "platform/GuiThread.h"
 #include "platform/MessageBox.h"
 #include "platform/RunStop.h"
 #include "platform/StringTable.h"
@@ -13,6 +15,7 @@
 #include "res/StringIds.h"
 #include "ui/ProgramResources.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -43,10 +46,11 @@ PrintTestRecipe SelfTestCheck()
 constexpr char kCalibrationScript[] = "PAPER \"l\", 0\r\nGAPDETECT\r\n";
 
 // The automation panel: USB alone for a first run (the network and serial kinds disabled), no
-// parallel kind; Start is the spreadsheet run's.
+// parallel kind; Start is the spreadsheet run's (OnStartExcelAutomation).
 AutomationPanelOptions H61Panel()
 {
-    AutomationPanelOptions panel = hseries::AutomationPanel({1301});
+    AutomationPanelOptions panel = WithRunButtons(hseries::AutomationPanel({1301}));
+    panel.start = Button(panel.start.id, "开始", On::Page);
     panel.netKind = panel.netKind.With(Disabled);
     panel.comKind = panel.comKind.With(Disabled);
     panel.lptKind = panel.lptKind.With(Disabled);
@@ -210,6 +214,7 @@ PageTable H61Table()
     };
     const AutomationPanelOptions panel = H61Panel();
     return {
+        .automationForm = &automation::H61Form,
         .templateId = Page::IDD,
         .modelType = 0,
         .ports = PortsAll,
@@ -231,7 +236,9 @@ PageTable H61Table()
 const PageTable CDialog_PortableH61::kTable = H61Table();
 
 CDialog_PortableH61::CDialog_PortableH61()
-    : CModelPage(kTable)
+    : CModelPage(kTable),
+      // The text BuildSettings reads on the GUI thread, set there.
+      m_serialNumbers([this](const QString& serial) { platform::RunOnGuiThread([&] { m_strSerialNumber = serial; }); })
 {
     // Queued: the port's I/O thread reads the answers, the edits belong to the GUI thread.
     connect(&m_port, &CommonUtils::PortDataReceived, this, &CDialog_PortableH61::OnPrinterFileReply,
@@ -240,7 +247,8 @@ CDialog_PortableH61::CDialog_PortableH61()
 
 CDialog_PortableH61::~CDialog_PortableH61()
 {
-    // The worker's clock job uses the page's members.
+    // A run uses the page's serial numbers, and the worker's clock job the page's members.
+    StopAutomation();
     StopWorker();
 }
 
@@ -288,6 +296,9 @@ void CDialog_PortableH61::OnPageCommand(int id)
         break;
     case kCommandSet:
         OnSelchangeCommandSet();
+        break;
+    case kStartAutomation:
+        OnStartExcelAutomation();
         break;
     case kSelfTestPage:
         OnPrintSelfTestPage();
@@ -652,6 +663,9 @@ std::vector<CDialog_PortableH61::EditText> CDialog_PortableH61::InterpretFileRep
 
 void CDialog_PortableH61::OnSetSettings()
 {
+    // The job kind decides where a run's serial numbers come from: a run keeps kind 0.
+    if (RefusedDuringRun())
+        return;
     // The serial number comes from edit 1059 for the operator's Set (job kind 1).
     m_printerOp = PrinterOp::SetSettings;
     m_nJobKind = 1;
@@ -706,6 +720,26 @@ void CDialog_PortableH61::SetClockJob()
     // Success shows nothing; a failure, the write's own text.
     if (m_port.SendSettingBatch(batch, &WorkerStop(), &m_strMessage, true))
         m_strMessage.clear();
+}
+
+// --- The production run with serial numbers from a workbook ---
+
+void CDialog_PortableH61::OnStartExcelAutomation()
+{
+    if (IsAutomationRunning())
+        return;
+    m_nJobKind = 0;
+    const QString path = platform::GetOpenFileName(this, QStringLiteral("导入数据"), QStringLiteral("FileList"),
+                                                   FileDialogFilter(QStringLiteral("Excel 文件(*.xls)|*.xls||")),
+                                                   QStringLiteral("xls"));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QString message;
+    if (!m_serialNumbers.Prepare(path, message)) {
+        ShowPageMessage(message);
+        return;
+    }
+    OnStartAutomation();
 }
 
 // --- Checks and the batch ---

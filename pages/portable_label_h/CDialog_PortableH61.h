@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/WorkbookSerialNumbers.h"
 #include "pages/frame/CModelPage.h"
 #include "pages/portable_label_h/HSeriesItems.h"
 
@@ -22,6 +23,7 @@ public:
     // Controls of the page's own.
     static constexpr int kCommandSet = 1040;        // the language the page talks ("当前指令集:"), never sent
     static constexpr int kCommandSetSetting = 1014; // the printer's instruction set (1B 18 n)
+    static constexpr int kStartAutomation = 2124;   // "开始": the run with serial numbers from a workbook
     static constexpr int kSetClock = 2128;          // "RTC设定"
     static constexpr int kIgnoreAutoSpl = 2129;     // "忽略auto.spl"
     static constexpr int kSerialSwitch = 1046, kSerialNumber = 1059;
@@ -183,6 +185,12 @@ public:
     QString m_strStorePath;
     QString m_strStoreFileName;
 
+    // Start (2124): job kind 0, the workbook chosen ("导入数据"), its count taken from the counter
+    // file and the workbook opened (a box and no run when either fails), then the frame's Start.
+    void OnStartExcelAutomation();
+    // The run's serial numbers: the rows of the workbook Start opened.
+    SerialNumbers* AutomationSerialNumbers() override { return &m_serialNumbers; }
+
 protected:
     // Language by the system locale, no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
@@ -208,5 +216,6 @@ private:
     // or the named-file download; built on the GUI thread before the port opens.
     QByteArray m_storeRequest;
     int m_jobCommandSet = Tspl; // 1040 when the worker's job began
+    automation::WorkbookSerialNumbers m_serialNumbers;
     void ShowBitmapMode();
 };

@@ -195,7 +195,10 @@ TEST_F(PortableH61Page, StartsUnsetInTheNamedFileModeWithThePortParametersHidden
     EXPECT_EQ(page->RowOf(1289)->on, On::OffsetSpin);
     EXPECT_EQ(page->RowOf(1071)->on, On::EnableGroup);
     EXPECT_EQ(page->RowOf(1015)->dropWidth, 220);
-    EXPECT_FALSE(page->GetDlgItem(2124)->isEnabled());
+    // Start is the page's own (the workbook first), Stop the run's.
+    EXPECT_EQ(page->RowOf(2124)->on, On::Page);
+    EXPECT_EQ(page->RowOf(2118)->on, On::StopAutomation);
+    EXPECT_TRUE(page->GetDlgItem(2124)->isEnabled());
     for (int id : {1208, 1210, 1212, 1205, 1206, 1207, 1204, 2123, 2116, 2129, 1265, 1327, 2119, 2125, 2126, 2127})
         EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
     for (int id : {1299, 1300})

@@ -1,0 +1,163 @@
+#include "automation/WorkbookSerialNumbers.h"
+
+#include "automation/CIniFile.h"
+#include "platform/UiLanguage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace automation {
+namespace {
+
+QString Text(const char* zh, const char* en)
+{
+    return QString::fromUtf8(platform::IsChineseUi() ? zh : en);
+}
+
+// A count as the counter file holds it: decimal digits only (empty: none used).
+bool ParseCount(const QString& text, unsigned& count)
+{
+    if (text.isEmpty()) {
+        count = 0;
+        return true;
+    }
+    unsigned long long value = 0;
+    for (const QChar c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c.unicode() - '0');
+        if (value > std::numeric_limits<unsigned>::max())
+            return false;
+    }
+    count = static_cast<unsigned>(value);
+    return true;
+}
+
+QString ErrorText(int error)
+{
+    return qt_error_string(error);
+}
+
+} // namespace
+
+WorkbookSerialNumbers::WorkbookSerialNumbers(std::function<void(const QString&)> setText)
+    : m_setText(std::move(setText))
+{
+}
+
+QString WorkbookSerialNumbers::CountKey(const QString& fileName)
+{
+    QString key;
+    for (const char byte : fileName.toUtf8()) {
+        const auto b = static_cast<unsigned char>(byte);
+        if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '_')
+            key += QChar(b);
+        else
+            key += QStringLiteral("%%1").arg(b, 2, 16, QChar('0')).toUpper();
+    }
+    return key;
+}
+
+bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
+{
+    m_opened.Close();
+    const QString name = QFileInfo(path).fileName();
+    CIniFile ini(QString::fromLatin1(kCounterFile));
+    // The workbook chosen last keeps its count under KEY_VALUE; every other one under its own key.
+    const bool last = ini.GetValue(kKeyName) == name;
+    const QString stored = last ? ini.GetValue(kKeyValue) : ini.GetValue(CountKey(name), kSectionWorkbooks);
+    unsigned used = 0;
+    if (!ParseCount(stored, used)) {
+        message = Text("计数文件 C:/Temp/current_number.ini 中工作簿 %1 的已用行数“%2”不是十进制数，自动化未开始。",
+                       "The counter file C:/Temp/current_number.ini gives \"%2\" as the rows used of the workbook "
+                       "%1, which is not a decimal number; the automation was not started.")
+                      .arg(name, stored);
+        return false;
+    }
+    m_name = name;
+    int error = ini.SetValue(kKeyName, name);
+    if (!error)
+        error = WriteCount(used);
+    if (error) {
+        message = Text("无法写入计数文件 C:/Temp/current_number.ini（%1），自动化未开始。",
+                       "The counter file C:/Temp/current_number.ini cannot be written (%1); the automation was "
+                       "not started.")
+                      .arg(ErrorText(error));
+        return false;
+    }
+    m_used = used;
+    if (!m_opened.Open(path)) {
+        message = Text("无法打开工作簿 %1：它不是可读取的 Excel 97-2003 (.xls) 文件（错误 %2）。",
+                       "The workbook %1 cannot be opened: it is not a readable Excel 97-2003 (.xls) file "
+                       "(error %2).")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(m_opened.LastError());
+        return false;
+    }
+    return true;
+}
+
+int WorkbookSerialNumbers::WriteCount(unsigned used)
+{
+    CIniFile ini(QString::fromLatin1(kCounterFile));
+    const QString count = QString::number(used);
+    int error = ini.SetValue(kKeyValue, count);
+    if (!error)
+        error = ini.SetValue(CountKey(m_name), count, kSectionWorkbooks);
+    return error;
+}
+
+bool WorkbookSerialNumbers::Open(QString& line)
+{
+    m_book = std::move(m_opened);
+    if (m_column.Open(m_book, QString::fromUtf8("Sheet1"), QString::fromUtf8("序列号")) !=
+        platform::WorkbookColumn::OpenResult::Ok) {
+        line = QString::fromUtf8("======序列号表格式不正确！======");
+        return false;
+    }
+    for (unsigned skipped = 0; skipped < m_used && !m_column.AtEnd(); ++skipped)
+        m_column.MoveNext();
+    return true;
+}
+
+bool WorkbookSerialNumbers::HasNext()
+{
+    return !m_column.AtEnd();
+}
+
+bool WorkbookSerialNumbers::ReadCurrent(QString& serial, QString& line)
+{
+    const std::optional<QString> cell = m_column.Read();
+    if (!cell) {
+        line = QString::fromUtf8("=====读取序列号失败！======");
+        return false;
+    }
+    serial = *cell;
+    if (m_setText)
+        m_setText(serial);
+    return true;
+}
+
+bool WorkbookSerialNumbers::Consume(QString& line)
+{
+    m_column.MoveNext();
+    ++m_used;
+    if (const int error = WriteCount(m_used)) {
+        line = Text("======序列号计数写入失败（%1）：已用%2行！======",
+                    "======The serial-number count could not be written (%1): %2 rows used!======")
+                   .arg(ErrorText(error))
+                   .arg(m_used);
+        return false;
+    }
+    return true;
+}
+
+void WorkbookSerialNumbers::Close()
+{
+    m_column.Close();
+    m_book.Close();
+}
+
+} // namespace automation

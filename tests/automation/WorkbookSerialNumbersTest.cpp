@@ -1,0 +1,166 @@
+// Serial numbers from a workbook without a run: the count each workbook file name keeps in the
+// counter file, what Start refuses, and the rows read in order.
+#include "automation/CIniFile.h"
+#include "automation/WorkbookSerialNumbers.h"
+#include "platform/WinPath.h"
+#include "tests/support/TestWorkbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using automation::WorkbookSerialNumbers;
+
+namespace {
+
+class WorkbookSerialNumbersTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(Temp())); }
+    void TearDown() override { QDir(Temp()).removeRecursively(); }
+
+    static QString Temp() { return platform::PrefixRoot() + "/drive_c/Temp"; }
+    static QString Counter(const char* key, const char* section = CIniFile::kSectionDatabase)
+    {
+        return CIniFile(WorkbookSerialNumbers::kCounterFile).GetValue(key, section);
+    }
+    QString Book(const QString& name, const QJsonArray& cells)
+    {
+        const QString path = m_dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(testsupport::WriteSerialWorkbook(path, cells));
+        return path;
+    }
+
+    // One run that hands out `accepted` numbers: the numbers read, in order.
+    QStringList Run(WorkbookSerialNumbers& source, const QString& path, int accepted)
+    {
+        QString message, line, serial;
+        EXPECT_TRUE(source.Prepare(path, message)) << message.toStdString();
+        EXPECT_TRUE(source.Open(line)) << line.toStdString();
+        QStringList read;
+        for (int i = 0; i < accepted && source.HasNext(); ++i) {
+            EXPECT_TRUE(source.ReadCurrent(serial, line));
+            read << serial;
+            EXPECT_TRUE(source.Consume(line));
+        }
+        source.Close();
+        return read;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_text; // the page's serial-number text
+    WorkbookSerialNumbers m_source{[this](const QString& t) { m_text = t; }};
+};
+
+} // namespace
+
+TEST_F(WorkbookSerialNumbersTest, EveryWorkbookNameKeepsItsOwnCount)
+{
+    const QString a = Book("a.xls", {7001, 7002, 7003, 7004});
+    const QString b = Book("b.xls", {"B1", "B2"});
+    const QString aElsewhere = Book("other/a.xls", {9001, 9002, 9003, 9004});
+
+    EXPECT_EQ(Run(m_source, a, 1), QStringList{"7001"});
+    EXPECT_EQ(m_text, "7001");
+    QFile ini(platform::MapWindowsPath(WorkbookSerialNumbers::kCounterFile));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), "[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n[SECTION_WORKBOOKS]\r\na.xls=1\r\n");
+    ini.close();
+
+    EXPECT_EQ(Run(m_source, a, 1), QStringList{"7002"});      // the same workbook again
+    EXPECT_EQ(Run(m_source, b, 1), QStringList{"B1"});        // another one starts at its first row
+    EXPECT_EQ(Counter("KEY_VALUE"), "1");
+    EXPECT_EQ(Run(m_source, a, 1), QStringList{"7003"});      // a.xls goes on with its own count
+    EXPECT_EQ(Run(m_source, aElsewhere, 1), QStringList{"9004"}); // by name, from any folder
+    EXPECT_EQ(Run(m_source, b, 5), QStringList{"B2"});        // the rows end
+    EXPECT_EQ(Counter("KEY_NAME"), "b.xls");
+    EXPECT_EQ(Counter("KEY_VALUE"), "2");
+    EXPECT_EQ(Counter("a.xls", WorkbookSerialNumbers::kSectionWorkbooks), "4");
+
+    // A new workbook stopped before any acceptance keeps 0 and starts at its first row next time.
+    const QString c = Book("c.xls", {1, 2});
+    EXPECT_EQ(Run(m_source, c, 0), QStringList{});
+    EXPECT_EQ(Counter("KEY_VALUE"), "0");
+    EXPECT_EQ(Run(m_source, c, 1), QStringList{"1"});
+}
+
+TEST_F(WorkbookSerialNumbersTest, CountKeysKeepNamesApart)
+{
+    const struct {
+        const char* name;
+        const char* key;
+    } cases[] = {
+        {"a.xls", "a.xls"},
+        {"FileList.xls", "%46ile%4Cist.xls"},
+        {"filelist.xls", "filelist.xls"},
+        {"序列号.xls", "%E5%BA%8F%E5%88%97%E5%8F%B7.xls"},
+        {"a=b;[c] %.xls", "a%3Db%3B%5Bc%5D%20%25.xls"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WorkbookSerialNumbers::CountKey(QString::fromUtf8(c.name)), c.key) << c.name;
+
+    // Names that differ only in case count apart.
+    const QString lower = Book("x.xls", {1, 2, 3});
+    const QString upper = Book("X.xls", {4, 5, 6});
+    EXPECT_EQ(Run(m_source, lower, 2), (QStringList{"1", "2"}));
+    EXPECT_EQ(Run(m_source, upper, 1), QStringList{"4"});
+    EXPECT_EQ(Run(m_source, lower, 1), QStringList{"3"});
+}
+
+TEST_F(WorkbookSerialNumbersTest, StartIsRefusedWhenTheCountCannotBeReadOrKept)
+{
+    const QString a = Book("a.xls", {7001});
+    QString message;
+    CIniFile ini(WorkbookSerialNumbers::kCounterFile);
+    ASSERT_EQ(ini.SetValue("KEY_NAME", "a.xls"), 0);
+    for (const char* bad : {"abc", "-1", "1.5", "99999999999"}) {
+        ASSERT_EQ(ini.SetValue("KEY_VALUE", bad), 0);
+        EXPECT_FALSE(m_source.Prepare(a, message)) << bad;
+        EXPECT_TRUE(message.contains(bad)) << message.toStdString();
+    }
+    ASSERT_EQ(ini.SetValue("KEY_VALUE", ""), 0); // empty: none used
+    EXPECT_TRUE(m_source.Prepare(a, message));
+
+    // A file that is no workbook.
+    ASSERT_TRUE(testsupport::WriteXlsxPackage(m_dir.filePath("p.xls")));
+    EXPECT_FALSE(m_source.Prepare(m_dir.filePath("p.xls"), message));
+    EXPECT_TRUE(message.contains("p.xls")) << message.toStdString();
+
+    // No c:\Temp.
+    QDir(Temp()).removeRecursively();
+    message.clear();
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    EXPECT_TRUE(message.contains("current_number.ini")) << message.toStdString();
+}
+
+TEST_F(WorkbookSerialNumbersTest, RunStepsFailWithTheirLines)
+{
+    QString message, line, serial;
+    ASSERT_TRUE(testsupport::WriteWorkbook(m_dir.filePath("n.xls"), {{"Sheet2", {{"序列号"}, {1}}}}));
+    ASSERT_TRUE(m_source.Prepare(m_dir.filePath("n.xls"), message));
+    EXPECT_FALSE(m_source.Open(line));
+    EXPECT_EQ(line, "======序列号表格式不正确！======");
+    m_source.Close();
+
+    // An empty cell before the last one: the read fails and the row stays unused.
+    ASSERT_TRUE(m_source.Prepare(Book("e.xls", {1, QJsonValue(), 3}), message));
+    ASSERT_TRUE(m_source.Open(line));
+    ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+    ASSERT_TRUE(m_source.Consume(line));
+    EXPECT_TRUE(m_source.HasNext());
+    EXPECT_FALSE(m_source.ReadCurrent(serial, line));
+    EXPECT_EQ(line, "=====读取序列号失败！======");
+    EXPECT_EQ(m_source.UsedRows(), 1u);
+
+    // The counter file turned into a folder: the count cannot be kept.
+    const QString local = platform::MapWindowsPath(WorkbookSerialNumbers::kCounterFile);
+    ASSERT_TRUE(QFile::remove(local));
+    ASSERT_TRUE(QDir().mkpath(local));
+    line.clear();
+    EXPECT_FALSE(m_source.Consume(line));
+    EXPECT_TRUE(line.contains("2")) << line.toStdString();
+    m_source.Close();
+    EXPECT_FALSE(m_source.HasNext());
+}
