@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -186,7 +187,8 @@ public:
     bool PrintCpclTestLabel(const QString& text);
     bool PrintTsplTestLabel(const QString& text);
     bool SendTsplCls();
-    // "PUTBMP 0,200," (position 1) or "PUTBMP 0,440,", the quoted name, CR LF and a 00 byte.
+    // "PUTBMP 0,200," (position 1) or "PUTBMP 0,440,", the quoted name, CR LF and a 00 byte. A name
+    // of more than 123 GBK bytes is refused as well (nothing sent, m_reply says why).
     bool SendTsplPutBmp(const QString& name, int position);
     bool SendTsplPrint(int reserved = 0);
     // TEXT x,y,"font",0,1,1,"text" CR LF; font "TSS24.BF2" when fontFlag is not 0, else "TST24.BF2".
@@ -214,6 +216,10 @@ public:
     // 10 answer bytes after 4000 ms). FALSE for an empty path or a file that cannot be read whole
     // (*reply untouched) and for a name longer than 255 GBK bytes; else the send result.
     bool DownloadFileCmd(const QString& path, const QString& name, int type, QString* reply);
+    // The request DownloadFileCmd writes, built without a port (a page builds it before it opens
+    // one): FALSE with the same refusals, *why set only for a refused name.
+    static bool BuildDownloadFileCmd(const QString& path, const QString& name, int type, QByteArray& request,
+                                     QString* why);
     // DOWNLOAD F,"name",size, (toFlash not 0) or DOWNLOAD "name",size, and the file's bytes in one
     // write (text 150); *reply then holds string 150, which the callers replace with their own
     // result. FALSE for an empty path or a file that cannot be read whole (*reply untouched), for
@@ -222,10 +228,27 @@ public:
     bool SendTsplDownload(int toFlash, const QString& path, const QString& name, int reserved1, QString* reply,
                           int reserved2 = 0);
     bool SendTsplDownload(int toFlash, const QString& path, const QString& name, QString* reply);
+    // The request SendTsplDownload writes, built without a port: FALSE with the same refusals, *why
+    // set only for a refused name.
+    static bool BuildTsplDownload(int toFlash, const QString& path, const QString& name, QByteArray& request,
+                                  QString* why);
+    // Writes a request BuildTsplDownload made as SendTsplDownload writes its own (text 150, no
+    // answer read); *reply then holds string 150.
+    bool SendTsplDownloadRequest(const QByteArray& request, QString* reply);
     // KILL F,"name" CR LF (toFlash not 0) or KILL "name" CR LF, reply into m_reply. FALSE with
     // nothing sent for a name refused as above or of more than 61 GBK bytes (m_reply says why);
     // else the send result.
     bool SendTsplKill(const QString& name, int toFlash);
+
+    // The longest names (GBK bytes) the TSPL requests hold.
+    static constexpr int kMaxTsplKillName = 61;
+    static constexpr int kMaxTsplPutBmpName = 123;
+    static constexpr int kMaxTsplDownloadName = 125;
+    // The GBK bytes of a printer file name of at most `maxBytes` bytes; nothing, with why in *why,
+    // for a longer name or one without a GBK form and, when `quoted` (the name stands between
+    // double quotes in a TSPL request), for one holding a quote, CR, LF or another control
+    // character. Pages check a name with it before they open a port.
+    static std::optional<QByteArray> PrinterFileName(const QString& name, int maxBytes, bool quoted, QString* why);
 
     // One write of the vector-font stream (1B 09 1B FF and the font file).
     struct VectorFontChunk {

@@ -18,11 +18,9 @@
 
 namespace {
 
-// Longest names each command holds: the length byte of 1B 85; the 126-byte name text of
-// DOWNLOAD; the 64-byte text of KILL that also holds both quotes and the terminator.
+// Longest name of 1B 85: its length byte. (DOWNLOAD has a 126-byte name text, KILL a 64-byte text
+// that also holds both quotes and the terminator: CommonUtils::kMaxTsplDownloadName, kMaxTsplKillName.)
 constexpr int kMaxDownloadCmdName = 255;
-constexpr int kMaxTsplDownloadName = 125;
-constexpr int kMaxTsplKillName = 61;
 
 // No printer file comes near this; a larger one is not read into memory.
 constexpr size_t kMaxFileSize = 128u * 1024 * 1024;
@@ -39,11 +37,37 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const QString& path)
     return bytes;
 }
 
-// The GBK bytes of a file name that fits `maxBytes`; nothing (and why in *why) otherwise.
-// `quoted`: the name stands between double quotes in a line-ended script command, where a quote,
-// CR, LF or other control character would end it early and start a command nobody asked for.
-std::optional<QByteArray> FileNameBytes(const QString& name, int maxBytes, bool quoted, QString* why)
+// A file and its name, both ready to go into a download command.
+struct DownloadSource {
+    std::vector<uint8_t> file;
+    QByteArray name;
+};
+
+// Reads the file at `path` whole and the name as CommonUtils::PrinterFileName gives it. Nothing for an empty path
+// or an unreadable file (*why untouched) or a refused name (*why says why).
+std::optional<DownloadSource> ReadDownloadSource(const QString& path, const QString& name, int maxNameBytes,
+                                                 bool quoted, QString* why)
 {
+    if (path.isEmpty())
+        return std::nullopt;
+    std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
+    if (!file)
+        return std::nullopt;
+    std::optional<QByteArray> nameBytes = CommonUtils::PrinterFileName(name, maxNameBytes, quoted, why);
+    if (!nameBytes)
+        return std::nullopt;
+    return DownloadSource{std::move(*file), std::move(*nameBytes)};
+}
+
+} // namespace
+
+std::optional<QByteArray> CommonUtils::PrinterFileName(const QString& name, int maxBytes, bool quoted, QString* why)
+{
+    // Quoted, a quote, CR, LF or other control character would end the name early and start a
+    // command nobody asked for.
+    QString scratch;
+    if (!why)
+        why = &scratch;
     if (quoted && !IsPlainScriptText(name)) {
         *why = platform::LoadStringId(sid::FileNameNotPlain);
         return std::nullopt;
@@ -60,48 +84,32 @@ std::optional<QByteArray> FileNameBytes(const QString& name, int maxBytes, bool 
     return bytes;
 }
 
-// A file and its name, both ready to go into a download command.
-struct DownloadSource {
-    std::vector<uint8_t> file;
-    QByteArray name;
-};
-
-// Reads the file at `path` whole and the name as FileNameBytes gives it. Nothing for an empty path
-// or an unreadable file (*why untouched) or a refused name (*why says why).
-std::optional<DownloadSource> ReadDownloadSource(const QString& path, const QString& name, int maxNameBytes,
-                                                 bool quoted, QString* why)
+bool CommonUtils::BuildDownloadFileCmd(const QString& path, const QString& name, int type, QByteArray& request,
+                                       QString* why)
 {
-    if (path.isEmpty())
-        return std::nullopt;
-    std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
-    if (!file)
-        return std::nullopt;
-    std::optional<QByteArray> nameBytes = FileNameBytes(name, maxNameBytes, quoted, why);
-    if (!nameBytes)
-        return std::nullopt;
-    return DownloadSource{std::move(*file), std::move(*nameBytes)};
+    const std::optional<DownloadSource> src = ReadDownloadSource(path, name, kMaxDownloadCmdName, false, why);
+    if (!src)
+        return false;
+    const auto size = static_cast<uint32_t>(src->file.size());
+    request.clear();
+    request.reserve(8 + src->name.size() + static_cast<qsizetype>(size));
+    request.append('\x1B').append('\x85').append(static_cast<char>(type & 0xFF));
+    request.append(static_cast<char>(src->name.size()));
+    request.append(src->name);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        request.append(static_cast<char>((size >> shift) & 0xFF));
+    request.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(size));
+    return true;
 }
-
-} // namespace
 
 bool CommonUtils::DownloadFileCmd(const QString& path, const QString& name, int type, QString* reply)
 {
     QString scratch;
     if (!reply)
         reply = &scratch;
-    const std::optional<DownloadSource> src = ReadDownloadSource(path, name, kMaxDownloadCmdName, false, reply);
-    if (!src)
-        return false;
-
-    const auto size = static_cast<uint32_t>(src->file.size());
     QByteArray cmd;
-    cmd.reserve(8 + src->name.size() + static_cast<qsizetype>(size));
-    cmd.append('\x1B').append('\x85').append(static_cast<char>(type & 0xFF));
-    cmd.append(static_cast<char>(src->name.size()));
-    cmd.append(src->name);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        cmd.append(static_cast<char>((size >> shift) & 0xFF));
-    cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(size));
+    if (!BuildDownloadFileCmd(path, name, type, cmd, reply))
+        return false;
     return SendData(cmd, REPLY_DEFAULT, sid::BitmapDownloadFailed, reply, 0, 10, 4000);
 }
 
@@ -116,22 +124,38 @@ bool CommonUtils::SendTsplDownload(int toFlash, const QString& path, const QStri
     QString scratch;
     if (!reply)
         reply = &scratch;
-    const std::optional<DownloadSource> src = ReadDownloadSource(path, name, kMaxTsplDownloadName, true, reply);
+    QByteArray cmd;
+    if (!BuildTsplDownload(toFlash, path, name, cmd, reply))
+        return false;
+    return SendTsplDownloadRequest(cmd, reply);
+}
+
+bool CommonUtils::BuildTsplDownload(int toFlash, const QString& path, const QString& name, QByteArray& request,
+                                    QString* why)
+{
+    const std::optional<DownloadSource> src = ReadDownloadSource(path, name, kMaxTsplDownloadName, true, why);
     if (!src)
         return false;
+    request = toFlash ? "DOWNLOAD F," : "DOWNLOAD ";
+    request.append('"').append(src->name).append("\",");
+    request.append(QByteArray::number(static_cast<qulonglong>(src->file.size()))).append(',');
+    request.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(src->file.size()));
+    return true;
+}
 
-    QByteArray cmd(toFlash ? "DOWNLOAD F," : "DOWNLOAD ");
-    cmd.append('"').append(src->name).append("\",");
-    cmd.append(QByteArray::number(static_cast<qulonglong>(src->file.size()))).append(',');
-    cmd.append(reinterpret_cast<const char*>(src->file.data()), static_cast<qsizetype>(src->file.size()));
-    const bool sent = SendData(cmd, REPLY_DEFAULT, sid::BitmapDownloadFailed, reply, 0, 0, 0);
+bool CommonUtils::SendTsplDownloadRequest(const QByteArray& request, QString* reply)
+{
+    QString scratch;
+    if (!reply)
+        reply = &scratch;
+    const bool sent = SendData(request, REPLY_DEFAULT, sid::BitmapDownloadFailed, reply, 0, 0, 0);
     *reply = platform::LoadStringId(sid::BitmapDownloadFailed);
     return sent;
 }
 
 bool CommonUtils::SendTsplKill(const QString& name, int toFlash)
 {
-    const std::optional<QByteArray> nameBytes = FileNameBytes(name, kMaxTsplKillName, true, &m_reply);
+    const std::optional<QByteArray> nameBytes = PrinterFileName(name, kMaxTsplKillName, true, &m_reply);
     if (!nameBytes)
         return false;
     QByteArray cmd(toFlash ? "KILL F," : "KILL ");

@@ -233,6 +233,11 @@ bool CommonUtils::SendTsplPutBmp(const QString& name, int position)
     const std::optional<QByteArray> gbk = ScriptTextBytes(name, m_reply);
     if (!gbk)
         return false;
+    // The command's text holds no longer name: refused, never cut.
+    if (gbk->size() > kMaxTsplPutBmpName) {
+        m_reply = platform::LoadStringId(sid::FileNameTooLong).arg(kMaxTsplPutBmpName);
+        return false;
+    }
     QByteArray command(position == 1 ? "PUTBMP 0,200," : "PUTBMP 0,440,");
     command += '"' + *gbk + '"';
     command.append("\r\n", 2);

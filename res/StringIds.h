@@ -125,6 +125,13 @@ constexpr int SendFailure = 275; // also selects the 60 s write time-out of a se
 constexpr int LabelWidthRange = 267;
 constexpr int LabelHeightRange = 268;
 
+// The printer's file store (the setting-mode requests): the failure texts of the query and the
+// delete request (no text of their own), the download's result (Chinese only).
+constexpr int FileQueryFailed = 269;
+constexpr int FileDeleteFailed = 270;
+constexpr int FileDownloadDone = 271;
+constexpr int FileDownloadFailed = 272;
+
 // The e-ink display line of the K71 page (Chinese only): its row, its X and Y, its content.
 constexpr int EpaperRowInvalid = 276;
 constexpr int EpaperXYEmpty = 277;

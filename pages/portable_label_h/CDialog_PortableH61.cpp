@@ -6,6 +6,7 @@
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/LabelFiles.h"
 #include "pages/frame/SharedSettings.h"
+#include "platform/MessageBox.h"
 #include "platform/RunStop.h"
 #include "platform/StringTable.h"
 #include "parsers/HexText.h"
@@ -14,6 +15,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,7 +158,8 @@ PageTable H61Table()
                      Edit(Page::kSerialNumber).With(Digits).Named("打印机序列号:"),
                      Button(1231, "设置序列号").With(Hidden)});
     label.push_back({Check(1181, "默认设置", On::DefaultSettings), Button(1030, "设置", On::Page)});
-    label.push_back({Button(Page::kSetClock, "RTC设定", On::Page), Button(Page::kIgnoreAutoSpl, "忽略auto.spl").With(NotBuilt)});
+    label.push_back(
+        {Button(Page::kSetClock, "RTC设定", On::Page), Button(Page::kIgnoreAutoSpl, "忽略auto.spl", On::Page)});
 
     // The port panel: the combo and the command language; the rest stays hidden.
     GroupRow port = PortTypeGroup(0);
@@ -184,8 +188,9 @@ PageTable H61Table()
                         {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
                          Button(1033, "打印", On::PrintNvBitmap)},
                         {Edit(1292), Check(1291, "是否直接下载到FLASH")},
-                        {Edit(2149), Button(1204, "移动").With(NotBuilt), Button(2123, "FILES").With(NotBuilt)},
-                        {Edit(2150), Button(2116, "删除").With(NotBuilt), Check(1290, "是否删除FLASH中的文件")},
+                        {Edit(2149), Button(Page::kMoveFiles, "移动", On::Page),
+                         Button(Page::kListFiles, "FILES", On::Page)},
+                        {Edit(2150), Button(Page::kDeleteTsplFile, "删除", On::Page), Check(1290, "是否删除FLASH中的文件")},
                     },
                     {}};
 
@@ -212,9 +217,9 @@ PageTable H61Table()
                         "下载文件",
                         nullptr,
                         0,
-                        {{Edit(1035).With(Disabled), Button(1265, "浏览").With(NotBuilt)},
+                        {{Edit(Page::kStoreFileName).With(Disabled), Button(Page::kStoreBrowse, "浏览", On::Page)},
                          {Combo(Page::kDownloadMedium, "存储介质:", Items(kMedia)),
-                          Button(1327, "下载").With(NotBuilt)}},
+                          Button(Page::kStoreDownload, "下载", On::Page)}},
                         {}},
                        {0,
                         "格式化文件系统",
@@ -222,23 +227,25 @@ PageTable H61Table()
                         0,
                         {{Combo(Page::kFormatMedium, nullptr, Items(kMedia)).Named("存储介质:"),
                           Combo(Page::kFormatMode, nullptr, Items(kFormatModes)).Named("格式化"),
-                          Button(2119, "格式化").With(NotBuilt)}},
+                          Button(Page::kFormatStore, "格式化", On::Page)}},
                         {}},
                        {0,
                         "存储容量",
                         nullptr,
                         0,
-                        {{Edit(1038, "总容量:").With(Disabled), Edit(1039, "剩余容量:").With(Disabled)},
+                        {{Edit(Page::kTotalCapacity, "总容量:").With(Disabled),
+                          Edit(Page::kFreeCapacity, "剩余容量:").With(Disabled)},
                          {Combo(Page::kCapacityMedium, nullptr, Items(kMedia)).Named("存储介质:"),
-                          Button(2125, "查询").With(NotBuilt)}},
+                          Button(Page::kQueryCapacity, "查询", On::Page)}},
                         {}},
                        {0,
                         "查询和删除文件",
                         nullptr,
                         0,
-                        {{Edit(1042, "文件名:"), Combo(Page::kQueryMedium, nullptr, Items(kMedia)).Named("存储介质:")},
-                         {Edit(1060).With(Disabled), Button(2126, "查询").With(NotBuilt),
-                          Button(2127, "删除").With(NotBuilt)}},
+                        {{Edit(Page::kQueryName, "文件名:"),
+                          Combo(Page::kQueryMedium, nullptr, Items(kMedia)).Named("存储介质:")},
+                         {Edit(Page::kQueryAnswer).With(Disabled), Button(Page::kQueryFile, "查询", On::Page),
+                          Button(Page::kDeleteStoreFile, "删除", On::Page)}},
                         {}},
                    }};
 
@@ -278,6 +285,9 @@ const PageTable CDialog_PortableH61::kTable = H61Table();
 CDialog_PortableH61::CDialog_PortableH61()
     : CModelPage(kTable)
 {
+    // Queued: the port's I/O thread reads the answers, the edits belong to the GUI thread.
+    connect(&m_port, &CommonUtils::PortDataReceived, this, &CDialog_PortableH61::OnPrinterFileReply,
+            Qt::QueuedConnection);
 }
 
 CDialog_PortableH61::~CDialog_PortableH61()
@@ -345,6 +355,36 @@ void CDialog_PortableH61::OnPageCommand(int id)
         break;
     case kPlainTest110mm:
         OnResourceLabelTest(kScriptPlain110mm, false);
+        break;
+    case kStoreBrowse:
+        OnFileStoreBrowse();
+        break;
+    case kStoreDownload:
+        OnFileStoreDownload();
+        break;
+    case kFormatStore:
+        OnFileStoreFormat();
+        break;
+    case kQueryCapacity:
+        OnFileStoreCapacity();
+        break;
+    case kQueryFile:
+        OnFileStoreQuery();
+        break;
+    case kDeleteStoreFile:
+        OnFileStoreDelete();
+        break;
+    case kIgnoreAutoSpl:
+        OnIgnoreAutoSpl();
+        break;
+    case kMoveFiles:
+        OnMoveFiles();
+        break;
+    case kListFiles:
+        OnListFiles();
+        break;
+    case kDeleteTsplFile:
+        OnDeleteFile();
         break;
     default:
         CModelPage::OnPageCommand(id);
@@ -421,24 +461,243 @@ void CDialog_PortableH61::OnDownloadBitmap()
         return;
     }
     m_printerOp = PrinterOp::SetSettings;
-    CModelPage::OnDownloadBitmap();
+    if (CurrentCommandSet() != Tspl) {
+        CModelPage::OnDownloadBitmap();
+        return;
+    }
+    // The named file: the name the edit shows now, the request read whole before the port opens.
+    m_bAutomationJob = false;
+    if (!CheckBitmapForDownload(m_strBitmapPath, true))
+        return;
+    m_strDownloadName = EditCtrl(frame::kDownloadNameEdit)->text();
+    QByteArray request;
+    if (!frame::PrepareTsplDownload(*this, m_strBitmapPath, request) || !OpenSelectedPort())
+        return;
+    m_storeRequest = std::move(request);
+    StartWorker(0);
 }
 
 void CDialog_PortableH61::OnPrintNvBitmap()
 {
+    const int set = CurrentCommandSet();
+    if (set == Tspl) {
+        frame::PrintStoredTsplBitmap(*this, frame::EmptyPrintName::MessageOnOpenPort); // takes the edits itself
+        return;
+    }
     UpdateData(true);
     if (!OpenSelectedPort())
         return;
-    switch (CurrentCommandSet()) {
-    case EscPos:
-    case Kxmp:
-    case Other:
+    if (set != Cpcl) // CPCL prints no stored bitmap
         m_port.SendFsP(IndexOf(Ids().bitmapSlot));
+    m_port.ClosePort();
+}
+
+// --- The TSPL file buttons ---
+
+void CDialog_PortableH61::OnListFiles()
+{
+    frame::ListTsplFiles(*this);
+}
+
+void CDialog_PortableH61::OnMoveFiles()
+{
+    frame::MoveTsplFiles(*this);
+}
+
+void CDialog_PortableH61::OnDeleteFile()
+{
+    frame::DeleteTsplFile(*this);
+}
+
+// --- The file store (setting mode) ---
+
+void CDialog_PortableH61::OnFileStoreBrowse()
+{
+    const QString chosen =
+        platform::GetOpenFileName(this, QString(), QStringLiteral(".bmp"),
+                                  FileDialogFilter(QStringLiteral("BMP File(*.bmp)|*.bmp| All Files (*.*) |*.*||")),
+                                  QStringLiteral("bmp"));
+    if (chosen.isEmpty())
+        return;
+    m_strStorePath = chosen;
+    const qsizetype slash = std::max(chosen.lastIndexOf(QLatin1Char('\\')), chosen.lastIndexOf(QLatin1Char('/')));
+    m_strStoreFileName = chosen.mid(slash + 1);
+    SetWindowText(kStoreFileName, m_strStoreFileName);
+}
+
+void CDialog_PortableH61::OnFileStoreDownload()
+{
+    const QString name = EditCtrl(kStoreFileName)->text();
+    if (LengthOutside(name, 1, kMaxStoreDownloadName)) {
+        ShowPlainMessage(QStringLiteral("文件名长度不合法"));
+        return;
+    }
+    // The whole request before the port opens: a file that cannot be read opens nothing.
+    QString why;
+    QByteArray request;
+    if (!CommonUtils::BuildDownloadFileCmd(m_strStorePath, name, IndexOf(kDownloadMedium), request, &why)) {
+        ShowPageMessage(why.isEmpty() ? platform::LoadStringId(sid::FileDownloadFailed) : why);
+        return;
+    }
+    m_storeRequest = std::move(request);
+    StartFileStoreJob(PrinterOp::DownloadFile);
+}
+
+void CDialog_PortableH61::OnFileStoreFormat()
+{
+    SettingBatch batch(SettingBatch::kSettingCapacity);
+    batch.Raw({0x1B, 0x09, 0x1B, 0x86, static_cast<uint8_t>(IndexOf(kFormatMedium)),
+               static_cast<uint8_t>(IndexOf(kFormatMode)), 0x1B, 0x15});
+    m_jobBatch = std::move(batch);
+    StartFileStoreJob(PrinterOp::FormatStore);
+}
+
+void CDialog_PortableH61::OnIgnoreAutoSpl()
+{
+    SettingBatch batch(SettingBatch::kSettingCapacity);
+    batch.Raw(QByteArray("\x1B\x09\x1B\x87\x00\x08" "auto.spl" "\x1B\x15", 16));
+    m_jobBatch = std::move(batch);
+    StartFileStoreJob(PrinterOp::IgnoreAutoSpl);
+}
+
+bool CDialog_PortableH61::BuildNamedStoreRequest(char code, QByteArray& request)
+{
+    request.clear();
+    const QString name = EditCtrl(kQueryName)->text();
+    if (name.isEmpty())
+        return true; // the worker tells
+    QString why;
+    const std::optional<QByteArray> bytes = CommonUtils::PrinterFileName(name, kMaxStoreName, false, &why);
+    if (!bytes) {
+        ShowPageMessage(why);
+        return false;
+    }
+    request = QByteArray("\x1B", 1) + code + static_cast<char>(IndexOf(kQueryMedium)) +
+              static_cast<char>(bytes->size()) + *bytes;
+    return true;
+}
+
+void CDialog_PortableH61::OnFileStoreQuery()
+{
+    SetWindowText(kQueryAnswer, QString());
+    if (BuildNamedStoreRequest(static_cast<char>(0x88), m_storeRequest))
+        StartFileStoreJob(PrinterOp::QueryFile);
+}
+
+void CDialog_PortableH61::OnFileStoreDelete()
+{
+    if (BuildNamedStoreRequest(static_cast<char>(0x87), m_storeRequest))
+        StartFileStoreJob(PrinterOp::DeleteFile);
+}
+
+void CDialog_PortableH61::OnFileStoreCapacity()
+{
+    m_storeRequest = QByteArray("\x1B\x89", 2) + static_cast<char>(IndexOf(kCapacityMedium));
+    StartFileStoreJob(PrinterOp::QueryCapacity);
+}
+
+void CDialog_PortableH61::StartFileStoreJob(PrinterOp op)
+{
+    m_bAutomationJob = false;
+    m_printerOp = op;
+    if (!OpenSelectedPort())
+        return;
+    StartWorker(1);
+}
+
+bool CDialog_PortableH61::SettingModeExchange(const QByteArray& request, int requestText, int requestAnswer,
+                                              int requestDelay, int envelopeAnswer, QString& last)
+{
+    m_port.SendData(QByteArray("\x1B\x09", 2), REPLY_DEFAULT, sid::EnterSetupFailed, &last, 0, envelopeAnswer, 200);
+    const bool ok = m_port.SendData(request, REPLY_DEFAULT, requestText, &last, 0, requestAnswer, requestDelay);
+    m_port.SendData(QByteArray("\x1B\x15", 2), REPLY_DEFAULT, sid::ExitSetupFailed, &last, 0, envelopeAnswer, 200);
+    return ok;
+}
+
+void CDialog_PortableH61::FileStoreJob()
+{
+    QString last;
+    switch (m_printerOp) {
+    case PrinterOp::DownloadFile: {
+        const bool ok = SettingModeExchange(m_storeRequest, sid::BitmapDownloadFailed, 10, 4000, 10, last);
+        m_strMessage = platform::LoadStringId(ok ? sid::FileDownloadDone : sid::FileDownloadFailed);
+        break;
+    }
+    case PrinterOp::FormatStore:
+    case PrinterOp::IgnoreAutoSpl:
+        // The write's outcome: nothing on success.
+        if (m_port.SendSettingBatch(m_jobBatch, &WorkerStop(), &m_strMessage, true))
+            m_strMessage.clear();
+        break;
+    case PrinterOp::QueryFile:
+        if (m_storeRequest.isEmpty()) {
+            m_strMessage = QStringLiteral("要查询的文件名为空");
+        } else {
+            SettingModeExchange(m_storeRequest, sid::FileQueryFailed, 100, 200, 10, last);
+            m_strMessage = last;
+        }
+        break;
+    case PrinterOp::DeleteFile:
+        if (!m_storeRequest.isEmpty())
+            SettingModeExchange(m_storeRequest, sid::FileDeleteFailed, 100, 200, 10, last);
+        break;
+    case PrinterOp::QueryCapacity:
+        SettingModeExchange(m_storeRequest, sid::FileQueryFailed, 100, 200, 100, last);
         break;
     default:
-        break; // CPCL prints no stored bitmap; TSPL's print is the file store's
+        break;
     }
-    m_port.ClosePort();
+}
+
+void CDialog_PortableH61::OnPrinterFileReply(const QByteArray& bytes, CommonUtils* port, quint64 session)
+{
+    if (port != &m_port || !m_port.IsCurrentSession(session))
+        return;
+    for (const EditText& e : InterpretFileReply(m_printerOp, bytes))
+        SetWindowText(e.id, e.text);
+}
+
+QString CDialog_PortableH61::CapacityText(quint32 bytes)
+{
+    constexpr quint32 kMb = 1048576, kKb = 1024;
+    if (bytes >= kMb)
+        return QString::asprintf("%5.2fMB", static_cast<double>(bytes) / kMb);
+    if (bytes >= kKb)
+        return QString::asprintf("%5.2fKB", static_cast<double>(bytes) / kKb);
+    return QString::asprintf("%uB", bytes);
+}
+
+std::vector<CDialog_PortableH61::EditText> CDialog_PortableH61::InterpretFileReply(PrinterOp op,
+                                                                                   const QByteArray& bytes)
+{
+    const auto word = [&bytes](int at) {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<quint8>(bytes[at + i]);
+        return v;
+    };
+    const char first = bytes.isEmpty() ? '\0' : bytes[0];
+    switch (op) {
+    case PrinterOp::QueryCapacity:
+        if (bytes.size() == 8)
+            return {{kTotalCapacity, CapacityText(word(0))}, {kFreeCapacity, CapacityText(word(4))}};
+        break;
+    case PrinterOp::QueryFile:
+        if (first == 'O')
+            return {{kQueryAnswer, QStringLiteral("文件存在")}};
+        if (first == 'E')
+            return {{kQueryAnswer, QStringLiteral("文件不存在")}};
+        break;
+    case PrinterOp::DeleteFile:
+        if (first == 'O')
+            return {{kQueryAnswer, QStringLiteral("删除成功")}};
+        if (first == 'E')
+            return {{kQueryAnswer, QStringLiteral("删除失败")}};
+        break;
+    default:
+        break;
+    }
+    return {};
 }
 
 // --- Set, clock and the worker ---
@@ -480,8 +739,13 @@ void CDialog_PortableH61::SettingsWorker()
     m_strMessage.clear();
     if (m_nJobKind == 1 && m_printerOp == PrinterOp::SetClock)
         SetClockJob();
+    else if (m_nJobKind == 1)
+        FileStoreJob();
+    else if (set == Tspl && !m_storeRequest.isEmpty())
+        m_strMessage = frame::SendTsplDownload(m_port, m_storeRequest);
     // Any other operation, and a bitmap job in CPCL, sends nothing.
     m_jobBatch = SettingBatch(0);
+    m_storeRequest.clear();
     EndWorkerJob();
 }
 

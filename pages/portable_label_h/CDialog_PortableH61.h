@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 // The settings page of the H61 portable label printer (template 283, Chinese only): the label
 // settings and a group of printer items of its own, a serial number, the printer's clock, the
@@ -39,6 +40,17 @@ public:
     // The file store's medium and format combos ("FLASH", "RAM"; "标准格式化", "快速格式化").
     static constexpr int kDownloadMedium = 1006, kFormatMedium = 1007, kCapacityMedium = 1008, kFormatMode = 1009;
     static constexpr int kQueryMedium = 1041;
+    // The file store's controls: the file to download (1035, browse 1265, download 1327), format
+    // 2119, the capacity (total 1038, free 1039, query 2125), the file to query or delete (name
+    // 1042, answer 1060, query 2126, delete 2127).
+    static constexpr int kStoreFileName = 1035, kStoreBrowse = 1265, kStoreDownload = 1327, kFormatStore = 2119;
+    static constexpr int kTotalCapacity = 1038, kFreeCapacity = 1039, kQueryCapacity = 2125;
+    static constexpr int kQueryName = 1042, kQueryAnswer = 1060, kQueryFile = 2126, kDeleteStoreFile = 2127;
+    // The TSPL file buttons of the bitmap panel.
+    static constexpr int kMoveFiles = 1204, kListFiles = 2123, kDeleteTsplFile = 2116;
+    // The download's name holds 1-12 bytes; the query's and the delete's at most 252.
+    static constexpr int kMaxStoreDownloadName = 12;
+    static constexpr int kMaxStoreName = 252;
 
     // The items of 1040 and 1014 (after "不设置" on 1014).
     enum CommandSet { EscPos = 0, Kxmp = 1, Other = 2, Cpcl = 3, Tspl = 4 };
@@ -88,11 +100,51 @@ public:
 
     // The frame's browse, then the download name from the chosen file into edit 1292.
     void OnBitmapBrowsed(const QString& path) override;
-    // The receipt sets download into the chosen slot; with CPCL current nothing is opened and
-    // string 150 is shown.
+    // The receipt sets download into the chosen slot; TSPL downloads the browsed bitmap as a named
+    // file under the name edit 1292 shows, to FLASH while 1291 is ticked; with CPCL current nothing
+    // is opened and string 150 is shown.
     void OnDownloadBitmap() override;
-    // FS p of the slot for the receipt sets; nothing for CPCL; the port closed again.
+    // FS p of the slot for the receipt sets; TSPL prints the stored bitmap named in 2149 (an empty
+    // name: the port opened, the message, the port closed); nothing for CPCL.
     void OnPrintNvBitmap() override;
+
+    // --- The printer's file store (setting mode, job kind 1 behind the wait box) ---
+    // Button 1265: a file to download; its name (with extension) into edit 1035.
+    void OnFileStoreBrowse();
+    // Button 1327: the file of the last browse, under the name 1035 shows (1-12 bytes, else the
+    // plain box "文件名长度不合法"), to the medium of 1006; the request is read whole before the
+    // port opens (a file that cannot be read: string 272, nothing opened).
+    void OnFileStoreDownload();
+    // Button 2119: format the medium of 1007 the way 1009 says. No confirmation.
+    void OnFileStoreFormat();
+    // Button 2126: 1060 emptied, then is the file named in 1042 on the medium of 1041?
+    void OnFileStoreQuery();
+    // Button 2127: delete the file named in 1042 from the medium of 1041 (1060 keeps its text).
+    void OnFileStoreDelete();
+    // Button 2125: total and free capacity of the medium of 1008 into 1038 and 1039.
+    void OnFileStoreCapacity();
+    // Button 2129: delete auto.spl from FLASH so the printer no longer runs it at power-on.
+    void OnIgnoreAutoSpl();
+    // The printer's answer to a request of the operation m_printerOp names (the last one started,
+    // also after it ended): bytes of the port's current opening only.
+    void OnPrinterFileReply(const QByteArray& bytes, CommonUtils* port, quint64 session);
+    // What an answer to operation `op` puts into which edit (nothing for an answer it does not
+    // expect): the capacity from exactly 8 bytes (total, then free, each most significant first),
+    // the query's "O"/"E" ("文件存在"/"文件不存在"), the delete's ("删除成功"/"删除失败").
+    struct EditText {
+        int id;
+        QString text;
+    };
+    static std::vector<EditText> InterpretFileReply(PrinterOp op, const QByteArray& bytes);
+    // A capacity in bytes as the edits show it: "%5.2fMB" from 1,048,576 bytes, "%5.2fKB" from 1,024,
+    // else "%dB".
+    static QString CapacityText(quint32 bytes);
+
+    // --- The TSPL file buttons of the bitmap panel (on the GUI thread) ---
+    // 2123 "FILES", 1204 "移动", 2116 "删除" (edit 2150, FLASH box 1290).
+    void OnListFiles();
+    void OnMoveFiles();
+    void OnDeleteFile();
 
     // Button 1208 by 1040: the receipt sets' width test (width by 1304) and test pages, the CPCL
     // test label, or the TSPL picture label test (the count given but not used).
@@ -123,6 +175,9 @@ public:
     QString m_strDeleteName;
     // The serial number the automation took for the current printer (BuildSettings, job kind 0).
     QString m_strSerialNumber;
+    // The file of the file store's download: its full path and its name with extension.
+    QString m_strStorePath;
+    QString m_strStoreFileName;
 
 protected:
     // Language by the system locale, no manufacturer in the neutral edition.
@@ -133,6 +188,21 @@ protected:
 private:
     // The clock batch on the open port: the write's outcome text, empty on success.
     void SetClockJob();
+    // A setting-mode operation whose request is ready: m_printerOp set, the port opened, the worker.
+    void StartFileStoreJob(PrinterOp op);
+    // The worker's part of the setting-mode operations, on the open port; the result in m_strMessage.
+    void FileStoreJob();
+    // 1B 09, `request`, 1B 15 as three writes: the envelope's with `envelopeAnswer` answer bytes,
+    // the request's with its failure text, answer bytes and delay. `last` gets the outcome text of
+    // the last write; true when the request's write succeeded.
+    bool SettingModeExchange(const QByteArray& request, int requestText, int requestAnswer, int requestDelay,
+                             int envelopeAnswer, QString& last);
+    // The query's and the delete's request 1B `code` m n name of edit 1042 (empty without a name);
+    // false, with the reason shown, for a name that does not fit.
+    bool BuildNamedStoreRequest(char code, QByteArray& request);
+    // The request the worker writes between 1B 09 and 1B 15 (download, query, delete, capacity),
+    // or the named-file download; built on the GUI thread before the port opens.
+    QByteArray m_storeRequest;
     int m_jobCommandSet = Tspl; // 1040 when the worker's job began
     void ShowBitmapMode();
 };

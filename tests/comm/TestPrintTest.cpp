@@ -248,6 +248,17 @@ TEST_F(TestPrintTest, TextsInsideScriptCommandsAreRefused)
     m_com.printer.ClearRecords();
     EXPECT_FALSE(m_port.SendTsplPutBmp(QString::fromUtf8("\U0001F600.bmp"), 1));
     ExpectReceived(m_com.printer, {});
+
+    // PUTBMP holds a name of 123 bytes (62 two-byte characters are 124): longer is refused, not cut.
+    EXPECT_TRUE(m_port.SendTsplPutBmp(QString(123, 'n'), 1));
+    ExpectReceived(m_com.printer, "PUTBMP 0,200,\"" + QByteArray(123, 'n') + QByteArray("\"\r\n\0", 4), "123 bytes");
+    for (const QString& name : {QString(124, 'n'), QString(62, QChar(0x56FE))}) {
+        m_com.printer.ClearRecords();
+        m_port.m_reply.clear();
+        EXPECT_FALSE(m_port.SendTsplPutBmp(name, 0));
+        EXPECT_EQ(m_port.m_reply, "File name is too long (at most 123 bytes)!");
+        ExpectReceived(m_com.printer, {}, "over 123 bytes");
+    }
 }
 
 TEST_F(TestPrintTest, TsplBitmapIsSentInBlocksOfTenRows)

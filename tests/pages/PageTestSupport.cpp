@@ -440,6 +440,15 @@ void ExpectReplyReported(CModelPage& page, testsupport::FakePrinter& printer, in
     printer.ClearRules();
 }
 
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
 QString WriteTestLogo(const char* windowsPath)
 {
     const QString path = platform::MapWindowsPath(QString::fromLatin1(windowsPath));

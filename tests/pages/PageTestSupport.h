@@ -27,6 +27,7 @@
 #include <QList>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -261,6 +262,8 @@ void ExpectReplyReported(CModelPage& page, testsupport::FakePrinter& printer, in
 // Writes a 64 x 8 monochrome test logo with a pattern at the program's path of `windowsPath`
 // (C:\Temp\Test80.bmp, ...), which a page reads when it is constructed; returns the Linux path.
 QString WriteTestLogo(const char* windowsPath);
+// Writes `bytes` as the file `name` in the folder `dir`; returns its path.
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 
 // The interface test's receipt of one leg ("USB", "COM", "NET"): its text, then the cut, the tail
 // mark, both drawer pulses and a line feed.

@@ -187,15 +187,14 @@ TEST_F(PortableH61Page, StartsUnsetInTheNamedFileModeWithThePortParametersHidden
     Choose(*page, 1000, kHCom); // does nothing
     EXPECT_FALSE(Shown(*page, 1001));
 
-    // Hidden controls bound to the shared operations; the operations of later work not built yet.
+    // Hidden controls bound to the shared operations.
     EXPECT_EQ(page->RowOf(1203)->on, On::SensorTest);
     EXPECT_EQ(page->RowOf(1209)->on, On::CustomerLabelTest);
     EXPECT_EQ(page->RowOf(1289)->on, On::OffsetSpin);
     EXPECT_EQ(page->RowOf(1071)->on, On::EnableGroup);
     EXPECT_EQ(page->RowOf(1015)->dropWidth, 220);
-    for (int id : {1204, 2123, 2116, 2129, 2124})
-        EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
-    for (int id : {1208, 1210, 1212, 1205, 1206, 1207})
+    EXPECT_FALSE(page->GetDlgItem(2124)->isEnabled());
+    for (int id : {1208, 1210, 1212, 1205, 1206, 1207, 1204, 2123, 2116, 2129, 1265, 1327, 2119, 2125, 2126, 2127})
         EXPECT_TRUE(page->GetDlgItem(id)->isEnabled()) << id;
     for (int id : {1299, 1300})
         EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;

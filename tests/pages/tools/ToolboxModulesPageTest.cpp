@@ -120,14 +120,7 @@ protected:
         }));
         return waitCursor;
     }
-    QString WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) { return pagetest::WriteFile(folder, name, bytes); }
     // Chooses the bitmap at `path` (null: Cancel) through 2143.
     void ChooseBitmap(const QString& path)
     {
