@@ -8,6 +8,7 @@
 #include "pages/frame/PageState.h"
 #include "pages/frame/SharedSettings.h"
 #include "platform/DebugTrace.h"
+#include "platform/RunStop.h"
 #include "platform/StringTable.h"
 #include "res/StringIds.h"
 
@@ -86,12 +87,12 @@ std::vector<GroupRow> J49Groups(const Page::Variant& v)
                     {
                         {Picture(1034)},
                         {Combo(1211, "存储位置:", Items(kSlots), On::BitmapPos).LabelId(Page::kSlotLabel),
-                         Edit(1292)},
+                         Edit(Page::kDownloadName)},
                         {Check(1291, "是否直接下载到FLASH")},
                         {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
-                         Button(1033, "打印", On::PrintNvBitmap), Edit(2151)},
-                        {Button(1204, "移动").With(NotBuilt), Button(2123, "FILES").With(NotBuilt)},
-                        {Button(2116, "删除").With(NotBuilt), Edit(2152),
+                         Button(1033, "打印", On::PrintNvBitmap), Edit(Page::kPrintName)},
+                        {Button(Page::kMoveFiles, "移动", On::Page), Button(Page::kListFiles, "FILES", On::Page)},
+                        {Button(Page::kDeleteFile, "删除", On::Page), Edit(Page::kDeleteName),
                          Check(1290, "是否删除FLASH中的文件")},
                     },
                     {}};
@@ -239,6 +240,12 @@ CDialog_J49::CDialog_J49(const PageTable& table, const Variant& variant)
 {
 }
 
+CDialog_J49::~CDialog_J49()
+{
+    // The worker's named-file download uses the page's request.
+    StopWorker();
+}
+
 void CDialog_J49::Trace(const char* what) const
 {
     DebugTrace("devtag %s::%s", m_variant.traceClass, what);
@@ -301,6 +308,15 @@ void CDialog_J49::OnPageCommand(int id)
     case kCommandSet:
         OnSelchangeCommandSet();
         break;
+    case kMoveFiles:
+        OnMoveFiles();
+        break;
+    case kListFiles:
+        OnListFiles();
+        break;
+    case kDeleteFile:
+        OnDeleteFile();
+        break;
     default:
         CModelPage::OnPageCommand(id);
         break;
@@ -310,16 +326,10 @@ void CDialog_J49::OnPageCommand(int id)
 void CDialog_J49::DoDataExchange(bool save)
 {
     CModelPage::DoDataExchange(save);
-    const std::pair<int, QString*> edits[] = {
-        {1292, &m_strDownloadName}, {2151, &m_strPrintName}, {2152, &m_strDeleteName}};
-    for (const auto& [id, member] : edits) {
-        if (QLineEdit* edit = EditCtrl(id)) {
-            if (save)
-                *member = edit->text();
-            else
-                edit->setText(*member);
-        }
-    }
+    frame::ExchangeEditTexts(*this, save,
+                             {{kDownloadName, &m_strDownloadName},
+                              {kPrintName, &m_strPrintName},
+                              {kDeleteName, &m_strDeleteName}});
 }
 
 // --- Unit, paper type and command set ---
@@ -476,7 +486,7 @@ void CDialog_J49::ShowBitmapPreview(const QString& path, bool valid)
     m_bLastPreviewValid = valid;
     if (!valid) {
         m_strDownloadName.clear();
-        SetWindowText(1292, m_strDownloadName);
+        SetWindowText(kDownloadName, m_strDownloadName);
     }
 }
 
@@ -484,34 +494,68 @@ void CDialog_J49::OnBitmapBrowsed(const QString& path)
 {
     // The name goes with a bitmap the check accepted; a refused one has none.
     m_strDownloadName = m_bLastPreviewValid ? frame::BitmapDownloadName(path) : QString();
-    SetWindowText(1292, m_strDownloadName);
+    SetWindowText(kDownloadName, m_strDownloadName);
 }
 
 void CDialog_J49::OnDownloadBitmap()
 {
-    // CPCL has no bitmap download: refused before any port is opened.
-    if (CurrentCommandSet() == Cpcl) {
+    switch (CurrentCommandSet()) {
+    case Cpcl:
+        // CPCL has no bitmap download: refused before any port is opened.
         ShowPageMessage(platform::LoadStringId(sid::BitmapDownloadFailed));
         return;
+    case Tspl:
+        break;
+    default:
+        CModelPage::OnDownloadBitmap(); // into the chosen slot
+        return;
     }
-    CModelPage::OnDownloadBitmap();
+    // TSPL: the bitmap as a named file, its whole request built before the port opens.
+    UpdateData(true);
+    QByteArray request;
+    if (!frame::StartTsplDownload(*this, request))
+        return;
+    m_storeRequest = std::move(request);
+    StartWorker(0);
+}
+
+void CDialog_J49::SettingsWorker()
+{
+    if (m_nJobKind != 0 || m_storeRequest.isEmpty()) {
+        CModelPage::SettingsWorker();
+        return;
+    }
+    const platform::ScopedRunStop stopWith(WorkerStop());
+    BeginWorkerJob(Table().waitBoxProgress);
+    m_strMessage = frame::SendTsplDownload(m_port, m_storeRequest);
+    m_storeRequest.clear();
+    EndWorkerJob();
 }
 
 void CDialog_J49::OnPrintNvBitmap()
 {
-    UpdateData(true);
-    if (!OpenSelectedPort())
-        return;
-    switch (CurrentCommandSet()) {
-    case EscPos:
-    case Kxmp:
-    case Other:
-        m_port.SendFsP(IndexOf(Ids().bitmapSlot));
-        break;
-    default:
-        break; // CPCL prints no stored bitmap; TSPL's print is the file store's
-    }
-    m_port.ClosePort();
+    const int set = CurrentCommandSet();
+    if (set == Tspl)
+        frame::PrintStoredTsplBitmap(*this, frame::EmptyPrintName::MessageOnOpenPort, kPrintName);
+    else
+        frame::PrintSlotBitmap(*this, set != Cpcl); // CPCL prints no stored bitmap
+}
+
+// --- The printer's files (TSPL; nothing is read back) ---
+
+void CDialog_J49::OnMoveFiles()
+{
+    frame::MoveTsplFiles(*this);
+}
+
+void CDialog_J49::OnListFiles()
+{
+    frame::ListTsplFiles(*this);
+}
+
+void CDialog_J49::OnDeleteFile()
+{
+    frame::DeleteTsplFile(*this, kDeleteName, frame::kDeleteFromFlashCheck);
 }
 
 // --- Print test (on the GUI thread; write failures are not reported) ---

@@ -2,6 +2,7 @@
 #include "pages/frame/CModelPage.h"
 #include "pages/frame/PageTable.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -44,6 +45,8 @@ public:
     // The bitmap panel's named-file controls: download name 1292, "to FLASH" 1291, move 1204,
     // list 2123, delete 2116, print name 2151, delete name 2152, "FLASH" 1290.
     static constexpr std::array<int, 8> kFileControls{1292, 1291, 1204, 2123, 2116, 2151, 2152, 1290};
+    static constexpr int kMoveFiles = 1204, kListFiles = 2123, kDeleteFile = 2116;
+    static constexpr int kDownloadName = 1292, kPrintName = 2151, kDeleteName = 2152;
 
     // The items of 1050 (and of 1014 after "不设置").
     enum CommandSet { EscPos = 0, Kxmp = 1, Other = 2, Cpcl = 3, Tspl = 4 };
@@ -65,6 +68,7 @@ public:
     static const frame::PageTable kTable;
 
     CDialog_J49();
+    ~CDialog_J49() override;
 
     // The table of the page of `variant`; callable during static initialisation.
     static frame::PageTable J49Table(const Variant& variant);
@@ -86,10 +90,18 @@ public:
     // The count given; with 1182 checked the interface test, else by 1050 the CPCL or TSPL test
     // label or the receipt lines and pages.
     void OnPrintTest() override;
-    // CPCL has no bitmap download: string 150, nothing opened.
+    // The receipt sets download into the chosen slot; TSPL downloads the bitmap as the file named
+    // in 1292 (into FLASH with 1291 ticked); CPCL has none: string 150, nothing opened.
     void OnDownloadBitmap() override;
-    // FS p of the slot for the receipt sets; nothing for CPCL; the port closed again.
+    // Job kind 0 with a named-file request prepared: that request; else the frame's job.
+    void SettingsWorker() override;
+    // FS p of the slot for the receipt sets; the stored file named in 2151 for TSPL; nothing for
+    // CPCL.
     void OnPrintNvBitmap() override;
+    // TSPL file requests: "MOVE" (1204), "FILES" (2123), KILL of the name in 2152 (2116).
+    void OnMoveFiles();
+    void OnListFiles();
+    void OnDeleteFile();
     // The frame's preview; a bitmap that is not valid also loses its download name.
     void ShowBitmapPreview(const QString& path, bool valid) override;
     // The download name from the browsed file, unless the browse's check refused it.
@@ -130,4 +142,5 @@ protected:
 private:
     void Trace(const char* what) const;
     bool m_bLastPreviewValid = false; // the last ShowBitmapPreview's verdict
+    QByteArray m_storeRequest;        // the named-file download the worker sends
 };

@@ -395,16 +395,10 @@ void CDialog_PortableH61::OnPageCommand(int id)
 void CDialog_PortableH61::DoDataExchange(bool save)
 {
     CModelPage::DoDataExchange(save);
-    const std::pair<int, QString*> edits[] = {
-        {1292, &m_strDownloadName}, {2149, &m_strPrintName}, {2150, &m_strDeleteName}};
-    for (const auto& [id, member] : edits) {
-        if (QLineEdit* edit = EditCtrl(id)) {
-            if (save)
-                *member = edit->text();
-            else
-                edit->setText(*member);
-        }
-    }
+    frame::ExchangeEditTexts(*this, save,
+                             {{frame::kDownloadNameEdit, &m_strDownloadName},
+                              {frame::kPrintNameEdit, &m_strPrintName},
+                              {frame::kDeleteNameEdit, &m_strDeleteName}});
 }
 
 // --- The instruction sets ---
@@ -466,12 +460,9 @@ void CDialog_PortableH61::OnDownloadBitmap()
         return;
     }
     // The named file: the name the edit shows now, the request read whole before the port opens.
-    m_bAutomationJob = false;
-    if (!CheckBitmapForDownload(m_strBitmapPath, true))
-        return;
     m_strDownloadName = EditCtrl(frame::kDownloadNameEdit)->text();
     QByteArray request;
-    if (!frame::PrepareTsplDownload(*this, m_strBitmapPath, request) || !OpenSelectedPort())
+    if (!frame::StartTsplDownload(*this, request))
         return;
     m_storeRequest = std::move(request);
     StartWorker(0);
@@ -484,12 +475,7 @@ void CDialog_PortableH61::OnPrintNvBitmap()
         frame::PrintStoredTsplBitmap(*this, frame::EmptyPrintName::MessageOnOpenPort); // takes the edits itself
         return;
     }
-    UpdateData(true);
-    if (!OpenSelectedPort())
-        return;
-    if (set != Cpcl) // CPCL prints no stored bitmap
-        m_port.SendFsP(IndexOf(Ids().bitmapSlot));
-    m_port.ClosePort();
+    frame::PrintSlotBitmap(*this, set != Cpcl); // CPCL prints no stored bitmap
 }
 
 // --- The TSPL file buttons ---
