@@ -134,11 +134,43 @@ bool PrepareTsplDownload(CModelPage& page, const QString& path, QByteArray& requ
     return false;
 }
 
+bool StartTsplDownload(CModelPage& page, QByteArray& request, int nameEdit, int toFlashCheck)
+{
+    // The operator's download runs behind the wait box and reports in a box.
+    page.m_bAutomationJob = false;
+    if (!page.CheckBitmapForDownload(page.m_strBitmapPath, true))
+        return false;
+    return PrepareTsplDownload(page, page.m_strBitmapPath, request, nameEdit, toFlashCheck) && page.OpenSelectedPort();
+}
+
 QString SendTsplDownload(CommonUtils& port, const QByteArray& request)
 {
     QString reply;
     const bool sent = port.SendTsplDownloadRequest(request, &reply);
     return platform::LoadStringId(sent ? sid::BitmapDownloadSuccess : sid::BitmapDownloadFailed);
+}
+
+void PrintSlotBitmap(CModelPage& page, bool print)
+{
+    page.UpdateData(true);
+    if (!page.OpenSelectedPort())
+        return;
+    if (print)
+        page.m_port.SendFsP(page.IndexOf(page.Ids().bitmapSlot));
+    page.m_port.ClosePort();
+}
+
+void ExchangeEditTexts(CModelPage& page, bool save, std::initializer_list<std::pair<int, QString*>> edits)
+{
+    for (const auto& [id, member] : edits) {
+        QLineEdit* edit = page.EditCtrl(id);
+        if (!edit)
+            continue;
+        if (save)
+            *member = edit->text();
+        else
+            edit->setText(*member);
+    }
 }
 
 } // namespace frame

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 class CModelPage;
 class CommonUtils;
@@ -75,8 +77,23 @@ void PrintStoredTsplBitmap(CModelPage& page, EmptyPrintName empty, int nameEdit 
 // whole DOWNLOAD request in `request`; the page then opens its port and starts its worker.
 bool PrepareTsplDownload(CModelPage& page, const QString& path, QByteArray& request,
                          int nameEdit = kDownloadNameEdit, int toFlashCheck = kDownloadToFlashCheck);
+// The download button's steps on the GUI thread for a page that talks TSPL: the panel's bitmap
+// (CModelPage::m_strBitmapPath) checked with its message, the request prepared as above, the
+// selected port opened. True with `request` ready for the page's worker (SendTsplDownload); false
+// when a step refused it (its box has been shown).
+bool StartTsplDownload(CModelPage& page, QByteArray& request, int nameEdit = kDownloadNameEdit,
+                       int toFlashCheck = kDownloadToFlashCheck);
 // On the page's worker, on the open port: writes the prepared request in one write (failure text
 // 150, no answer read); the result text for the page's box: string 151 when it was written, else 150.
 QString SendTsplDownload(CommonUtils& port, const QByteArray& request);
+
+// The print button of the slot panel while the page talks another language than TSPL: the edits
+// taken into the members, the selected port opened, FS p of the panel's slot (only with `print`:
+// CPCL prints no stored bitmap), the port closed.
+void PrintSlotBitmap(CModelPage& page, bool print);
+
+// The page's file-name edits exchanged with its members (a page's DoDataExchange): the edits'
+// texts into the members (`save`) or the members into the edits; an id the page lacks is skipped.
+void ExchangeEditTexts(CModelPage& page, bool save, std::initializer_list<std::pair<int, QString*>> edits);
 
 } // namespace frame

@@ -172,6 +172,16 @@ void AppendMakerDateModel(const PageState& s, SettingBatch& b)
         b.AddSettingModelName(s.text(1028));
 }
 
+void AppendMakerModelDate(const PageState& s, SettingBatch& b)
+{
+    if (s.index(1043) > 0)
+        b.AddSettingManufacturer(s.text(1027));
+    if (s.index(1044) > 0)
+        b.AddSettingModelName(s.text(1028));
+    if (s.index(1045) > 0)
+        b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
+}
+
 void AppendSensorToMarkPosition(const PageState& s, SettingBatch& b)
 {
     AppendIndexItems(s, b, {

@@ -425,12 +425,9 @@ void CDialog_PortableH61::OnDownloadBitmap()
         return;
     }
     // The named file: the name the edit shows now, the request read whole before the port opens.
-    m_bAutomationJob = false;
-    if (!CheckBitmapForDownload(m_strBitmapPath, true))
-        return;
     m_strDownloadName = EditCtrl(frame::kDownloadNameEdit)->text();
     QByteArray request;
-    if (!frame::PrepareTsplDownload(*this, m_strBitmapPath, request) || !OpenSelectedPort())
+    if (!frame::StartTsplDownload(*this, request))
         return;
     m_storeRequest = std::move(request);
     StartWorker(0);
@@ -443,12 +440,7 @@ void CDialog_PortableH61::OnPrintNvBitmap()
         frame::PrintStoredTsplBitmap(*this, frame::EmptyPrintName::MessageOnOpenPort); // takes the edits itself
         return;
     }
-    UpdateData(true);
-    if (!OpenSelectedPort())
-        return;
-    if (set != Cpcl) // CPCL prints no stored bitmap
-        m_port.SendFsP(IndexOf(Ids().bitmapSlot));
-    m_port.ClosePort();
+    frame::PrintSlotBitmap(*this, set != Cpcl); // CPCL prints no stored bitmap
 }
 
 // --- The TSPL file buttons ---
@@ -772,7 +764,7 @@ bool CDialog_PortableH61::BuildSettings(const PageState& s, SettingBatch& b, QSt
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     hseries::AppendBtModule(s, b);
-    hseries::AppendMakerModelDate(s, b);
+    frame::AppendMakerModelDate(s, b);
     // The automation's number for its own run (job kind 0), the operator's edit for a Set.
     if (m_nJobKind == 0) {
         if (!m_strSerialNumber.isEmpty())

@@ -4,6 +4,7 @@
 #include "comm/SettingBatch.h"
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
+#include "pages/frame/LabelFiles.h"
 #include "pages/frame/PageState.h"
 #include "pages/frame/SharedSettings.h"
 
@@ -258,17 +259,7 @@ void AppendCutterToMakerModelDate(const PageState& s, SettingBatch& b, int model
         b.AddSettingCutterMechanism(v - 1, 0);
     AppendBluetooth(s, b, modelType, ids);
     AppendBtModule(s, b);
-    AppendMakerModelDate(s, b);
-}
-
-void AppendMakerModelDate(const PageState& s, SettingBatch& b)
-{
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    if (s.index(1045) > 0)
-        b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
+    frame::AppendMakerModelDate(s, b);
 }
 
 void AppendStartPosition(const PageState& s, SettingBatch& b)
@@ -321,15 +312,9 @@ void AppendPrinterItems(const PageState& s, SettingBatch& b)
 
 void ExchangeFileNames(CModelPage& page, bool save, QString& download, QString& print, QString& remove)
 {
-    const std::pair<int, QString*> edits[] = {{1292, &download}, {2149, &print}, {2150, &remove}};
-    for (const auto& [id, member] : edits) {
-        if (QLineEdit* edit = page.EditCtrl(id)) {
-            if (save)
-                *member = edit->text();
-            else
-                edit->setText(*member);
-        }
-    }
+    frame::ExchangeEditTexts(page, save,
+                             {{frame::kDownloadNameEdit, &download}, {frame::kPrintNameEdit, &print},
+                              {frame::kDeleteNameEdit, &remove}});
 }
 
 } // namespace hseries

@@ -157,8 +157,6 @@ void AppendSensorsToReprint(const PageState& s, SettingBatch& batch);
 // The cutter 1029 (1B 19), the Bluetooth items of `ids`, the module 1063, manufacturer, model and
 // factory date: the run of the H08 and H55 pages after it.
 void AppendCutterToMakerModelDate(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
-// Manufacturer 1027, model 1028 and factory date 1275, each while its switch is on.
-void AppendMakerModelDate(const PageState& s, SettingBatch& batch);
 // Start position 1053 (its low byte), each while its switch is on.
 void AppendStartPosition(const PageState& s, SettingBatch& batch);
 // Gap, paper width, paper height, reference point and detection length, each while its switch is

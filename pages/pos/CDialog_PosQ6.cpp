@@ -5,6 +5,7 @@
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
+#include "pages/frame/SharedSettings.h"
 
 using namespace frame;
 
@@ -226,12 +227,7 @@ void CDialog_PosQ6::AppendFromDirection(const PageState& s, SettingBatch& b, int
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     frame::AppendBluetooth(s, b, type, ids);
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    if (s.index(1045) > 0)
-        b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
+    frame::AppendMakerModelDate(s, b);
 }
 
 void CDialog_PosQ6::AppendPageItems(const PageState&, SettingBatch&) const {}
