@@ -24,6 +24,7 @@ protected:
     {
         page.reset();
         theApp.m_bProductionEdition = 1;
+        theApp.m_bNeutralEdition = 0;
         PageTest::TearDown();
     }
 
@@ -185,6 +186,17 @@ TEST_F(J41Page, DefaultSettingsAndTheBluetoothSwitch)
             EXPECT_EQ(Text(id), "") << id;
         page.reset();
     }
+}
+
+TEST_F(J41Page, NeutralEditionLeavesTheManufacturerOut)
+{
+    theApp.m_bNeutralEdition = 1;
+    Make();
+    Click(*page, 1181);
+    EXPECT_EQ(page->IndexOf(1043), 0);
+    EXPECT_EQ(Text(1027), "");
+    EXPECT_FALSE(Enabled(1027));
+    EXPECT_EQ(page->IndexOf(1044), 1);
 }
 
 TEST_F(J41Page, SetWithNothingChosenOpensNoPort)
