@@ -2,6 +2,7 @@
 
 #include "pages/all_in_one/CDialog_J41_NEW.h"
 #include "pages/all_in_one/CDialog_J46.h"
+#include "pages/all_in_one/CDialog_J49.h"
 #include "pages/micro/CDialog_MicroOEM4417.h"
 #include "pages/micro/CDialog_MicroV16.h"
 #include "pages/micro/CDialog_MicroV22.h"
@@ -114,7 +115,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_PosF3", 275, MakePage<CDialog_PosF3>},
         {"CDialog_POSE4", 291, MakePage<CDialog_POSE4>},
         {"CDialog_J41_NEW", 277, MakePage<CDialog_J41_NEW>}, // never listed in the tree
-        {"CDialog_J49", 281, nullptr},
+        {"CDialog_J49", 281, MakePage<CDialog_J49>},
         {"CDialog_HotTransferG25", 264, MakePage<CDialog_HotTransferG25>}, // never listed in the tree
         {"CDialog_HotTransferG25BT", 273, MakePage<CDialog_HotTransferG25BT>}, // never listed in the tree
         {"CDialog_HotTransferG25W", 270, MakePage<CDialog_HotTransferG25W>}, // never listed in the tree

@@ -172,12 +172,7 @@ void AppendFromDirection(const PageState& s, SettingBatch& b, int type, const Fr
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     AppendBluetooth(s, b, type, ids);
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    if (s.index(1045) > 0)
-        b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
+    AppendMakerModelDate(s, b);
 }
 
 void AppendMakerDateModel(const PageState& s, SettingBatch& b)
@@ -188,6 +183,16 @@ void AppendMakerDateModel(const PageState& s, SettingBatch& b)
         b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
     if (s.index(1044) > 0)
         b.AddSettingModelName(s.text(1028));
+}
+
+void AppendMakerModelDate(const PageState& s, SettingBatch& b)
+{
+    if (s.index(1043) > 0)
+        b.AddSettingManufacturer(s.text(1027));
+    if (s.index(1044) > 0)
+        b.AddSettingModelName(s.text(1028));
+    if (s.index(1045) > 0)
+        b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
 }
 
 void AppendSensorToMarkPosition(const PageState& s, SettingBatch& b)

@@ -55,6 +55,9 @@ void AppendBluetooth(const PageState& s, SettingBatch& batch, int modelType, con
 // Manufacturer 1027, factory date 1275 and model 1028, each while its switch (1043, 1045, 1044) is
 // past "不设置".
 void AppendMakerDateModel(const PageState& s, SettingBatch& batch);
+// Manufacturer 1027, model 1028 and factory date 1275, each while its switch (1043, 1044, 1045) is
+// past "不设置".
+void AppendMakerModelDate(const PageState& s, SettingBatch& batch);
 // Paper sensor 1012, print direction 1036, density 1013, instruction set 1014, code page 1015
 // (while enabled), auto power-off 1054, black mark 1019 and its position 1020: the run after the
 // font of the portable receipt and thermal-transfer pages.

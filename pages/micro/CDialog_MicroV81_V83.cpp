@@ -493,12 +493,7 @@ bool CDialog_MicroV81_V83::BuildSettings(const PageState& s, SettingBatch& b, QS
     // The cutter in the high nibble: "关" 00, "开" 10.
     if (const int v = s.index(kCutter); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    if (s.index(1045) > 0)
-        b.AddSettingFactoryDate(FactoryDateText(s.date(1275)));
+    AppendMakerModelDate(s, b);
     if (s.index(kStartSwitch) > 0)
         b.AddSettingStartPosition(s.text(kStartPosition));
     if (s.index(kOffsetSwitch) > 0)

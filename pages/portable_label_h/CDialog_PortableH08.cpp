@@ -313,7 +313,7 @@ void CDialog_PortableH08::AppendTail(const PageState& s, SettingBatch& b) const
         b.AddSettingCutterMechanism(v - 1, 0);
     AppendBluetooth(s, b, m_modelType, Ids());
     hseries::AppendBtModule(s, b);
-    hseries::AppendMakerModelDate(s, b);
+    frame::AppendMakerModelDate(s, b);
     hseries::AppendStartPosition(s, b);
     // The cut offset 1057/1058 stays hidden on "不设置": never sent.
     hseries::AppendLabelGeometry(s, b);

@@ -193,7 +193,7 @@ bool CDialog_PortableH34::BuildSettings(const PageState& s, SettingBatch& b, QSt
     });
     AppendBluetooth(s, b, m_modelType, Ids());
     hseries::AppendBtModule(s, b);
-    hseries::AppendMakerModelDate(s, b);
+    frame::AppendMakerModelDate(s, b);
     hseries::AppendStartPosition(s, b);
     hseries::AppendLabelGeometry(s, b);
     b.Raw({0x1B, 0x15});

@@ -330,7 +330,7 @@ bool CDialog_PortableH45::BuildSettings(const PageState& s, SettingBatch& b, QSt
         {1059, &SettingBatch::AddSettingPrintSpeed},
     });
     AppendBluetooth(s, b, m_modelType, Ids());
-    hseries::AppendMakerModelDate(s, b);
+    frame::AppendMakerModelDate(s, b);
     // The reference point and the detection length are never switched on on this page.
     hseries::AppendLabelGeometry(s, b);
     if (s.index(kSerialSwitch) > 0)

@@ -532,7 +532,7 @@ bool CDialog_PortableH61::BuildSettings(const PageState& s, SettingBatch& b, QSt
     if (const int v = s.index(1029); v > 0)
         b.AddSettingCutterMechanism(v - 1, 0);
     hseries::AppendBtModule(s, b);
-    hseries::AppendMakerModelDate(s, b);
+    frame::AppendMakerModelDate(s, b);
     // The automation's number for its own run (job kind 0), the operator's edit for a Set.
     if (m_nJobKind == 0) {
         if (!m_strSerialNumber.isEmpty())

@@ -157,16 +157,6 @@ void AppendBtModule(const PageState& s, SettingBatch& b)
             b.AddSettingBtModule(kBtModuleNumbers[i]);
 }
 
-void AppendMakerModelDate(const PageState& s, SettingBatch& b)
-{
-    if (s.index(1043) > 0)
-        b.AddSettingManufacturer(s.text(1027));
-    if (s.index(1044) > 0)
-        b.AddSettingModelName(s.text(1028));
-    if (s.index(1045) > 0)
-        b.AddSettingFactoryDate(CModelPage::FactoryDateText(s.date(1275)));
-}
-
 void AppendStartPosition(const PageState& s, SettingBatch& b)
 {
     if (s.index(kStartSwitch) > 0)

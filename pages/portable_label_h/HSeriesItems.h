@@ -102,8 +102,6 @@ frame::FrameIds Ids(const frame::AutomationPanelOptions& panel);
 CModelPage::InputCheck CheckTexts(const PageState& s, const frame::FrameIds& ids);
 // The Bluetooth module by its item text: "FSC816" 1B 3E 05, "I482E" 1B 3E 06, "无" 1B 3E 00.
 void AppendBtModule(const PageState& s, SettingBatch& batch);
-// Manufacturer 1027, model 1028 and factory date 1275, each while its switch is on.
-void AppendMakerModelDate(const PageState& s, SettingBatch& batch);
 // Start position 1053 (its low byte), each while its switch is on.
 void AppendStartPosition(const PageState& s, SettingBatch& batch);
 // Gap, paper width, paper height, reference point and detection length, each while its switch is

@@ -5,6 +5,7 @@
 #include "pages/frame/BatchItems.h"
 #include "pages/frame/FrameItems.h"
 #include "pages/frame/FrameTables.h"
+#include "pages/frame/SharedSettings.h"
 
 using namespace frame;
 
