@@ -2,6 +2,7 @@
 
 #include "pages/all_in_one/CDialog_J41_NEW.h"
 #include "pages/all_in_one/CDialog_J46.h"
+#include "pages/all_in_one/CDialog_J46F.h"
 #include "pages/all_in_one/CDialog_J49.h"
 #include "pages/micro/CDialog_MicroOEM4417.h"
 #include "pages/micro/CDialog_MicroV16.h"
@@ -111,7 +112,7 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_WiFi", 198, MakePage<CDialog_WiFi>},
         {"CDialog_PosQ7", 259, MakePage<CDialog_PosQ7>},
         {"CDialog_J46", 263, MakePage<CDialog_J46>}, // never listed in the tree
-        {"CDialog_J46F", 276, nullptr},
+        {"CDialog_J46F", 276, MakePage<CDialog_J46F>}, // never listed in the tree
         {"CDialog_PosF3", 275, MakePage<CDialog_PosF3>},
         {"CDialog_POSE4", 291, MakePage<CDialog_POSE4>},
         {"CDialog_J41_NEW", 277, MakePage<CDialog_J41_NEW>}, // never listed in the tree
