@@ -1,5 +1,8 @@
 #include "app/ModelPageTable.h"
 
+#include "pages/all_in_one/CDialog_J41_NEW.h"
+#include "pages/all_in_one/CDialog_J46.h"
+#include "pages/all_in_one/CDialog_J46F.h"
 #include "pages/all_in_one/CDialog_J49.h"
 #include "pages/micro/CDialog_MicroOEM4417.h"
 #include "pages/micro/CDialog_MicroV16.h"
@@ -109,11 +112,11 @@ std::vector<PageMember> ModelPageMembers()
         {"CDialog_TestSet", 206, MakePage<CDialog_TestSet>},
         {"CDialog_WiFi", 198, MakePage<CDialog_WiFi>},
         {"CDialog_PosQ7", 259, MakePage<CDialog_PosQ7>},
-        {"CDialog_J46", 263, nullptr},
-        {"CDialog_J46F", 276, nullptr},
+        {"CDialog_J46", 263, MakePage<CDialog_J46>}, // never listed in the tree
+        {"CDialog_J46F", 276, MakePage<CDialog_J46F>}, // never listed in the tree
         {"CDialog_PosF3", 275, MakePage<CDialog_PosF3>},
         {"CDialog_POSE4", 291, MakePage<CDialog_POSE4>},
-        {"CDialog_J41_NEW", 277, nullptr},
+        {"CDialog_J41_NEW", 277, MakePage<CDialog_J41_NEW>}, // never listed in the tree
         {"CDialog_J49", 281, MakePage<CDialog_J49>},
         {"CDialog_HotTransferG25", 264, MakePage<CDialog_HotTransferG25>}, // never listed in the tree
         {"CDialog_HotTransferG25BT", 273, MakePage<CDialog_HotTransferG25BT>}, // never listed in the tree

@@ -162,6 +162,19 @@ void AppendBluetooth(const PageState& s, SettingBatch& b, int type, const FrameI
         b.AddSettingBtClass(s.text(ids.btClass), 0, type);
 }
 
+void AppendFromDirection(const PageState& s, SettingBatch& b, int type, const FrameIds& ids)
+{
+    AppendIndexItems(s, b, {
+        {1036, &SettingBatch::AddSettingPrintDirection},
+        {1037, &SettingBatch::AddSettingPrintSpeed},
+        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
+    });
+    if (const int v = s.index(1029); v > 0)
+        b.AddSettingCutterMechanism(v - 1, 0);
+    AppendBluetooth(s, b, type, ids);
+    AppendMakerModelDate(s, b);
+}
+
 void AppendMakerDateModel(const PageState& s, SettingBatch& b)
 {
     if (s.index(1043) > 0)

@@ -65,6 +65,11 @@ void AppendSensorToMarkPosition(const PageState& s, SettingBatch& batch);
 // The Bluetooth PIN use of `ids`, manufacturer 1027 and model 1028 (switches 1043, 1044), then the
 // Bluetooth name and PIN of `ids`: the same pages' run before their network and date items.
 void AppendBtAuthMakerModelBt(const PageState& s, SettingBatch& batch, int modelType, const FrameIds& ids);
+// Direction 1036, speed 1037, reprint after paper-out 1214, cutter 1029, the Bluetooth PIN use,
+// name, PIN and class of `ids`, then manufacturer 1027, model 1028 and factory date 1275, each
+// while its switch (1043, 1044, 1045) is past "不设置": the 80 mm receipt pages' run after their
+// black mark.
+void AppendFromDirection(const PageState& s, SettingBatch& batch, int modelType, const FrameIds& ids);
 // The reference POS page's batch without its closing 1B 15: AppendHead, sensitivity, density,
 // instruction set, the Bluetooth items of `ids`, code page (while enabled), CR, buzzer, black
 // mark, direction, then AppendMakerDateModel.

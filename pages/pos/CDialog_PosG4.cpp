@@ -73,7 +73,7 @@ bool CDialog_PosG4::BuildSettings(const PageState& s, SettingBatch& b, QString&)
     if (const int v = s.index(kEncoding); v > 0)
         b.Raw({0x1B, 0x52, static_cast<uint8_t>(v - 1)}); // 0 ANSI ... 3 UTF-8
     AppendDhcp(s, b, kDhcp);
-    AppendFromDirection(s, b, m_modelType, Ids());
+    frame::AppendFromDirection(s, b, m_modelType, Ids());
     b.Raw({0x1B, 0x15});
     return b.ok();
 }

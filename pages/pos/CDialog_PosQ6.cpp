@@ -217,26 +217,13 @@ void CDialog_PosQ6::AppendDhcp(const PageState& s, SettingBatch& b, int dhcpId)
         b.AddSettingDhcp(v - 1);
 }
 
-void CDialog_PosQ6::AppendFromDirection(const PageState& s, SettingBatch& b, int type, const FrameIds& ids)
-{
-    AppendIndexItems(s, b, {
-        {1036, &SettingBatch::AddSettingPrintDirection},
-        {1037, &SettingBatch::AddSettingPrintSpeed},
-        {1214, &SettingBatch::AddSettingReprintAfterPaperOut},
-    });
-    if (const int v = s.index(1029); v > 0)
-        b.AddSettingCutterMechanism(v - 1, 0);
-    frame::AppendBluetooth(s, b, type, ids);
-    frame::AppendMakerModelDate(s, b);
-}
-
 void CDialog_PosQ6::AppendPageItems(const PageState&, SettingBatch&) const {}
 
 bool CDialog_PosQ6::BuildSettings(const PageState& s, SettingBatch& b, QString&) const
 {
     frame::AppendUpToBlackMark(s, b, m_modelType);
     AppendDhcp(s, b, kDhcp);
-    AppendFromDirection(s, b, m_modelType, Ids());
+    frame::AppendFromDirection(s, b, m_modelType, Ids());
     AppendPageItems(s, b);
     b.Raw({0x1B, 0x15});
     return b.ok();

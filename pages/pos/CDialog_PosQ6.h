@@ -15,7 +15,7 @@
 // come after the factory date (POSQ7) appends them in AppendPageItems; a page with items elsewhere
 // in the order (POSG4) builds its batch from the steps AppendUpToBlackMark, AppendDhcp and
 // AppendFromDirection with its own items between them; the steps serve a page on another base
-// as well.
+// as well (the first and last are the frame's).
 class CDialog_PosQ6 : public CDialog_PosA8 {
     Q_OBJECT
 public:
@@ -64,13 +64,10 @@ public:
     // feed and drawer kick.
     static frame::PrintTestRecipe PrintTest();
 
-    // POSQ6's batch in steps, for any page with its settings (the Bluetooth ids from `ids`): the
-    // head up to black mark 1019 is frame::AppendUpToBlackMark, then these.
+    // POSQ6's batch in steps, for any page with its settings: the head up to black mark 1019 is
+    // frame::AppendUpToBlackMark, then this, then frame::AppendFromDirection.
     // DHCP on combo `dhcpId`.
     static void AppendDhcp(const PageState& s, SettingBatch& batch, int dhcpId);
-    // Direction 1036, speed 1037, reprint 1214, cutter 1029, the Bluetooth PIN use, name, PIN and
-    // class, manufacturer, model name and factory date.
-    static void AppendFromDirection(const PageState& s, SettingBatch& batch, int modelType, const frame::FrameIds& ids);
 
     // The steps above in POSQ6's order, then AppendPageItems, then 1B 15.
     bool BuildSettings(const PageState& s, SettingBatch& batch, QString& message) const override;

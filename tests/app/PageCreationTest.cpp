@@ -157,9 +157,10 @@ TEST_F(PageCreation, QvK47UnderBraxenShowsTheK49Page)
     EXPECT_FALSE(page->isHidden());
 }
 
-// POSQ9, POSA63G, V16, the impact page, F12, K38 and K52 are page objects of the main window that no tree
-// item shows: constructed with their test logo (V16 and the impact page have none), never made
-// child windows, never built unless someone asks.
+// POSQ9, POSA63G, V16, the impact page, F12, K38, K52, the thermal-transfer pages and the all-in-one
+// pages J41, J46 and J46F are page objects of the main window that no tree item shows:
+// constructed with their test logo (where they have one), never made child windows, never built
+// unless someone asks.
 TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
 {
     const struct {
@@ -179,6 +180,9 @@ TEST_F(PageCreation, UnlistedPagesAreConstructedButNeverListedOrBuilt)
         {"CDialog_HotTransferG25", 264, nullptr, 1047, 1037},
         {"CDialog_HotTransferG25BT", 273, nullptr, 1016, 2149},
         {"CDialog_HotTransferG25W", 270, nullptr, 1016, 2149},
+        {"CDialog_J41_NEW", 277, nullptr, 1021, 2149},
+        {"CDialog_J46", 263, nullptr, 1021, 2150},
+        {"CDialog_J46F", 276, nullptr, 1041, 1058},
     };
     testbmp::Shape logo;
     logo.width = 64;

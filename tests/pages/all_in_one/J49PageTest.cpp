@@ -4,12 +4,10 @@
 // print tests, the interface test, the slot bitmap and the counter reset.
 #include "tests/pages/all_in_one/J49Test.h"
 
-#include "platform/DebugTrace.h"
 #include "tests/support/FakePrinter.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 
 #include <initializer_list>
 #include <string>
@@ -31,38 +29,6 @@ QByteArray Defaults(int lcid, int entry)
 {
     return DefaultSettingsBatch<J49>({.lcid = lcid, .entry = entry, .portKind = entry == kJ49Com ? PORT_COM : PORT_USB});
 }
-
-// The developer traces written while an instance lives.
-class TraceRecorder {
-public:
-    TraceRecorder()
-    {
-        s_lines = &lines;
-        Category().setEnabled(QtDebugMsg, true);
-        m_previous = qInstallMessageHandler(&Record);
-    }
-    ~TraceRecorder()
-    {
-        qInstallMessageHandler(m_previous);
-        Category().setEnabled(QtDebugMsg, false);
-        s_lines = nullptr;
-    }
-    TraceRecorder(const TraceRecorder&) = delete;
-    TraceRecorder& operator=(const TraceRecorder&) = delete;
-
-    QStringList lines;
-
-private:
-    // The category object itself; the program only ever reads it.
-    static QLoggingCategory& Category() { return const_cast<QLoggingCategory&>(lcKestrixTrace()); }
-    static void Record(QtMsgType, const QMessageLogContext& context, const QString& text)
-    {
-        if (s_lines && context.category && QByteArray(context.category) == "kestrix.trace")
-            s_lines->append(text);
-    }
-    static inline QStringList* s_lines = nullptr;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 
@@ -192,14 +158,7 @@ TEST_F(J49Page, StartsUnsetWithTheReceiptCommandSetAndTracesItsSteps)
 {
     TraceRecorder traces;
     const auto page = Make();
-    const char* const expected[] = {
-        "devtag CDialog_J49::OnInitDialog enter! \r\n", "devtag CDialog_J49::OnInitDialog First!\r\n",
-        "devtag CDialog_J49::OnInitDialog First! 111\r\n", "devtag CDialog_J49::OnInitDialog Second! \r\n",
-        "devtag CDialog_J49::InitOrDefault enter \r\n", "devtag CDialog_J49::InitOrDefault leave \r\n"};
-    QStringList wanted;
-    for (const char* line : expected)
-        wanted << QString::fromLatin1(line);
-    EXPECT_EQ(traces.lines, wanted);
+    EXPECT_EQ(traces.lines, CreationTraces("CDialog_J49"));
 
     for (int id : {1005, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1021, 1022, 1036, 1037, 1214,
                    1029, 1043, 1044, 1045, 1025, 1024, 1049, 1073, 1071, 1065, 1067, 1069, 1039, 1041, 1047, 1046, 1048,
