@@ -358,29 +358,27 @@ TEST_F(PortableH45Timed, LabelTestSendsClsAndTheStoredLabelChosenByItsSize)
 
 TEST_F(PortableH45Timed, ReceiptTestHasNoLogoOverComAndTheLogoOverUsb)
 {
-    WriteTestLogo(R"(C:\Temp\Test80.bmp)");
-    Make(kHCom, kReceipt);
-    page->SetWindowText(1076, "2");
-    Click(*page, 1208);
-    ASSERT_TRUE(com.WaitForReceived(6, 2000));
-    const QByteArray overCom = com.Received();
-    const QByteArray lines = WidthTestLines(48, 5);
-    EXPECT_EQ(Hex(overCom.left(6 + lines.size())), Hex(kSignalCheck + lines));
-    ExpectIdle(*page);
-
-    Make(kHUsb, kReceipt);
-    page->SetWindowText(1076, "2");
-    Click(*page, 1208);
-    ASSERT_TRUE(usb.WaitForReceived(lines.size(), 2000));
-    QTest::qWait(300);
-    const QByteArray overUsb = usb.Received();
-    EXPECT_TRUE(overUsb.startsWith(lines));
-    // The logo sits between the lines and the pages over USB only.
-    const QByteArray pagesOverCom = overCom.mid(6 + lines.size());
-    EXPECT_GT(overUsb.size() - lines.size(), pagesOverCom.size());
-    EXPECT_TRUE(overUsb.endsWith(pagesOverCom));
-    EXPECT_TRUE(pagesOverCom.startsWith(NumberedTestPage(1, true)));
-    ExpectIdle(*page);
+    const QString logoPath = WriteTestLogo(R"(C:\Temp\Test80.bmp)");
+    for (int entry : {kHCom, kHUsb}) {
+        SCOPED_TRACE(entry);
+        com.ClearRecords();
+        usb.ClearRecords();
+        Make(entry, kReceipt);
+        page->SetWindowText(1076, "2");
+        Click(*page, 1208);
+        // The logo sits between the lines and the pages over USB only.
+        QByteArray expected = entry == kHCom ? kSignalCheck : QByteArray();
+        expected += WidthTestLines(48, 5);
+        if (entry == kHUsb) {
+            ASSERT_FALSE(page->m_port.m_testLogo.isEmpty());
+            expected += page->m_port.m_testLogo;
+        }
+        expected += NumberedTestPage(1, true) + NumberedTestPage(2, true);
+        expected += QByteArray::fromHex("1D6920" "1B70003232" "1B700132320A");
+        ExpectReceived(PrinterOf(entry), expected);
+        ExpectIdle(*page);
+    }
+    QFile::remove(logoPath);
 }
 
 TEST_F(PortableH45Timed, ClearPaperDistanceByKind)
