@@ -245,19 +245,16 @@ TEST_F(PortableH08Timed, TheReceiptTestOverComChecksTheLinesFirstAndSendsNoLogo)
         Make(entry);
         page->SetWindowText(1076, "2");
         Click(*page, 1208);
-        const QByteArray lines = WidthTestLines(32, 5);
-        const QByteArray pages = NumberedTestPage(1, true) + NumberedTestPage(2, true);
-        ASSERT_TRUE(PrinterOf(entry).WaitForReceived(static_cast<int>((kSignalCheck + lines + pages).size()), 5000));
-        const QByteArray received = PrinterOf(entry).Received();
-        if (entry == kHCom) {
-            EXPECT_TRUE(received.startsWith(kSignalCheck + lines));
-            // No logo over COM: the pages follow the lines at once.
-            EXPECT_TRUE(received.mid(kSignalCheck.size() + lines.size()).startsWith(NumberedTestPage(1, true)));
-        } else {
-            EXPECT_TRUE(received.startsWith(lines));
-            EXPECT_FALSE(received.mid(lines.size()).startsWith(NumberedTestPage(1, true))); // the logo first
+        // No logo over COM: the pages follow the lines at once; over USB the logo comes first.
+        QByteArray expected = entry == kHCom ? kSignalCheck : QByteArray();
+        expected += WidthTestLines(32, 5);
+        if (entry == kHUsb) {
+            ASSERT_FALSE(page->m_port.m_testLogo.isEmpty());
+            expected += page->m_port.m_testLogo;
         }
-        EXPECT_TRUE(received.contains(NumberedTestPage(2, true)));
+        expected += NumberedTestPage(1, true) + NumberedTestPage(2, true);
+        expected += QByteArray::fromHex("1D6920" "1B70003232" "1B700132320A");
+        ExpectReceived(PrinterOf(entry), expected);
         ExpectIdle(*page);
     }
 }
