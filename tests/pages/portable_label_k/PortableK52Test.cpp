@@ -9,6 +9,7 @@
 #include "tests/support/FakePrinter.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 
@@ -125,8 +126,9 @@ TEST_F(PortableK52Timed, MarkTextsAreComparedWithTheModelDefaultsAfterASet)
         Click(*page, 1030);
         EXPECT_EQ(boxes.Texts(), QStringList({"设置完成！"}));
     }
-    EXPECT_TRUE(com.WaitForReceived(1, 2000));
-    EXPECT_TRUE(com.Received().contains(QByteArray::fromHex("1B7532")));
+    // The set is done once its write went out; the printer may still be reading it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return com.Received().contains(QByteArray::fromHex("1B7532")); }, 5000))
+        << Hex(com.Received());
     ExpectIdle(*page);
     Type(*page, 1037, "40");
     EXPECT_FALSE(Red(page->GetDlgItem(1037)));

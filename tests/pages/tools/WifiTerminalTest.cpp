@@ -247,9 +247,9 @@ TEST_F(WifiTerminalTimed, PickedNetworkGivesItsSecurityToTheSet)
     com.ClearRecords();
     BoxRecorder boxes;
     Click(*page, 1208);
-    EXPECT_TRUE(com.WaitForReceived(8, 1000));
     EXPECT_TRUE(Until([&] { return !boxes.boxes.empty(); }));
-    EXPECT_TRUE(com.Received().contains(QByteArray("\x1B\x45\x14") + "WPA2PSK,AES,12345678")) << Hex(com.Received());
+    EXPECT_TRUE(Until([&] { return com.Received().contains(QByteArray("\x1B\x45\x14") + "WPA2PSK,AES,12345678"); }))
+        << Hex(com.Received());
 }
 
 TEST_F(WifiTerminalTimed, PageGoingDuringTheScansWaitStopsIt)
