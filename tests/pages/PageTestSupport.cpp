@@ -421,6 +421,14 @@ QByteArray NumberedTestPage(int n, bool cut)
     return cut ? page + QByteArray::fromHex("1D564200") : page;
 }
 
+QByteArray CutTestPagesWithTail(int count)
+{
+    QByteArray pages;
+    for (int n = 1; n <= count; ++n)
+        pages += NumberedTestPage(n, true);
+    return pages + QByteArray::fromHex("1D6920" "1B70003232" "1B70013232" "0A");
+}
+
 void ExpectReplyReported(CModelPage& page, testsupport::FakePrinter& printer, int button, const char* sent,
                          const char* okText, const char* failText)
 {

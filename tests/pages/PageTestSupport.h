@@ -275,6 +275,8 @@ QByteArray WidthTestLines(int columns, int lines);
 // Page `n` of CommonUtils::PrintTestPages ("Print Test OK...打印测试通过" in code page 936), with
 // its cut 1D 56 42 00 when `cut`.
 QByteArray NumberedTestPage(int n, bool cut);
+// Pages 1 to `count`, each cut, then the tail mark 1D 69 20 and both drawer pulses.
+QByteArray CutTestPagesWithTail(int count);
 
 // Golden transcripts: hex text under tests/fixtures/pages/, '#' starts a comment.
 QString FixturePath(const QString& name);

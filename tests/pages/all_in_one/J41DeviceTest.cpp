@@ -22,14 +22,6 @@ class J41DeviceTimed : public ComUsbPageTest<CDialog_J41_NEW> {};
 
 class J41LptTimed : public LptPageTest<CDialog_J41_NEW> {};
 
-QByteArray TestPages(int count)
-{
-    QByteArray pages;
-    for (int i = 1; i <= count; ++i)
-        pages += NumberedTestPage(i, true);
-    return pages + QByteArray::fromHex("1D6920" "1B70003232" "1B70013232" "0A");
-}
-
 } // namespace
 
 TEST_F(J41DeviceTimed, SetWithDefaultsOverCom)
@@ -59,7 +51,7 @@ TEST_F(J41DeviceTimed, PrintTestOverUsbAndCom)
     MakePage(0);
     Type(*page, 1076, "1");
     Click(*page, 1208);
-    ExpectReceived(com, kSignalCheck + WidthTestLines(48, 5) + TestPages(1));
+    ExpectReceived(com, kSignalCheck + WidthTestLines(48, 5) + CutTestPagesWithTail(1));
     ExpectIdle(*page);
 }
 
@@ -140,7 +132,7 @@ TEST_F(J41LptTimed, SignalLineCheckTakesTheTypedBaseAddress)
         SetStatuses({Lines::Lines(true, false, false), Lines::Lines(false, true, false), Lines::Lines(false, false, true)});
         BoxRecorder boxes; // none expected
         Click(*page, 1208);
-        ExpectReceived(printer, kSignalCheck + WidthTestLines(48, 5) + TestPages(1));
+        ExpectReceived(printer, kSignalCheck + WidthTestLines(48, 5) + CutTestPagesWithTail(1));
         EXPECT_TRUE(boxes.boxes.empty());
         {
             std::lock_guard<std::mutex> l(lines->lock);

@@ -40,6 +40,17 @@ QByteArray HDefaults(int lcid, int entry, int entries = 3, std::function<void(CM
 template <class Page>
 using HPage = TreePageTest<Page>;
 
+// A receipt print test as an H page sends it: the short signal-line check over COM, the width
+// test lines, the test logo (`logo`, only off COM), `pages` cut test pages and the tail.
+inline QByteArray HReceiptTestBytes(int entry, int columns, const QByteArray& logo, int pages)
+{
+    QByteArray bytes = entry == kHCom ? QByteArray::fromHex("1D6733001403") : QByteArray();
+    bytes += WidthTestLines(columns, 5);
+    if (entry != kHCom)
+        bytes += logo;
+    return bytes + CutTestPagesWithTail(pages);
+}
+
 // The bytes of `label` with the picture's BITMAP commands `picture` (empty: no picture).
 inline QByteArray TsplLabelBytes(const hseries::TsplTestLabel& label, const QByteArray& picture)
 {

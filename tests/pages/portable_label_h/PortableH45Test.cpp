@@ -367,15 +367,8 @@ TEST_F(PortableH45Timed, ReceiptTestHasNoLogoOverComAndTheLogoOverUsb)
         page->SetWindowText(1076, "2");
         Click(*page, 1208);
         // The logo sits between the lines and the pages over USB only.
-        QByteArray expected = entry == kHCom ? kSignalCheck : QByteArray();
-        expected += WidthTestLines(48, 5);
-        if (entry == kHUsb) {
-            ASSERT_FALSE(page->m_port.m_testLogo.isEmpty());
-            expected += page->m_port.m_testLogo;
-        }
-        expected += NumberedTestPage(1, true) + NumberedTestPage(2, true);
-        expected += QByteArray::fromHex("1D6920" "1B70003232" "1B700132320A");
-        ExpectReceived(PrinterOf(entry), expected);
+        ASSERT_FALSE(page->m_port.m_testLogo.isEmpty());
+        ExpectReceived(PrinterOf(entry), HReceiptTestBytes(entry, 48, page->m_port.m_testLogo, 2));
         ExpectIdle(*page);
     }
     QFile::remove(logoPath);

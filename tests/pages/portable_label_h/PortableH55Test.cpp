@@ -317,8 +317,7 @@ TEST_F(PortableH55Timed, ReceiptTestWritesLinesAsWideAsThePaperTheLogoOffComAndT
         ASSERT_EQ(expected.size(), 10 * 34);
         if (entry == kHUsb)
             expected += page->m_port.m_testLogo;
-        expected += NumberedTestPage(1, true) + NumberedTestPage(2, true);
-        expected += QByteArray::fromHex("1D6920" "1B70003232" "1B700132320A");
+        expected += CutTestPagesWithTail(2);
         ExpectReceived(PrinterOf(entry), expected);
         ExpectIdle(*page);
     }

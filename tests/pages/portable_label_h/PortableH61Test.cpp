@@ -533,9 +533,7 @@ TEST_F(PortableH61Timed, ReceiptPrintTestWritesLinesAsWideAsThePaperTheLogoOffCo
         ASSERT_EQ(expected.size(), 10 * 34);
         if (entry == kHUsb)
             expected += page->m_port.m_testLogo;
-        for (int p = 1; p <= 3; ++p)
-            expected += NumberedTestPage(p, true);
-        expected += QByteArray::fromHex("1D6920" "1B70003232" "1B700132320A");
+        expected += CutTestPagesWithTail(3);
         ExpectReceived(PrinterOf(entry), expected);
         ExpectIdle(*page);
     }
