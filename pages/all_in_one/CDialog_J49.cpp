@@ -91,8 +91,9 @@ std::vector<GroupRow> J49Groups(const Page::Variant& v)
                         {Check(1291, "是否直接下载到FLASH")},
                         {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
                          Button(1033, "打印", On::PrintNvBitmap), Edit(Page::kPrintName)},
-                        {Button(Page::kMoveFiles, "移动", On::Page), Button(Page::kListFiles, "FILES", On::Page)},
-                        {Button(Page::kDeleteFile, "删除", On::Page), Edit(Page::kDeleteName),
+                        {Button(frame::kMoveFilesButton, "移动", On::Page),
+                         Button(frame::kListFilesButton, "FILES", On::Page)},
+                        {Button(frame::kDeleteFileButton, "删除", On::Page), Edit(Page::kDeleteName),
                          Check(1290, "是否删除FLASH中的文件")},
                     },
                     {}};
@@ -235,7 +236,7 @@ CDialog_J49::CDialog_J49()
 }
 
 CDialog_J49::CDialog_J49(const PageTable& table, const Variant& variant)
-    : CModelPage(table)
+    : CTsplFilePage(table, {.download = kDownloadName, .print = kPrintName, .remove = kDeleteName})
     , m_variant(variant)
 {
 }
@@ -308,28 +309,10 @@ void CDialog_J49::OnPageCommand(int id)
     case kCommandSet:
         OnSelchangeCommandSet();
         break;
-    case kMoveFiles:
-        OnMoveFiles();
-        break;
-    case kListFiles:
-        OnListFiles();
-        break;
-    case kDeleteFile:
-        OnDeleteFile();
-        break;
     default:
-        CModelPage::OnPageCommand(id);
+        CTsplFilePage::OnPageCommand(id);
         break;
     }
-}
-
-void CDialog_J49::DoDataExchange(bool save)
-{
-    CModelPage::DoDataExchange(save);
-    frame::ExchangeEditTexts(*this, save,
-                             {{kDownloadName, &m_strDownloadName},
-                              {kPrintName, &m_strPrintName},
-                              {kDeleteName, &m_strDeleteName}});
 }
 
 // --- Unit, paper type and command set ---
@@ -539,23 +522,6 @@ void CDialog_J49::OnPrintNvBitmap()
         frame::PrintStoredTsplBitmap(*this, frame::EmptyPrintName::MessageOnOpenPort, kPrintName);
     else
         frame::PrintSlotBitmap(*this, set != Cpcl); // CPCL prints no stored bitmap
-}
-
-// --- The printer's files (TSPL; nothing is read back) ---
-
-void CDialog_J49::OnMoveFiles()
-{
-    frame::MoveTsplFiles(*this);
-}
-
-void CDialog_J49::OnListFiles()
-{
-    frame::ListTsplFiles(*this);
-}
-
-void CDialog_J49::OnDeleteFile()
-{
-    frame::DeleteTsplFile(*this, kDeleteName, frame::kDeleteFromFlashCheck);
 }
 
 // --- Print test (on the GUI thread; write failures are not reported) ---

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/frame/CModelPage.h"
+#include "pages/frame/CTsplFilePage.h"
 #include "pages/frame/PageTable.h"
 
 #include <QByteArray>
@@ -17,7 +17,7 @@
 //
 // A sibling terminal with the same controls builds its page on this class with its own Variant:
 // its template, defaults, speed list and trace name, with or without the serial-number row.
-class CDialog_J49 : public CModelPage {
+class CDialog_J49 : public frame::CTsplFilePage {
     Q_OBJECT
 public:
     static constexpr int IDD = 281;
@@ -45,7 +45,6 @@ public:
     // The bitmap panel's named-file controls: download name 1292, "to FLASH" 1291, move 1204,
     // list 2123, delete 2116, print name 2151, delete name 2152, "FLASH" 1290.
     static constexpr std::array<int, 8> kFileControls{1292, 1291, 1204, 2123, 2116, 2151, 2152, 1290};
-    static constexpr int kMoveFiles = 1204, kListFiles = 2123, kDeleteFile = 2116;
     static constexpr int kDownloadName = 1292, kPrintName = 2151, kDeleteName = 2152;
 
     // The items of 1050 (and of 1014 after "不设置").
@@ -98,10 +97,6 @@ public:
     // FS p of the slot for the receipt sets; the stored file named in 2151 for TSPL; nothing for
     // CPCL.
     void OnPrintNvBitmap() override;
-    // TSPL file requests: "MOVE" (1204), "FILES" (2123), KILL of the name in 2152 (2116).
-    void OnMoveFiles();
-    void OnListFiles();
-    void OnDeleteFile();
     // The frame's preview; a bitmap that is not valid also loses its download name.
     void ShowBitmapPreview(const QString& path, bool valid) override;
     // The download name from the browsed file, unless the browse's check refused it.
@@ -124,10 +119,6 @@ public:
 
     // 0 while the label values are typed in dots, 1 in millimetres; only 1305 changes it.
     int m_nUnitMm = 0;
-    // The texts of the bitmap panel's file edits 1292, 2151 and 2152.
-    QString m_strDownloadName;
-    QString m_strPrintName;
-    QString m_strDeleteName;
 
 protected:
     CDialog_J49(const frame::PageTable& table, const Variant& variant);
@@ -135,7 +126,6 @@ protected:
     // defaults.
     void ModelDefaults(bool withDefaults) override;
     void OnPageCommand(int id) override;
-    void DoDataExchange(bool save) override;
 
     const Variant& m_variant;
 

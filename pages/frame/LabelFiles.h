@@ -46,6 +46,8 @@ inline constexpr int kDownloadToFlashCheck = 1291;
 inline constexpr int kPrintNameEdit = 2149;
 inline constexpr int kDeleteNameEdit = 2150;
 inline constexpr int kDeleteFromFlashCheck = 1290;
+// The file buttons "移动", "FILES" and "删除" (CTsplFilePage answers them).
+inline constexpr int kMoveFilesButton = 1204, kListFilesButton = 2123, kDeleteFileButton = 2116;
 
 // What the print of a stored bitmap does when its name edit is empty.
 enum class EmptyPrintName {

@@ -146,7 +146,7 @@ PageTable H55Table()
 const PageTable CDialog_PortableH55::kTable = H55Table();
 
 CDialog_PortableH55::CDialog_PortableH55()
-    : CModelPage(kTable)
+    : CTsplFilePage(kTable)
 {
 }
 
@@ -203,25 +203,10 @@ void CDialog_PortableH55::OnPageCommand(int id)
     case kChargingTest:
         OnChargingCircuitTest();
         break;
-    case hseries::kMoveFiles:
-        OnMoveFiles();
-        break;
-    case hseries::kListFiles:
-        OnListFiles();
-        break;
-    case hseries::kDeleteFile:
-        OnDeleteFile();
-        break;
     default:
-        CModelPage::OnPageCommand(id);
+        CTsplFilePage::OnPageCommand(id);
         break;
     }
-}
-
-void CDialog_PortableH55::DoDataExchange(bool save)
-{
-    CModelPage::DoDataExchange(save);
-    hseries::ExchangeFileNames(*this, save, m_strDownloadName, m_strPrintName, m_strDeleteName);
 }
 
 // --- The model kind and the print mode ---
@@ -309,21 +294,6 @@ void CDialog_PortableH55::OnPrintNvBitmap()
     CModelPage::OnPrintNvBitmap();
 }
 
-void CDialog_PortableH55::OnMoveFiles()
-{
-    MoveTsplFiles(*this);
-}
-
-void CDialog_PortableH55::OnListFiles()
-{
-    ListTsplFiles(*this);
-}
-
-void CDialog_PortableH55::OnDeleteFile()
-{
-    DeleteTsplFile(*this);
-}
-
 // --- Checks and the batch ---
 
 CModelPage::InputCheck CDialog_PortableH55::ValidateSettingInputs(const PageState& s) const
@@ -363,15 +333,6 @@ bool CDialog_PortableH55::BuildSettings(const PageState& s, SettingBatch& b, QSt
 void CDialog_PortableH55::OnChargingCircuitTest()
 {
     SendFixedCommand(QByteArray(kChargingCommand, sizeof kChargingCommand), sid::ChargingTestSucceeded, sid::ChargingTestFailed);
-}
-
-void CDialog_PortableH55::UseTestPicture(const QString& path, const QString& name)
-{
-    RunForAutomation([&] {
-        TakeTestPicture(path);
-        m_strDownloadName = m_strPrintName = name;
-        hseries::ExchangeFileNames(*this, false, m_strDownloadName, m_strPrintName, m_strDeleteName);
-    });
 }
 
 void CDialog_PortableH55::OnPrintTest()

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/frame/CModelPage.h"
+#include "pages/frame/CTsplFilePage.h"
 #include "pages/portable_label_h/HSeriesItems.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 // print test. The H61 printer's label settings and printer items, DHCP, the network group, the
 // Bluetooth block that always takes its defaults, a charging-circuit test, the counter reset and
 // the label pages' automation panel.
-class CDialog_PortableH55 : public CModelPage {
+class CDialog_PortableH55 : public frame::CTsplFilePage {
     Q_OBJECT
 public:
     static constexpr int IDD = 258;
@@ -54,24 +54,12 @@ public:
     // "标签": the stored bitmap of edit 2149 printed (an empty name does nothing); "票据": FS p of
     // the slot.
     void OnPrintNvBitmap() override;
-    // Buttons 1204 "移动", 2123 "FILES" and 2116 "删除" of the named files.
-    void OnMoveFiles();
-    void OnListFiles();
-    void OnDeleteFile();
     // Button 1205: initialise, then GS ( A with m = 2; string 282 or 283; the port closed.
     void OnChargingCircuitTest();
     // Button 1208. "票据": the width test by 1304 and the test pages. "标签" (the count given but
     // not used): "默认" the picture label on the test file, "40mm x 30mm" the stored label.
     void OnPrintTest() override;
     bool IsLabelKind() const;
-    // From the run's thread: `path` taken as the print test takes its picture, `name` the download
-    // name 1292 and the print name 2149.
-    void UseTestPicture(const QString& path, const QString& name) override;
-
-    // The texts of the bitmap panel's file edits 1292, 2149 and 2150.
-    QString m_strDownloadName;
-    QString m_strPrintName;
-    QString m_strDeleteName;
 
 protected:
     // Language by the system locale, no manufacturer in the neutral edition, the cut offset "0";
@@ -79,7 +67,6 @@ protected:
     // the label texts empty, no gap search at power-on.
     void ModelDefaults(bool withDefaults) override;
     void OnPageCommand(int id) override;
-    void DoDataExchange(bool save) override;
 
 private:
     // The slot combo for "票据", the file controls for "标签".

@@ -236,7 +236,7 @@ PageTable H61Table()
 const PageTable CDialog_PortableH61::kTable = H61Table();
 
 CDialog_PortableH61::CDialog_PortableH61()
-    : CModelPage(kTable),
+    : CTsplFilePage(kTable),
       // The text BuildSettings reads on the GUI thread, set there.
       m_serialNumbers([this](const QString& serial) { platform::RunOnGuiThread([&] { m_strSerialNumber = serial; }); })
 {
@@ -336,26 +336,12 @@ void CDialog_PortableH61::OnPageCommand(int id)
     case kIgnoreAutoSpl:
         OnIgnoreAutoSpl();
         break;
-    case kMoveFiles:
-        OnMoveFiles();
-        break;
-    case kListFiles:
-        OnListFiles();
-        break;
-    case kDeleteTsplFile:
-        OnDeleteFile();
-        break;
     default:
-        CModelPage::OnPageCommand(id);
+        CTsplFilePage::OnPageCommand(id);
         break;
     }
 }
 
-void CDialog_PortableH61::DoDataExchange(bool save)
-{
-    CModelPage::DoDataExchange(save);
-    hseries::ExchangeFileNames(*this, save, m_strDownloadName, m_strPrintName, m_strDeleteName);
-}
 
 // --- The instruction sets ---
 
@@ -403,15 +389,6 @@ void CDialog_PortableH61::OnBitmapBrowsed(const QString& path)
     SetWindowText(1292, m_strDownloadName);
 }
 
-void CDialog_PortableH61::UseTestPicture(const QString& path, const QString& name)
-{
-    RunForAutomation([&] {
-        TakeTestPicture(path);
-        m_strDownloadName = m_strPrintName = name;
-        hseries::ExchangeFileNames(*this, false, m_strDownloadName, m_strPrintName, m_strDeleteName);
-    });
-}
-
 void CDialog_PortableH61::OnDownloadBitmap()
 {
     // CPCL has no bitmap download: refused before any port is opened.
@@ -441,23 +418,6 @@ void CDialog_PortableH61::OnPrintNvBitmap()
         return;
     }
     frame::PrintSlotBitmap(*this, set != Cpcl); // CPCL prints no stored bitmap
-}
-
-// --- The TSPL file buttons ---
-
-void CDialog_PortableH61::OnListFiles()
-{
-    frame::ListTsplFiles(*this);
-}
-
-void CDialog_PortableH61::OnMoveFiles()
-{
-    frame::MoveTsplFiles(*this);
-}
-
-void CDialog_PortableH61::OnDeleteFile()
-{
-    frame::DeleteTsplFile(*this);
 }
 
 // --- The file store (setting mode) ---

@@ -1,6 +1,6 @@
 #pragma once
 #include "automation/WorkbookSerialNumbers.h"
-#include "pages/frame/CModelPage.h"
+#include "pages/frame/CTsplFilePage.h"
 #include "pages/portable_label_h/HSeriesItems.h"
 
 #include <QString>
@@ -14,7 +14,7 @@
 // or named files (TSPL), the printer's file store and the label pages' automation panel. The port
 // panel shows the port combo alone: COM always opens at 9600, NONE, 8, NONE and NET means the
 // hidden address control's target, port 9100.
-class CDialog_PortableH61 : public CModelPage {
+class CDialog_PortableH61 : public frame::CTsplFilePage {
     Q_OBJECT
 public:
     static constexpr int IDD = 283;
@@ -48,9 +48,6 @@ public:
     static constexpr int kStoreFileName = 1035, kStoreBrowse = 1265, kStoreDownload = 1327, kFormatStore = 2119;
     static constexpr int kTotalCapacity = 1038, kFreeCapacity = 1039, kQueryCapacity = 2125;
     static constexpr int kQueryName = 1042, kQueryAnswer = 1060, kQueryFile = 2126, kDeleteStoreFile = 2127;
-    // The TSPL file buttons of the bitmap panel.
-    static constexpr int kMoveFiles = hseries::kMoveFiles, kListFiles = hseries::kListFiles,
-                         kDeleteTsplFile = hseries::kDeleteFile;
     // The download's name holds 1-12 bytes; the query's and the delete's at most 252.
     static constexpr int kMaxStoreDownloadName = 12;
     static constexpr int kMaxStoreName = 252;
@@ -103,9 +100,6 @@ public:
 
     // The frame's browse, then the download name from the chosen file into edit 1292.
     void OnBitmapBrowsed(const QString& path) override;
-    // From the run's thread: `path` taken as the print test takes its picture, `name` the download
-    // name 1292 and the print name 2149.
-    void UseTestPicture(const QString& path, const QString& name) override;
     // The receipt sets download into the chosen slot; TSPL downloads the browsed bitmap as a named
     // file under the name edit 1292 shows, to FLASH while 1291 is ticked; with CPCL current nothing
     // is opened and string 150 is shown.
@@ -146,12 +140,6 @@ public:
     // else "%dB".
     static QString CapacityText(quint32 bytes);
 
-    // --- The TSPL file buttons of the bitmap panel (on the GUI thread) ---
-    // 2123 "FILES", 1204 "移动", 2116 "删除" (edit 2150, FLASH box 1290).
-    void OnListFiles();
-    void OnMoveFiles();
-    void OnDeleteFile();
-
     // Button 1208 by 1040: the receipt sets' width test (width by 1304) and test pages, the CPCL
     // test label, or the TSPL picture label test (the count given but not used).
     void OnPrintTest() override;
@@ -175,10 +163,6 @@ public:
     int CurrentCommandSet() const;
 
     PrinterOp m_printerOp = PrinterOp::SetSettings;
-    // The texts of the bitmap panel's file edits 1292, 2149 and 2150.
-    QString m_strDownloadName;
-    QString m_strPrintName;
-    QString m_strDeleteName;
     // The serial number the automation took for the current printer (BuildSettings, job kind 0).
     QString m_strSerialNumber;
     // The file of the file store's download: its full path and its name with extension.
@@ -195,7 +179,6 @@ protected:
     // Language by the system locale, no manufacturer in the neutral edition.
     void ModelDefaults(bool withDefaults) override;
     void OnPageCommand(int id) override;
-    void DoDataExchange(bool save) override;
 
 private:
     // The clock batch on the open port: the write's outcome text, empty on success.

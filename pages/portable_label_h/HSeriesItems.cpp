@@ -103,8 +103,9 @@ GroupRow FileBitmapGroup(int place)
                 {Button(1031, "浏览", On::BrowseBitmap), Button(1032, "下载", On::DownloadBitmap),
                  Button(1033, "打印", On::PrintNvBitmap)},
                 {Edit(1292), Check(1291, "是否直接下载到FLASH")},
-                {Edit(2149), Button(kMoveFiles, "移动", On::Page), Button(kListFiles, "FILES", On::Page)},
-                {Edit(2150), Button(kDeleteFile, "删除", On::Page), Check(1290, "是否删除FLASH中的文件")},
+                {Edit(2149), Button(frame::kMoveFilesButton, "移动", On::Page),
+                 Button(frame::kListFilesButton, "FILES", On::Page)},
+                {Edit(2150), Button(frame::kDeleteFileButton, "删除", On::Page), Check(1290, "是否删除FLASH中的文件")},
             },
             {}};
 }
@@ -308,13 +309,6 @@ void AppendPrinterItems(const PageState& s, SettingBatch& b)
         b.AddSettingGapSearchAtPowerOn(v - 1);
     if (const int v = s.index(kVoice); v > 0)
         b.AddSettingVoice(v - 1);
-}
-
-void ExchangeFileNames(CModelPage& page, bool save, QString& download, QString& print, QString& remove)
-{
-    frame::ExchangeEditTexts(page, save,
-                             {{frame::kDownloadNameEdit, &download}, {frame::kPrintNameEdit, &print},
-                              {frame::kDeleteNameEdit, &remove}});
 }
 
 } // namespace hseries

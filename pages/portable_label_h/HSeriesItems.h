@@ -74,7 +74,6 @@ inline constexpr int kMarkOffsetSwitch = 1077, kMarkOffset = 1078;
 // label.
 inline constexpr std::array<int, 8> kFileControls{1292, 1291, 2149, 1204, 2123, 2150, 2116, 1290};
 inline constexpr int kSlotLabel = 1293;
-inline constexpr int kMoveFiles = 1204, kListFiles = 2123, kDeleteFile = 2116;
 // The print-test paper width of the receipt kind's test ("100mm", "80mm", "58mm").
 inline constexpr int kPaperWidthTest = 1304;
 
@@ -106,8 +105,7 @@ std::vector<frame::ControlRow> MarkOffsetRow(const char* defText);
 std::vector<std::vector<frame::ControlRow>> PrinterItemRows(int receiptWidthWith, int speedWith);
 // "位图操作" of the pages that keep bitmaps as named files or in slots by their language: the
 // preview, the slot combo 1211 with its label 1293, browse, download and print, and the file
-// controls (kFileControls; the page's own handlers of the file buttons kMoveFiles, kListFiles and
-// kDeleteFile, On::Page).
+// controls (kFileControls; the file buttons On::Page, which frame::CTsplFilePage answers).
 frame::GroupRow FileBitmapGroup(int place);
 // The receipt test of the H6x pages: five lines of each kind as wide as the paper of 1304, the
 // test logo (not over COM), the numbered pages with cut, tail mark and drawer pulse.
@@ -168,10 +166,6 @@ void AppendGivenLabelGeometry(const PageState& s, SettingBatch& batch);
 // The H6x printer items of PrinterItemRows in their order: 1B 6B, 1B 20, 1B 1E (the second speed
 // item), 1B 71, 1B 70, 1B 6F.
 void AppendPrinterItems(const PageState& s, SettingBatch& batch);
-
-// The texts of the bitmap panel's file edits 1292, 2149 and 2150 into the members (`save`) or the
-// members into the edits.
-void ExchangeFileNames(CModelPage& page, bool save, QString& download, QString& print, QString& remove);
 
 // --- The TSPL test label ---
 // One label as a print test sends it (the label automation sends the same).

@@ -206,6 +206,16 @@ void ExpectIdle(const CModelPage& page)
     EXPECT_FALSE(page.IsWorkerRunning());
 }
 
+void ExpectEmptyCountRefused(CModelPage& page)
+{
+    BoxRecorder boxes;
+    page.SetWindowText(1076, "");
+    const quint64 session = page.m_port.SessionId();
+    Click(page, 1208);
+    EXPECT_EQ(boxes.Texts(), QStringList({"次数不能为空！"}));
+    EXPECT_EQ(page.m_port.SessionId(), session);
+}
+
 PageState Snapshot(int portKind, std::initializer_list<std::pair<int, int>> indexes,
                    std::initializer_list<std::pair<int, const char*>> texts)
 {

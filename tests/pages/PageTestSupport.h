@@ -227,6 +227,9 @@ QString SpokenName(QWidget* w);
 
 // The page is idle again: its port closed, the busy flag clear, no wait box, no worker.
 void ExpectIdle(const CModelPage& page);
+// The print test (1208) with its count edit (1076) empty: the plain box "次数不能为空！" and no port
+// opened.
+void ExpectEmptyCountRefused(CModelPage& page);
 
 // A snapshot of a page on which only the given controls are set (everything else reads "Not Set").
 PageState Snapshot(int portKind, std::initializer_list<std::pair<int, int>> indexes,

@@ -432,12 +432,7 @@ TEST_F(J49Timed, ReceiptPrintTestPrintsTheLinesAndTheCountsPagesEachCut)
     ExpectIdle(*page);
 
     // No count: the plain box's text, nothing opened.
-    BoxRecorder boxes;
-    page->SetWindowText(1076, "");
-    const quint64 session = page->m_port.SessionId();
-    Click(*page, 1208);
-    EXPECT_EQ(boxes.Texts(), QStringList({"次数不能为空！"}));
-    EXPECT_EQ(page->m_port.SessionId(), session);
+    ExpectEmptyCountRefused(*page);
 }
 
 TEST_F(J49Timed, LabelPrintTestsPrintOneLabelWhateverTheCount)

@@ -363,14 +363,10 @@ TEST_F(PortableH55Timed, PictureLabelTestDownloadsTheTestFileAndKeepsItsNameForT
     ExpectIdle(*page);
 
     // No count: the plain box's text and nothing opened, in either kind.
-    BoxRecorder boxes;
     for (int kind : {hseries::kLabelKind, hseries::kReceiptKind}) {
+        SCOPED_TRACE(kind);
         Choose(*page, 1040, kind);
-        page->SetWindowText(1076, "");
-        const quint64 session = page->m_port.SessionId();
-        Click(*page, 1208);
-        EXPECT_EQ(boxes.Texts().last(), "次数不能为空！");
-        EXPECT_EQ(page->m_port.SessionId(), session) << kind;
+        ExpectEmptyCountRefused(*page);
     }
 }
 

@@ -550,14 +550,10 @@ TEST_F(PortableH61Timed, ReceiptPrintTestWritesLinesAsWideAsThePaperTheLogoOffCo
     QFile::remove(logoPath);
 
     // No count: the plain box's text, nothing opened, whatever the set.
-    BoxRecorder boxes;
     for (const char* set : {"ESC/POS指令集", "TSPL指令集", "CPCL/CPCLU指令集"}) {
+        SCOPED_TRACE(set);
         ChooseText(*page, 1040, set);
-        page->SetWindowText(1076, "");
-        const quint64 session = page->m_port.SessionId();
-        Click(*page, 1208);
-        EXPECT_EQ(boxes.Texts().last(), "次数不能为空！");
-        EXPECT_EQ(page->m_port.SessionId(), session) << set;
+        ExpectEmptyCountRefused(*page);
     }
 }
 
