@@ -342,7 +342,6 @@ void CDialog_PortableH61::OnPageCommand(int id)
     }
 }
 
-
 // --- The instruction sets ---
 
 void CDialog_PortableH61::OnSelchangeCommandSetSetting()
