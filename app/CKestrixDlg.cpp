@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -123,7 +126,20 @@ CKestrixDlg::CKestrixDlg(std::vector<PageMember> members)
                                 m_btnHelp->fontMetrics().horizontalAdvance(platform::LoadStringId(sid::Back)) + 16}),
                       m_btnHelp->height());
 
-    m_editHelp = new QPlainTextEdit(this);
+    // The page area: no frame, so that a page that fits looks as it would straight on the window;
+    // it stays below the status line, Help, the radios and the strip where they overlap.
+    m_pageArea = new QScrollArea(this);
+    m_pageArea->setObjectName(QStringLiteral("PageArea"));
+    m_pageArea->setFrameShape(QFrame::NoFrame);
+    m_pageArea->setFocusPolicy(Qt::NoFocus);
+    m_pageArea->setWidgetResizable(false);
+    m_pageHost = new QWidget;
+    m_pageHost->setObjectName(QStringLiteral("PageHost"));
+    m_pageArea->setWidget(m_pageHost);
+    m_pageArea->setGeometry(m_du.Rect(100, 12, 279, 210));
+    m_pageArea->lower();
+
+    m_editHelp = new QPlainTextEdit(m_pageHost);
     SetObjectId(m_editHelp, IDC_HELP_TEXT);
     m_editHelp->setGeometry(m_du.Rect(109, 17, 263, 194));
     m_editHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -325,10 +341,10 @@ QTreeWidgetItem* CKestrixDlg::InsertModel(const QString& label, QTreeWidgetItem*
             // Adopted, not built: the page builds its window when it is first needed
             // (CreatedPageOf); what it does at its adoption is listed in CModelPage::event.
             slot.window = slot.object.get();
-            slot.window->setParent(this);
+            slot.window->setParent(m_pageHost);
         } else {
             // The page class does not exist yet: its item shows an empty page area.
-            slot.window = new QWidget(this);
+            slot.window = new QWidget(m_pageHost);
             slot.window->setObjectName(QStringLiteral("EmptyPage"));
             slot.window->setAccessibleName(QString::fromLatin1(slot.member.className));
             slot.window->setFixedSize(m_du.Size(263, 194));
@@ -401,6 +417,63 @@ void CKestrixDlg::ResizeWindow(int width, int height)
     setFixedSize(std::max(1, width - kFrameWidth), std::max(1, height - kFrameHeight));
 }
 
+QRect CKestrixDlg::AvailableGeometry() const
+{
+    if (!m_rcAvailable.isEmpty())
+        return m_rcAvailable;
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shown ? shown->availableGeometry() : QRect();
+}
+
+QPoint CKestrixDlg::HomePosition() const
+{
+    const QRect area = AvailableGeometry();
+    if (area.isEmpty())
+        return QPoint(100, 0);
+    const QSize window = WindowSize();
+    // Left and up only as far as needed, never past the area's top left corner.
+    const int x = std::max(area.left(), std::min(100, area.left() + area.width() - window.width()));
+    const int y = std::max(area.top(), std::min(0, area.top() + area.height() - window.height()));
+    return QPoint(x, y);
+}
+
+QPoint CKestrixDlg::PageAreaOrigin() const
+{
+    return QPoint(m_rcTree.width(), m_rcStatus.height());
+}
+
+void CKestrixDlg::FitWindow(const QSize& layout)
+{
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pageArea);
+    m_szLayout = layout;
+    QSize window = layout;
+    const QRect screenArea = AvailableGeometry();
+    if (!screenArea.isEmpty()) {
+        window = layout.boundedTo(screenArea.size());
+        // A scroll bar takes room across the page: the window grows by it where the screen has it.
+        if (window.height() < layout.height())
+            window.setWidth(std::min(window.width() + bar, screenArea.width()));
+        if (window.width() < layout.width())
+            window.setHeight(std::min(window.height() + bar, screenArea.height()));
+    }
+    ResizeWindow(window.width(), window.height());
+
+    const QPoint origin = PageAreaOrigin();
+    const QSize client = WindowSize() - QSize(kFrameWidth, kFrameHeight);
+    // The contents are the layout's page part, so a page that fits needs no scroll bar.
+    m_pageHost->resize(std::max(0, layout.width() - kFrameWidth - origin.x()),
+                       std::max(0, layout.height() - kFrameHeight - origin.y()));
+    const QSize area(std::max(0, client.width() - origin.x()), std::max(0, client.height() - origin.y()));
+    // Each scroll bar is shown exactly where the page needs it, the other bar's room counted.
+    const QSize page = m_pageHost->size();
+    bool down = page.height() > area.height();
+    const bool across = page.width() > area.width() - (down ? bar : 0);
+    down = down || (across && page.height() > area.height() - bar);
+    m_pageArea->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_pageArea->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_pageArea->setGeometry(QRect(origin, area));
+}
+
 void CKestrixDlg::SetTopmost(bool topmost)
 {
     if (!CanPlaceWindows())
@@ -415,14 +488,15 @@ void CKestrixDlg::PlaceChildDialog(QWidget* window, int flag)
 {
     const int treeW = m_rcTree.width();
     const int statusH = m_rcStatus.height();
-    const QSize outer = flag == 0 ? m_rcInitial : WindowSize();
+    const QSize outer = flag == 0 ? m_rcInitial : LayoutSize();
     const int W = outer.width();
     const int H = flag == 0 ? outer.height() : outer.height() - 30;
     const int w = window->width();
     const int h = window->height();
     const int x = treeW + 15 + ((w + treeW < W) ? (W - w - treeW) / 2 : 0);
     const int y = statusH + ((h + statusH < H) ? (H - h - statusH) / 2 : 0);
-    window->move(x, y);
+    // In the window's client coordinates, on the page area's contents.
+    window->move(QPoint(x, y) - PageAreaOrigin());
     if (flag == 0)
         window->hide();
 }
@@ -485,10 +559,13 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
             const int statusH = m_rcStatus.height();
             const int needW = page->width() + treeW + 30;
             const int needH = statusH + page->height() + 30;
-            const int W = std::max(needW, m_rcInitial.width());
-            const int H = std::max(needH, m_rcInitial.height());
+            FitWindow(QSize(std::max(needW, m_rcInitial.width()), std::max(needH, m_rcInitial.height())));
+            m_pageArea->horizontalScrollBar()->setValue(0);
+            m_pageArea->verticalScrollBar()->setValue(0);
+            // The window's controls are laid out in the window as shown, within the screen.
+            const int W = WindowSize().width();
+            const int H = WindowSize().height();
             const int picH = m_rcPicture.height();
-            ResizeWindow(W, H);
 
             m_tree->resize(treeW, H - picH - 44);
             m_progress->move(0, H - picH - 44);
@@ -502,7 +579,7 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
             m_radioOldBoard->move(W - helpW - newW - oldW - 20, 0);
             m_status->resize(W - treeW - helpW - newW - oldW - 30, m_btnHelp->height());
             if (m_strip->height() < needH)
-                m_strip->move(treeW, (needH - m_strip->height()) / 3);
+                m_strip->move(treeW, (std::min(needH, H) - m_strip->height()) / 3);
             m_picture->show();
 
             const bool boardPage = m_nBoardPage >= 0 && page == m_pages[static_cast<size_t>(m_nBoardPage)].window;
@@ -554,7 +631,7 @@ void CKestrixDlg::Layout(int flag)
             const int screenH = screen ? screen->geometry().height() : 0;
             move(30, (screenH - m_rcInitial.height()) / 3);
         }
-        ResizeWindow(treeW + 5, m_rcInitial.height());
+        FitWindow(QSize(treeW + 5, m_rcInitial.height()));
         show();
     } else {
         if (m_hParentItem) {
@@ -563,7 +640,7 @@ void CKestrixDlg::Layout(int flag)
         }
         if (m_pShownPage)
             m_pShownPage->hide();
-        ResizeWindow(treeW + 5, WindowSize().height());
+        FitWindow(QSize(treeW + 5, WindowSize().height()));
     }
     SetTopmost(true);
     m_picture->clear();
@@ -702,7 +779,7 @@ bool CKestrixDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CKestrixDlg::paintEvent(QPaintEvent* event)
 {
-    if (!isMinimized() && CanPlaceWindows() && pos() != QPoint(100, 0))
-        move(100, 0);
+    if (!isMinimized() && CanPlaceWindows() && pos() != HomePosition())
+        move(HomePosition());
     QDialog::paintEvent(event);
 }

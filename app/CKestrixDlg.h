@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -23,12 +25,16 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 // The program's main window: the model tree on the left, the page of the selected model beside
 // it, the status line, the model picture, Help, the board-revision radios of the F70 page and the
 // strip that collapses the window back to the tree. It owns every page object for the whole run.
+// The pages and the help text sit in a page area that scrolls when the window, kept inside the
+// screen's available area, cannot show the whole page; the tree, status line, Help and the radios
+// stay outside it, always in view.
 // It keeps an icon in the system tray (where the desktop has one) whose menu checks the maker's
 // update server and installs a newer, signed program file (CKestrixDlgUpdate.cpp).
 class CKestrixDlg : public QDialog, public IMainWindowServices {
@@ -112,6 +118,15 @@ public:
     QWidget* PageObject(const char* className) const;
     // The window size the layout works with: the client size plus the frame.
     QSize WindowSize() const;
+    // The window size the page asks for (what the window would be on a screen large enough); the
+    // window is this size wherever the screen allows it, and its page area scrolls where not.
+    QSize LayoutSize() const { return m_szLayout; }
+    // The screen area the window keeps inside: the available area of the window's screen, or the
+    // area a test gives (an empty rectangle gives the screen's back).
+    QRect AvailableGeometry() const;
+    void SetAvailableGeometry(const QRect& area) { m_rcAvailable = area; }
+    // Where the window stands: (100, 0), moved only as far as the available area needs.
+    QPoint HomePosition() const;
 
     // Controls
     QTreeWidget* m_tree = nullptr;
@@ -123,6 +138,8 @@ public:
     QPlainTextEdit* m_editHelp = nullptr;
     QLabel* m_strip = nullptr;
     QProgressBar* m_progress = nullptr;
+    QScrollArea* m_pageArea = nullptr; // beside the tree, under the status line
+    QWidget* m_pageHost = nullptr;     // the page area's contents: the pages and the help text
     QSystemTrayIcon* m_nid = nullptr; // the tray icon; shown only where a system tray exists
     QMenu* m_trayMenu = nullptr;      // menu 188: Check Update, Exit
 
@@ -163,7 +180,7 @@ protected:
     // The main window's message pre-translation for itself, its pages and their controls: the
     // strip follows the mouse, arrow keys are swallowed and drive the hidden sequence.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Puts the window back at (100, 0) on every paint.
+    // Puts the window back at its home position (HomePosition) on every paint.
     void paintEvent(QPaintEvent* event) override;
     // Minimising hides the window while the tray icon is there to bring it back.
     void changeEvent(QEvent* event) override;
@@ -192,6 +209,11 @@ private:
     // a page goes through here (null: not a model page).
     static IModelPage* ModelPageOf(QWidget* window);
     void ResizeWindow(int width, int height);
+    // Sizes the window for a layout of `layout` (window size), bounded by the available area, and
+    // the page area to the rest of the client area beside the tree and under the status line.
+    void FitWindow(const QSize& layout);
+    // Where the page area's contents start in the window's client coordinates.
+    QPoint PageAreaOrigin() const;
     void SetTopmost(bool topmost);
     void SetEditText(const QString& text);
     void CreateTrayIcon();
@@ -203,6 +225,8 @@ private:
     bool WriteHandOverFile();
 
     DialogUnits m_du;
+    QSize m_szLayout;    // the window size the layout asks for (LayoutSize)
+    QRect m_rcAvailable; // the area a test gives; empty: the screen's
     std::vector<PageSlot> m_pages;
     int m_nBoardPage = -1;                       // member index of the F70 page
     QTreeWidgetItem* m_pSelectedItem = nullptr;  // the selection the last change left

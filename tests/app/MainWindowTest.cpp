@@ -3,23 +3,32 @@
 #include "app/ChangeLog.h"
 #include "core/CKestrixApp.h"
 #include "core/IModelPage.h"
+#include "pages/frame/CModelPage.h"
+#include "pages/frame/CPageCombo.h"
+#include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 #include "res/StringIds.h"
 #include "ui/CDialog_Wait.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -172,6 +181,36 @@ Other Set | 生产特殊设置
   Test Set | 测试设置
 )";
 
+// A screen every page fits, and the screen of a small production PC.
+const QRect kLargeScreen(0, 0, 3840, 2160);
+const QRect kSmallScreen(0, 0, 1366, 768);
+
+// True when all of `widget` shows in the page area as it is scrolled now.
+bool InView(const CKestrixDlg& dlg, const QWidget* widget)
+{
+    const QWidget* viewport = dlg.m_pageArea->viewport();
+    return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+}
+
+// Records the message boxes while it lives; afterwards a box nobody expects fails the test again.
+struct RecordedBoxes {
+    RecordedBoxes()
+    {
+        platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            texts << r.text;
+            return platform::IDOK;
+        });
+    }
+    ~RecordedBoxes()
+    {
+        platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& r) {
+            ADD_FAILURE() << "unexpected message box: " << r.caption.toStdString() << ": " << r.text.toStdString();
+            return platform::IDCANCEL;
+        });
+    }
+    QStringList texts;
+};
+
 QStringList ExpectedTree(bool chinese)
 {
     QStringList lines;
@@ -230,7 +269,7 @@ TEST_F(MainWindow, PageObjectsAreConstructedInTheirOrderListedOrNot)
     QWidget* unlisted = dlg.PageObject("CDialog_PosQ9");
     ASSERT_NE(unlisted, nullptr);
     EXPECT_EQ(unlisted->parentWidget(), nullptr);
-    EXPECT_EQ(dlg.PageObject("CDialog_PosA8")->parentWidget(), &dlg);
+    EXPECT_EQ(dlg.PageObject("CDialog_PosA8")->parentWidget(), dlg.m_pageHost);
 }
 
 TEST_F(MainWindow, StatusLineNamesFamilyAndModel)
@@ -450,6 +489,7 @@ TEST(ChangeLog, SeventeenEntriesWithTheirHeadsAndChangeCounts)
 TEST_F(MainWindow, CollapsingToTheTree)
 {
     CKestrixDlg dlg;
+    dlg.SetAvailableGeometry(kLargeScreen);
     dlg.OnInitDialog();
     const int treeW = dlg.m_rcTree.width();
     EXPECT_EQ(dlg.WindowSize(), QSize(treeW + 5, dlg.m_rcInitial.height()));
@@ -461,7 +501,7 @@ TEST_F(MainWindow, CollapsingToTheTree)
     const QSize expanded(std::max(page->width() + treeW + 30, dlg.m_rcInitial.width()),
                          std::max(dlg.m_rcStatus.height() + page->height() + 30, dlg.m_rcInitial.height()));
     EXPECT_EQ(dlg.WindowSize(), expanded);
-    EXPECT_GE(page->x(), treeW + 15);
+    EXPECT_GE(page->mapTo(&dlg, QPoint(0, 0)).x(), treeW + 15);
 
     // The strip appears while the mouse is over it; a click on it collapses the window.
     const QPoint onStrip = dlg.m_strip->geometry().center();
@@ -611,4 +651,134 @@ TEST(KeyFilter, EscapeClosesAMessageBoxButNotTheWaitBox)
     EXPECT_TRUE(boxClosed);
 
     qApp->removeEventFilter(&filter);
+}
+
+TEST_F(MainWindow, OnASmallScreenTheWindowStaysInsideAndEveryPageScrollsIntoReach)
+{
+    CKestrixDlg dlg;
+    dlg.SetAvailableGeometry(kSmallScreen);
+    dlg.OnInitDialog();
+    dlg.show(); // as the program shows it: a hidden scroll area keeps its scroll bars as they were
+    QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+    QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
+    const int bar = dlg.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dlg.m_pageArea);
+    int tooTall = 0;
+    ForEachItem(dlg.m_tree, [&](QTreeWidgetItem* item, int) {
+        if (!dlg.PageOf(item))
+            return;
+        dlg.m_tree->setCurrentItem(item);
+        const std::string name = item->text(0).toStdString();
+        QWidget* page = dlg.m_pShownPage;
+        ASSERT_NE(page, nullptr) << name;
+        const QSize layout = dlg.LayoutSize();
+        const QRect window(dlg.HomePosition(), dlg.WindowSize());
+        EXPECT_TRUE(kSmallScreen.contains(window)) << name;
+        // At (100, 0) where the window fits there; elsewhere moved only until it touches the edge.
+        if (window.left() != 100)
+            EXPECT_EQ(window.right(), kSmallScreen.right()) << name;
+        if (window.top() != 0)
+            EXPECT_EQ(window.bottom(), kSmallScreen.bottom()) << name;
+        if (QRect(QPoint(100, 0), layout).intersected(kSmallScreen).size() == layout)
+            EXPECT_EQ(window.topLeft(), QPoint(100, 0)) << name;
+
+        // The tree, status line, Help and the radios stay in the window, outside the page area.
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 dlg.m_tree, dlg.m_status, dlg.m_btnHelp, dlg.m_radioOldBoard, dlg.m_radioNewBoard}) {
+            EXPECT_TRUE(dlg.rect().contains(control->geometry())) << name << " " << control->objectName().toStdString();
+            EXPECT_FALSE(dlg.m_pageArea->isAncestorOf(control));
+        }
+
+        if (layout.height() <= kSmallScreen.height() && layout.width() <= kSmallScreen.width()) {
+            // A page that fits: the window is as on any screen and nothing scrolls.
+            EXPECT_EQ(dlg.WindowSize(), layout) << name;
+            EXPECT_EQ(across->maximum(), 0) << name;
+            EXPECT_EQ(down->maximum(), 0) << name;
+            EXPECT_TRUE(InView(dlg, page)) << name;
+            return;
+        }
+        tooTall += layout.height() > kSmallScreen.height();
+        // Never past the screen; a page too wide gets the room of its scroll bar across where the
+        // screen has it (and a page too tall alone the room of the bar down, below).
+        const int barAcross = layout.width() > kSmallScreen.width() ? bar : 0;
+        EXPECT_EQ(dlg.WindowSize().height(),
+                  std::min(std::min(layout.height(), kSmallScreen.height()) + barAcross, kSmallScreen.height()))
+            << name;
+        if (layout.width() + bar <= kSmallScreen.width())
+            EXPECT_EQ(across->maximum(), 0) << name;
+        // Both corners of the page can be scrolled into view.
+        const QWidget* viewport = dlg.m_pageArea->viewport();
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        EXPECT_TRUE(viewport->rect().contains(page->mapTo(viewport, QPoint(page->width() - 1, page->height() - 1))))
+            << name;
+        across->setValue(0);
+        down->setValue(0);
+        EXPECT_TRUE(viewport->rect().contains(page->mapTo(viewport, QPoint(0, 0)))) << name;
+    });
+    EXPECT_GT(tooTall, 0) << "no page is taller than a 1366 x 768 screen: the test shows nothing";
+}
+
+TEST_F(MainWindow, OnASmallScreenTheLargestPagesSetAndStartAreScrolledIntoViewAndPressed)
+{
+    CKestrixDlg dlg;
+    dlg.SetAvailableGeometry(kSmallScreen);
+    dlg.OnInitDialog();
+    dlg.show(); // as the program shows it: a hidden scroll area keeps its scroll bars as they were
+    // The tallest page, as the window lays it out.
+    QTreeWidgetItem* largest = nullptr;
+    int largestHeight = 0;
+    ForEachItem(dlg.m_tree, [&](QTreeWidgetItem* item, int) {
+        const QWidget* page = dlg.CreatedPageOf(item);
+        if (page && page->height() > largestHeight) {
+            largest = item;
+            largestHeight = page->height();
+        }
+    });
+    ASSERT_NE(largest, nullptr);
+    dlg.m_tree->setCurrentItem(largest);
+    const std::string name = largest->text(0).toStdString();
+    auto* page = qobject_cast<CModelPage*>(dlg.m_pShownPage);
+    ASSERT_NE(page, nullptr) << name;
+    ASSERT_GT(dlg.LayoutSize().height(), kSmallScreen.height()) << name << " fits the small screen";
+    EXPECT_TRUE(kSmallScreen.contains(QRect(dlg.HomePosition(), dlg.WindowSize()))) << name;
+
+    // No port and no automation kind: neither button reaches a printer, nor the network default.
+    const frame::FrameIds& ids = page->Ids();
+    QComboBox* port = page->ComboCtrl(ids.portCombo);
+    ASSERT_NE(port, nullptr) << name;
+    port->setCurrentIndex(-1);
+    std::vector<int> kinds = ids.autoKinds;
+    kinds.push_back(ids.autoLpt);
+    for (const int kind : kinds) {
+        if (auto* box = page->findChild<QCheckBox*>(QString::number(kind)))
+            box->setChecked(false);
+    }
+    RecordedBoxes boxes;
+
+    auto* set = page->findChild<QPushButton*>(QString::number(ids.setButton));
+    auto* start = page->findChild<QPushButton*>(QString::number(ids.autoStart));
+    ASSERT_NE(set, nullptr) << name;
+    ASSERT_NE(start, nullptr) << name;
+    for (QPushButton* button : {set, start}) {
+        dlg.m_pageArea->verticalScrollBar()->setValue(0);
+        dlg.m_pageArea->ensureWidgetVisible(button);
+        EXPECT_TRUE(InView(dlg, button)) << button->objectName().toStdString();
+    }
+    // Scrolled back to the top, Set is out of reach: the test clicks only what the operator sees.
+    dlg.m_pageArea->verticalScrollBar()->setValue(0);
+    EXPECT_FALSE(InView(dlg, set) && InView(dlg, start)) << "both already in view at the top";
+
+    dlg.m_pageArea->ensureWidgetVisible(set);
+    QTest::mouseClick(set, Qt::LeftButton);
+    // The page's Set answered: it has nothing chosen to send.
+    EXPECT_EQ(boxes.texts, QStringList{platform::LoadStringId(sid::NoSettingItems)});
+
+    dlg.m_pageArea->ensureWidgetVisible(start);
+    QTest::mouseClick(start, Qt::LeftButton);
+    const QListWidget* list = page->ListCtrl(ids.autoList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !page->IsAutomationRunning() && !list->findItems(QString::fromUtf8("请选择通信口！"), Qt::MatchExactly).isEmpty();
+    }, 60000));
+    EXPECT_EQ(boxes.texts.size(), 1);
 }

@@ -112,7 +112,7 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     for (const char* name : classes) {
         CModelPage* page = ModelPage(dlg, name);
         ASSERT_NE(page, nullptr) << name;
-        EXPECT_EQ(page->parentWidget(), &dlg) << name;
+        EXPECT_EQ(page->parentWidget(), dlg.m_pageHost) << name;
         EXPECT_TRUE(page->isHidden()) << name;
         EXPECT_FALSE(page->IsCreated()) << name;
         EXPECT_TRUE(page->findChildren<QWidget*>().isEmpty()) << name;
@@ -124,8 +124,8 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_EQ(dlg.m_pShownPage, posa8);
     EXPECT_FALSE(posa8->isHidden());
     EXPECT_EQ(posa8->size(), posa8->sizeHint());
-    EXPECT_GE(posa8->x(), dlg.m_rcTree.width() + 15);
-    EXPECT_EQ(dlg.WindowSize().width(), std::max(posa8->width() + dlg.m_rcTree.width() + 30, dlg.m_rcInitial.width()));
+    EXPECT_GE(posa8->mapTo(&dlg, QPoint(0, 0)).x(), dlg.m_rcTree.width() + 15);
+    EXPECT_EQ(dlg.LayoutSize().width(), std::max(posa8->width() + dlg.m_rcTree.width() + 30, dlg.m_rcInitial.width()));
     QWidget* portCombo = posa8->GetDlgItem(posa8->Ids().portCombo);
     ASSERT_NE(portCombo, nullptr);
     EXPECT_FALSE(ModelPage(dlg, "CDialog_ZB14")->IsCreated());
