@@ -127,7 +127,7 @@ TEST_F(PortableF70Page, TheAutomationBuildsForTheRevisionOfItsCall)
         SwitchBoard(*page, board);
         SettingBatch batch;
         QString message;
-        ASSERT_EQ(page->PrepareAutomationSettings(batch, message), IAutomationPage::Settings::Ready);
+        ASSERT_EQ(page->PrepareAutomationSettings(PORT_USB, batch, message), IAutomationPage::Settings::Ready);
         EXPECT_EQ(batch.bytes().startsWith(QByteArray::fromHex("1B09")), board == kC926) << Hex(batch.bytes());
         EXPECT_EQ(batch.bytes().endsWith(QByteArray::fromHex("1B15")), board == kC926);
         EXPECT_EQ(batch.pauseMs(), F70::kShutdownPauseMs);
