@@ -266,7 +266,10 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
     }
     SettingBatch batch(SettingBatch::kSettingCapacity);
     QString why;
-    const IAutomationPage::Settings prep = m_page.PrepareAutomationSettings(batch, why);
+    // Built for the port SetCommands opens, whatever the page's port combo shows: the printer
+    // serial item goes to a printer the run reaches over COM, and to no other.
+    const int kind = PortKindToOpen(m_in.usb, m_in.net, m_in.com, m_in.lpt);
+    const IAutomationPage::Settings prep = m_page.PrepareAutomationSettings(kind, batch, why);
     // A refusal of the checks ends the pass with the settings still pending: no printer is
     // tested, or counted as passed, before its settings were sent.
     if (prep == IAutomationPage::Settings::Refused)
@@ -528,18 +531,22 @@ bool CAutomationRun::AutoDetectPorts(bool usb, bool net, bool com, bool lpt)
     return false;
 }
 
+int CAutomationRun::PortKindToOpen(bool usb, bool net, bool com, bool lpt)
+{
+    return net ? PORT_NET : usb ? PORT_USB : com ? PORT_COM : lpt ? PORT_LPT : PORT_NONE;
+}
+
 bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
 {
     QObject* owner = m_page.AutomationOwner();
-    if (net) {
+    switch (PortKindToOpen(usb, net, com, lpt)) {
+    case PORT_NET:
         m_strPortName = QStringLiteral("NET");
         return true;
-    }
-    if (usb) {
+    case PORT_USB:
         m_strPortName = m_usbPaths[0];
         return m_port.OpenUsbPort(owner, m_strPortName, false);
-    }
-    if (com) {
+    case PORT_COM: {
         m_strPortName = m_comNames[0];
         // Read at every open: the operator may change them during a run, for the next printer.
         const IAutomationPage::PcSerial pc = m_page.ReadAutomationPcSerial();
@@ -550,12 +557,13 @@ bool CAutomationRun::AutoOpenPort(bool usb, bool net, bool com, bool lpt)
             theDayLog.WriteLog(m_form.detection.comOpenLogLine.arg(m_strPortName).arg(open ? 1 : 0));
         return open;
     }
-    if (lpt) {
+    case PORT_LPT:
         m_strPortName = QStringLiteral("LPT1");
         return m_port.OpenLptPort(owner, m_strPortName, false);
+    default:
+        m_strPortName = platform::LoadStringId(sid::OpenPortFailed);
+        return false;
     }
-    m_strPortName = platform::LoadStringId(sid::OpenPortFailed);
-    return false;
 }
 
 bool CAutomationRun::PaperOut()

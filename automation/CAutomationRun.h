@@ -49,6 +49,8 @@ public:
     // The steps (public so that a form's hook can reuse them).
     bool AutoDetectPorts(bool usb, bool net, bool com, bool lpt);
     bool AutoOpenPort(bool usb, bool net, bool com, bool lpt);
+    // The kind of port AutoOpenPort opens for these kinds (PortType; PORT_NONE: none of them).
+    static int PortKindToOpen(bool usb, bool net, bool com, bool lpt);
     bool PaperOut();
     int SetCommands();
     int PrintTests(bool usb, bool net, bool com, bool lpt);

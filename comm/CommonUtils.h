@@ -289,9 +289,6 @@ public:
     QString m_defaultIp;                  // printer IP address text ("192.168.1.114")
     uint32_t m_bytesWritten = 0;          // bytes transferred by the last write
     int32_t m_bytesRead = 0;              // bytes returned by the last read (TCP: the raw result, -1 on error)
-    // What the last SendData's read brought: no read on this port or exchange, no byte, or a reply.
-    enum class ReplyRead { NotRead, Nothing, Some };
-    ReplyRead m_lastReplyRead = ReplyRead::NotRead;
     std::mutex m_csIo;                    // taken by the I/O thread around each read and each write
     QString m_strMacFormatError;          // string 260
     std::atomic<int> m_writeDone{0};

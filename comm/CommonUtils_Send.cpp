@@ -67,7 +67,6 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         message = &scratch;
     if (errTextId != 0)
         *message = platform::LoadStringId(errTextId);
-    m_lastReplyRead = ReplyRead::NotRead;
     if (!data || len < 0)
         len = 0;
     if (platform::RunStopRequested())
@@ -147,11 +146,9 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         break;
     }
     if (m_readTimedOut) {
-        m_lastReplyRead = ReplyRead::Nothing;
         message->clear();
         return true;
     }
-    m_lastReplyRead = m_bytesRead > 0 ? ReplyRead::Some : ReplyRead::Nothing;
     if (!CheckReply(replyType)) {
         *message = platform::LoadStringId(sid::SetFailed);
         return false;
@@ -187,15 +184,7 @@ bool CommonUtils::SendSettingBatch(const SettingBatch& batch, const platform::Ru
             *message = platform::LoadStringId(exitSetup ? sid::ExitSetupFailed : sid::BitmapDownloadFailed);
         return false;
     }
-    if (!SendSettingBatch(batch.bytes(), message, exitSetup))
-        return false;
-    if (batch.ReplyRequired() && m_lastReplyRead == ReplyRead::Nothing) {
-        // Written, but the printer never answered a batch that must be answered.
-        if (message)
-            *message = platform::LoadStringId(exitSetup ? sid::ExitSetupFailed : sid::BitmapDownloadFailed);
-        return false;
-    }
-    return true;
+    return SendSettingBatch(batch.bytes(), message, exitSetup);
 }
 
 CommonUtils::IoWait CommonUtils::WaitForIo(const std::atomic<int>& done, const std::atomic<int>& failed, int timeoutMs,

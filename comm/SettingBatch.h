@@ -50,11 +50,6 @@ public:
     // it writes nothing. The send waits it once the port is open (CommonUtils::SendSettingBatch).
     bool AddPause(int ms);
     int pauseMs() const { return m_pauseMs; }
-    // The printer must answer the batch: on a port that reads, a write that draws no reply at all
-    // fails the send (the Set reports its failure). The parallel port and a USB entry that never
-    // reads still succeed on the write alone.
-    void RequireReply() { m_replyRequired = true; }
-    bool ReplyRequired() const { return m_replyRequired; }
 
     // Fixed bytes the page writes itself: the envelope 1B 09 / 1B 15 and items of its own.
     bool Raw(std::initializer_list<uint8_t> bytes);
@@ -235,7 +230,6 @@ private:
     QByteArray m_batch;
     int m_capacity;
     int m_pauseMs = 0;
-    bool m_replyRequired = false;
     Failure m_failure = Failure::None;
     QString m_failureDetail;
     int m_failureLimit = kMaxTextBytes; // the byte limit a too-long text broke

@@ -75,9 +75,11 @@ public:
     // input checks (ValidateSettingInputs) and its BuildSettings. False when nothing may be sent:
     // `message` then says why (the checks' messages, or why the build failed).
     virtual bool PrepareSettingBatch(SettingBatch& batch, QString& message) = 0;
-    // The same for the production loop: a refusal of the checks is shown in the page's box, as
-    // the page's Set shows it, and the call returns once the operator has closed it.
-    virtual Settings PrepareAutomationSettings(SettingBatch& batch, QString& message) = 0;
+    // The same for the production loop, for a port of kind `portKind` (PortType: the one the run
+    // opens for the printer, whatever the page's port combo shows): a refusal of the checks is
+    // shown in the page's box, as the page's Set shows it, and the call returns once the operator
+    // has closed it.
+    virtual Settings PrepareAutomationSettings(int portKind, SettingBatch& batch, QString& message) = 0;
 
     // Makes `path` (a Windows path) the page's current bitmap, checks it with the page's bitmap
     // check and builds its download into NV `slot` (1B 09, the NV bitmap item, 1B 15) into `batch`.

@@ -170,6 +170,9 @@ public:
     // `built` (when given) receives the snapshot the batch was built from.
     bool BuildBatchFromControls(SettingBatch& batch, QString& message, bool needChoice, bool* refused = nullptr,
                                 PageState* built = nullptr);
+    // The same from the snapshot `s`.
+    bool BuildBatchFromState(const PageState& s, SettingBatch& batch, QString& message, bool needChoice,
+                             bool* refused = nullptr);
     virtual InputCheck ValidateSettingInputs(const PageState& s) const = 0;
     // Appends 1B 09, the page's items in its wire order and 1B 15 to `batch`. False, with `message`
     // (or the batch's failureText()) saying why, when an item does not fit or a check of the page's
@@ -406,7 +409,7 @@ public:
     // --- IAutomationPage ---
     CommonUtils& AutomationPort() override { return m_port; }
     bool PrepareSettingBatch(SettingBatch& batch, QString& message) override;
-    Settings PrepareAutomationSettings(SettingBatch& batch, QString& message) override;
+    Settings PrepareAutomationSettings(int portKind, SettingBatch& batch, QString& message) override;
     bool PrepareBitmapDownload(const QString& path, int slot, QByteArray& batch, bool showBox) override;
     bool IsAutomationChecked(int id) override;
     bool IsAutomationEnabled(int id) override;

@@ -53,13 +53,17 @@ bool CModelPage::PrepareSettingBatch(SettingBatch& batch, QString& message)
     return ok;
 }
 
-IAutomationPage::Settings CModelPage::PrepareAutomationSettings(SettingBatch& batch, QString& message)
+IAutomationPage::Settings CModelPage::PrepareAutomationSettings(int portKind, SettingBatch& batch, QString& message)
 {
     Settings result = Settings::BuildFailed;
     RunForAutomation([&] {
         EnsureCreated();
+        // The controls as they stand, for the port the run opens: the combo's entry is not the
+        // printer's port during a run.
+        PageState s = TakeSnapshot();
+        s.portKind = portKind;
         bool refused = false;
-        if (BuildBatchFromControls(batch, message, false, &refused)) {
+        if (BuildBatchFromState(s, batch, message, false, &refused)) {
             result = Settings::Ready;
         } else if (refused) {
             // As the page's Set shows it; the run goes on once the operator has closed the box.
@@ -76,7 +80,12 @@ bool CModelPage::BuildBatchFromControls(SettingBatch& batch, QString& message, b
     const PageState s = TakeSnapshot();
     if (built)
         *built = s;
+    return BuildBatchFromState(s, batch, message, needChoice, refused);
+}
 
+bool CModelPage::BuildBatchFromState(const PageState& s, SettingBatch& batch, QString& message, bool needChoice,
+                                     bool* refused)
+{
     // The input checks: collected messages stop the Set only while the bypass flag is clear.
     const InputCheck check = ValidateSettingInputs(s);
     message = check.always + (theApp.m_bSkipValidation.load() ? QString() : check.collected);

@@ -17,7 +17,8 @@ public:
         QDate date;           // date picker
     };
 
-    // Kind of the selected port entry (PortType of the port object; 0 none).
+    // Kind of the port the batch is for (PortType of the port object; 0 none): the selected port
+    // entry's, or in a production run the kind the run opens.
     int portKind = 0;
     // The board revision chosen in the main window when the snapshot was taken (0 or 1).
     int boardVersion = 1;

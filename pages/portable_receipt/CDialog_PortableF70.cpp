@@ -283,8 +283,6 @@ bool CDialog_PortableF70::BuildSettings(const PageState& s, SettingBatch& b, QSt
     const int type = c926 ? 0 : 12;
     if (c926)
         b.Raw({0x1B, 0x09});
-    else
-        b.RequireReply(); // the N-517 board answers its items; silence is a failed Set
     AppendSerialItem(s, b);
     if (const int v = s.index(c926 ? kLanguage : kLanguageN517); v > 0)
         b.AddSettingLanguage(v - 1, 0, type);

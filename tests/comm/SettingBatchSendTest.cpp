@@ -84,36 +84,3 @@ TEST(SettingBatchSendTimed, AStopEndsThePauseAtOnceAndNothingIsWritten)
     EXPECT_FALSE(com.printer.WaitForReceived(1, 200));
     EXPECT_TRUE(com.printer.Received().isEmpty());
 }
-
-TEST(SettingBatchSendTimed, ABatchThatMustBeAnsweredFailsOnASilentPrinter)
-{
-    const ScaledTime time;
-    struct Case {
-        const char* name;
-        bool required;
-        bool answering;
-        bool ok;
-    };
-    const Case cases[] = {
-        {"required, silent", true, false, false},
-        {"required, answering", true, true, true},
-        {"not required, silent", false, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtyPrinter com(3);
-        if (c.answering)
-            com.printer.ReplyToAny("OK");
-        CommonUtils port;
-        ASSERT_TRUE(port.OpenComPort(nullptr, 3, 9600, 0, 8, 0));
-        SettingBatch batch = PausedBatch(0);
-        if (c.required)
-            batch.RequireReply();
-        QString message;
-        // The production run's send: the calling thread's run stop.
-        EXPECT_EQ(port.SendSettingBatch(batch, platform::CurrentRunStop(), &message, true), c.ok);
-        EXPECT_EQ(message.isEmpty(), c.ok);
-        EXPECT_EQ(com.printer.Received(), batch.bytes()); // written whole either way
-        port.ClosePort();
-    }
-}

@@ -1,14 +1,12 @@
-// What the portable pages ask of the frame, on a test page that has each piece: a batch that must
-// be answered, the Bluetooth block that starts on "开启" with a name of the page's own, a list that
-// never marks, a note, a group shown and hidden by its id, accessible names that follow the shown
-// text, the date picker in the system locale's short date and the board revision in the snapshot.
+// What the portable pages ask of the frame, on a test page that has each piece: the Bluetooth block
+// that starts on "开启" with a name of the page's own, a list that never marks, a note, a group
+// shown and hidden by its id, accessible names that follow the shown text, the date picker in the
+// system locale's short date and the board revision in the snapshot.
 #include "tests/pages/PageTestSupport.h"
 
 #include "comm/SettingBatch.h"
 #include "pages/frame/FrameTables.h"
 #include "pages/frame/SharedSettings.h"
-#include "platform/StringTable.h"
-#include "res/StringIds.h"
 
 #include <QLabel>
 
@@ -66,12 +64,8 @@ public:
     InputCheck ValidateSettingInputs(const PageState&) const override { return {}; }
     bool BuildSettings(const PageState&, SettingBatch& b, QString&) const override
     {
-        if (requireReply)
-            b.RequireReply();
         return b.Raw({0x1B, 0x09, 0x1B, 0x15});
     }
-
-    bool requireReply = false;
 
 protected:
     void BtBlockDefaults(bool withDefaults) override
@@ -202,51 +196,4 @@ TEST_F(FrameExtensions, TheSnapshotCarriesTheBoardRevision)
         EXPECT_EQ(page->TakeSnapshot().boardVersion, revision);
     }
     g_nBoardVersion = before;
-}
-
-namespace {
-
-class FrameExtensionsTimed : public PageTest {
-protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        ASSERT_TRUE(tree.AddDosDevice("com3", printer.OpenPty()));
-    }
-    const ScaledTime time;
-    const Locale locale{true, 2052};
-    testsupport::DeviceFixture tree;
-    testsupport::FakePrinter printer;
-};
-
-} // namespace
-
-TEST_F(FrameExtensionsTimed, ASetThatMustBeAnsweredFailsOnASilentPrinter)
-{
-    struct Case {
-        const char* name;
-        bool required;
-        bool answering;
-        int shown;
-    };
-    const Case cases[] = {
-        {"required, silent", true, false, sid::SetFailed},
-        {"required, answering", true, true, sid::SetCompleted},
-        {"not required, silent", false, false, sid::SetCompleted},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        printer.ClearRules();
-        printer.ClearRecords();
-        if (c.answering)
-            printer.ReplyToAny("OK");
-        auto page = MakeCreatedPage<ExtensionsPage>();
-        page->requireReply = c.required;
-        Choose(*page, kSetting, 1);
-        BoxRecorder boxes;
-        Click(*page, 1030);
-        EXPECT_EQ(boxes.Texts(), QStringList({platform::LoadStringId(c.shown)}));
-        EXPECT_EQ(printer.Received(), QByteArray::fromHex("1B091B15"));
-        ExpectIdle(*page);
-    }
 }

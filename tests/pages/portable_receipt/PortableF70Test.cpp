@@ -127,7 +127,7 @@ TEST_F(PortableF70Page, TheAutomationBuildsForTheRevisionOfItsCall)
         SwitchBoard(*page, board);
         SettingBatch batch;
         QString message;
-        ASSERT_EQ(page->PrepareAutomationSettings(batch, message), IAutomationPage::Settings::Ready);
+        ASSERT_EQ(page->PrepareAutomationSettings(PORT_USB, batch, message), IAutomationPage::Settings::Ready);
         EXPECT_EQ(batch.bytes().startsWith(QByteArray::fromHex("1B09")), board == kC926) << Hex(batch.bytes());
         EXPECT_EQ(batch.bytes().endsWith(QByteArray::fromHex("1B15")), board == kC926);
         EXPECT_EQ(batch.pauseMs(), F70::kShutdownPauseMs);
@@ -437,25 +437,38 @@ protected:
         g_nBoardVersion = kC926;
         ComUsbPageTest<F70>::TearDown();
     }
-    // A Set of the density "高" over COM3 on board revision `board`, the printer answering or
-    // silent: what it sent checked, the boxes shown.
-    QStringList SetOnCom(int board, bool answers)
+    // How the printer on COM3 takes a batch.
+    enum class Printer {
+        Silent,
+        Answering, // "OK"
+        Error,     // "ERROR"
+        Stalled,   // it reads nothing: the write never ends
+    };
+    // A Set of the density "高" over COM3 on board revision `board`: what it sent checked (all of
+    // it but where the write stalled), the boxes shown.
+    QStringList SetOnCom(int board, Printer printer)
     {
         MakePage(0);
         com.ClearRules();
         com.ClearRecords();
-        if (answers)
+        if (printer == Printer::Answering)
             com.ReplyToAny("OK");
+        if (printer == Printer::Error)
+            com.ReplyToAny("ERROR");
+        com.SetStalled(printer == Printer::Stalled);
         SwitchBoard(*page, board);
         ChooseText(*page, 1013, "高");
         BoxRecorder boxes;
         Click(*page, 1030);
-        // The factory date is on "设置" from the start.
-        const QByteArray items = QByteArray::fromHex("1BFD02 1B3C03343033");
-        const QByteArray sent = board == kN517 ? items : Envelope(items);
-        EXPECT_TRUE(com.WaitForReceived(sent.size(), 1000));
-        EXPECT_EQ(Hex(com.Received()), Hex(sent));
+        if (printer != Printer::Stalled) {
+            // The factory date is on "设置" from the start.
+            const QByteArray items = QByteArray::fromHex("1BFD02 1B3C03343033");
+            const QByteArray sent = board == kN517 ? items : Envelope(items);
+            EXPECT_TRUE(com.WaitForReceived(sent.size(), 1000));
+            EXPECT_EQ(Hex(com.Received()), Hex(sent));
+        }
         ExpectIdle(*page);
+        com.SetStalled(false);
         SwitchBoard(*page, kC926);
         return boxes.Texts();
     }
@@ -468,22 +481,35 @@ TEST_F(PortableF70Timed, AnsweringN517AndSilentC926Complete)
     const struct {
         const char* name;
         int board;
-        bool answers;
+        Printer printer;
         const char* result;
     } cases[] = {
-        {"N-517 answering", kN517, true, "设置完成！"},
-        {"C-926 silent", kC926, false, "设置完成！"},
+        {"N-517 answering", kN517, Printer::Answering, "设置完成！"},
+        {"C-926 silent", kC926, Printer::Silent, "设置完成！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SetOnCom(c.board, c.answers), QStringList({c.result}));
+        EXPECT_EQ(SetOnCom(c.board, c.printer), QStringList({c.result}));
     }
 }
 
-TEST_F(PortableF70Timed, SilentN517Fails)
+TEST_F(PortableF70Timed, SilentN517CompletesAnErrorReplyOrALateWriteFails)
 {
-    // The N-517 board answers its items: a silent printer fails the Set.
-    EXPECT_EQ(SetOnCom(kN517, false), QStringList({"设置失败！"}));
+    // A board left out of setting mode cannot be told from one that took its items: silence is
+    // success on N-517 as on C-926.
+    const struct {
+        const char* name;
+        Printer printer;
+        const char* result;
+    } cases[] = {
+        {"silent", Printer::Silent, "设置完成！"},
+        {"answering ERROR", Printer::Error, "设置失败！"},
+        {"write stalled", Printer::Stalled, "设置失败！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SetOnCom(kN517, c.printer), QStringList({c.result}));
+    }
 }
 
 TEST_F(PortableF70Timed, AnAtTextWithALineBreakIsRefusedBeforeThePortOpens)
