@@ -564,7 +564,8 @@ void CDialog_PortableK71::OnBrowseFontFile()
     const QString chosen =
         platform::GetOpenFileName(this, QString(), QStringLiteral(".bin"),
                                   FileDialogFilter(QStringLiteral(
-                                      "All Files(*.*)|*.*|Hex Files(*.hex)|*.hex|Bin Files(*.bin)|*.bin||")));
+                                      "All Files(*.*)|*.*|Hex Files(*.hex)|*.hex|Bin Files(*.bin)|*.bin||")),
+                                  QStringLiteral("bin"));
     if (chosen.isEmpty())
         return;
     m_strFontPath = chosen;

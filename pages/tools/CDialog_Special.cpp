@@ -2,16 +2,18 @@
 
 #include "core/CKestrixApp.h"
 #include "pages/frame/CPageCombo.h"
+#include "parsers/FileBytes.h"
+#include "parsers/HexText.h"
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/GuiThread.h"
 #include "platform/Settings.h"
+#include "platform/UiLanguage.h"
 #include "ui/CResourceFile.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 #include <iterator>
@@ -27,6 +29,9 @@ constexpr char kLineOpenFailed[] = "打开串口失败！";
 constexpr char kComOpenFailed[] = "串口打开失败!";
 constexpr char kOpenPortFailed[] = "Open port failed!";
 constexpr char kSendFailed[] = "发送失败";
+// A file longer than the toolbox takes (%1: its name, %2: the limit in MB).
+constexpr char kFileTooLargeZh[] = "文件\"%1\"过大（超过%2MB），未发送";
+constexpr char kFileTooLargeEn[] = "File \"%1\" is too large (over %2 MB): nothing was sent.";
 constexpr int kVidPidIds[] = {2156, 2157, 2158, 2161, 1336, 1337, 1232};
 constexpr int kDhcpGroup = -100;
 
@@ -256,34 +261,37 @@ void CDialog_Special::OnSelchangePortType()
 int CDialog_Special::HexTextToInt(const QString& text)
 {
     uint32_t value = 0;
+    bool reading = true;
     for (qsizetype i = 0; i < text.size() && i < 8; ++i) {
         const char16_t c = text[i].unicode();
-        uint32_t digit = 0;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            break;
-        value = value * 16 + digit;
+        int digit = reading && c < 0x80 ? parsers::HexDigitValue(static_cast<char>(c)) : 16;
+        if (digit > 15) {
+            reading = false;
+            digit = 0;
+        }
+        value = value * 16 + static_cast<uint32_t>(digit);
     }
     return static_cast<int>(value);
 }
 
-bool CDialog_Special::ReadJoinedText(const QString& path, QString& joined)
+QString CDialog_Special::ReadJoinedText(const QString& path, const char* name, qsizetype count, QString& joined)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
     joined.clear();
-    QTextStream in(&file);
-    QString line;
-    while (in.readLineInto(&line))
-        joined += line;
-    joined.remove(QLatin1Char('\r'));
-    return true;
+    std::string text;
+    switch (parsers::ReadJoinedLines(QFile::encodeName(path).constData(), kMaxInstructionFileBytes,
+                                     static_cast<size_t>(std::max<qsizetype>(count, 0)), text)) {
+    case parsers::FileBytesResult::Ok:
+        // One character per byte, so that the slices fall on the file's own positions.
+        joined = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+        return {};
+    case parsers::FileBytesResult::TooLarge:
+        return QString::fromUtf8(platform::IsChineseUi() ? kFileTooLargeZh : kFileTooLargeEn)
+            .arg(QString::fromUtf8(name))
+            .arg(kMaxInstructionFileBytes / (1024 * 1024));
+    case parsers::FileBytesResult::CannotOpen:
+    case parsers::FileBytesResult::ReadFailed: break;
+    }
+    return Missing(name);
 }
 
 QByteArray CDialog_Special::HexBlock(const QString& joined, int step, int size)
@@ -520,8 +528,9 @@ void CDialog_Special::OnSendResourceHexData()
         return;
     }
     QString joined;
-    if (!ReadJoinedText(path, joined)) {
-        Say(Missing("4.txt"));
+    const QString unread = ReadJoinedText(path, "4.txt", 3 * kHexResourceBytes, joined);
+    if (!unread.isEmpty()) {
+        Say(unread);
         return;
     }
     const QByteArray block = HexBlock(joined, 3, kHexResourceBytes);
@@ -536,8 +545,9 @@ void CDialog_Special::OnSendResourceHexData()
 void CDialog_Special::OnSendThreeCharFile()
 {
     QString joined;
-    if (!ReadJoinedText(QStringLiteral("vqp97.txt"), joined)) {
-        Say(Missing("vqp97.txt"));
+    const QString unread = ReadJoinedText(QStringLiteral("vqp97.txt"), "vqp97.txt", 3 * kV97Bytes, joined);
+    if (!unread.isEmpty()) {
+        Say(unread);
         return;
     }
     const QByteArray block = HexBlock(joined, 3, kV97Bytes);
@@ -582,9 +592,10 @@ void CDialog_Special::OnSendInstructionFile(int button)
         m_hLinePort.SetLine(300);
     }
     QString joined;
-    if (!ReadJoinedText(QString::fromUtf8(file->name), joined)) {
+    const QString unread = ReadJoinedText(QString::fromUtf8(file->name), file->name, 2 * file->size, joined);
+    if (!unread.isEmpty()) {
         CloseLinePort();
-        Say(Missing(file->name));
+        Say(unread);
         return;
     }
     const QByteArray block = HexBlock(joined, 2, file->size);
@@ -596,8 +607,9 @@ void CDialog_Special::OnSendInstructionFile(int button)
 void CDialog_Special::OnSendFileBytewise()
 {
     QString joined;
-    if (!ReadJoinedText(QStringLiteral("N-194052.txt"), joined)) {
-        Say(Missing("N-194052.txt"));
+    const QString unread = ReadJoinedText(QStringLiteral("N-194052.txt"), "N-194052.txt", 2 * kBytewiseMax, joined);
+    if (!unread.isEmpty()) {
+        Say(unread);
         return;
     }
     const QByteArray bytes = HexPairs(joined, kBytewiseMax);

@@ -43,6 +43,9 @@ public:
     static constexpr int kN314Bytes = 844;
     static constexpr int kBytewiseMax = 50000;
     static constexpr int kBinaryBytes = 32768; // of BINARY 177
+    // The longest instruction or data file taken: far more than any block uses, so a longer one is
+    // the wrong file.
+    static constexpr qint64 kMaxInstructionFileBytes = 16 * 1024 * 1024;
 
     CDialog_Special();
     ~CDialog_Special() override;
@@ -53,11 +56,14 @@ public:
     bool BuildSettings(const PageState&, SettingBatch&, QString&) const override { return false; }
 
     // --- Hex text of the instruction files ---
-    // The hexadecimal value of up to the first 8 characters, read up to the first character that
-    // is no hex digit ("1G" 0x1, "G1" 0).
+    // The hexadecimal value of up to the first 8 characters, each digit at its place. Reading stops
+    // at the first character that is no hex digit; it and the characters after it count as 0
+    // ("1G" 0x10, "G1" 0, "A" 0xA).
     static int HexTextToInt(const QString& text);
-    // The lines of a text file without their line ends, joined; false when it cannot be opened.
-    static bool ReadJoinedText(const QString& path, QString& joined);
+    // The lines of a text file without their line ends, joined, up to the `count` characters the
+    // caller uses. Empty when it was read, else the message naming the file as `name`: it cannot
+    // be opened or read, or it is longer than kMaxInstructionFileBytes.
+    static QString ReadJoinedText(const QString& path, const char* name, qsizetype count, QString& joined);
     // Byte k is the hex slice of 2 characters at position `step` x k (2: pairs; 3: pairs with a
     // separator); exactly `size` bytes, zero-filled past the text.
     static QByteArray HexBlock(const QString& joined, int step, int size);

@@ -224,6 +224,24 @@ TEST_F(PortableK71ToolsTimed, BrowseShowsTheChosenFontAndCancelKeepsIt)
     EXPECT_EQ(page->m_strFontPath, path);
 }
 
+TEST_F(PortableK71ToolsTimed, AFontNameTypedWithoutExtensionOpensItsBinFile)
+{
+    Make();
+    const QString path = FontFile(100); // ".../font100.bin"
+    {
+        FileChooser chooser({path.chopped(4)});
+        Click(*page, K71::kFontBrowse);
+        ASSERT_EQ(chooser.requests.size(), 1u);
+        EXPECT_EQ(chooser.requests[0].defaultSuffix, "bin");
+    }
+    EXPECT_EQ(page->EditCtrl(K71::kFontPath)->text(), path);
+    BoxRecorder boxes;
+    Click(*page, K71::kFontUpgrade);
+    ExpectReceived(usb, kFontHeader + m_font);
+    EXPECT_EQ(boxes.Texts(), QStringList({"矢量字体升级成功!"}));
+    ExpectUpgradeEnded();
+}
+
 TEST_F(PortableK71ToolsTimed, FontUpgradeSendsTheFileBehindTheWaitBox)
 {
     Make();

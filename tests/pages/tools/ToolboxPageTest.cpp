@@ -34,6 +34,7 @@ using testsupport::FakePrinter;
 namespace {
 
 using Page = CDialog_Special;
+constexpr qint64 kLimit = Page::kMaxInstructionFileBytes;
 
 bool Finished(Page& page)
 {
@@ -255,10 +256,13 @@ TEST(ToolboxHexText, ConversionOfSlicesAndBlocks)
         const char* text;
         int value;
     } values[] = {
-        {"1G", 0x1}, {"G1", 0}, {"ff", 0xFF}, {"A", 0xA}, {"", 0}, {"123456789", 0x12345678}, {"7fffffff", 0x7FFFFFFF},
+        // The digits read keep their places; the stopping character and what follows count as 0.
+        {"1G", 0x10}, {"G1", 0}, {"1 ", 0x10}, {"FF", 0xFF}, {"ff", 0xFF}, {"A", 0xA}, {"", 0},
+        {"12G4", 0x1200}, {"123456789", 0x12345678}, {"1234567G", 0x12345670}, {"7fffffff", 0x7FFFFFFF},
     };
     for (const auto& v : values)
         EXPECT_EQ(Page::HexTextToInt(v.text), v.value) << v.text;
+    EXPECT_EQ(Page::HexTextToInt("123456AB") & 0xFF, 0xAB); // a byte keeps the low 8 bits
 
     // Both forms; an odd length: the blocks take the last digit, the pairs only whole ones.
     EXPECT_EQ(Page::HexBlock("1B40A", 2, 5).toHex(), "1b400a0000");
@@ -266,7 +270,9 @@ TEST(ToolboxHexText, ConversionOfSlicesAndBlocks)
     EXPECT_EQ(Page::HexBlock("1B 40 0A 0D", 3, 2).toHex(), "1b40"); // cut
     EXPECT_EQ(Page::HexPairs("1B40A", 100).toHex(), "1b40");
     EXPECT_EQ(Page::HexPairs("1B40A0", 2).toHex(), "1b40");
-    EXPECT_EQ(Page::HexBlock("1G", 2, 1).toHex(), "01");
+    EXPECT_EQ(Page::HexBlock("1GG1F A", 2, 4).toHex(), "1000f00a");
+    EXPECT_EQ(Page::HexBlock("1G G1 F  A", 3, 4).toHex(), "1000f00a");
+    EXPECT_EQ(Page::HexPairs("1GG1F A", 100).toHex(), "1000f0");
 
     // A line break inside a pair joins its halves.
     QTemporaryDir dir;
@@ -276,9 +282,12 @@ TEST(ToolboxHexText, ConversionOfSlicesAndBlocks)
     file.write("1B4\r\n0 0A\n0D");
     file.close();
     QString joined;
-    ASSERT_TRUE(Page::ReadJoinedText(path, joined));
+    EXPECT_EQ(Page::ReadJoinedText(path, "split.txt", 100, joined), "");
     EXPECT_EQ(joined, "1B40 0A0D");
-    EXPECT_FALSE(Page::ReadJoinedText(dir.filePath("missing.txt"), joined));
+    EXPECT_EQ(Page::ReadJoinedText(path, "split.txt", 4, joined), "");
+    EXPECT_EQ(joined, "1B40");
+    EXPECT_EQ(Page::ReadJoinedText(dir.filePath("missing.txt"), "missing.txt", 100, joined),
+              "未找到文件\"missing.txt\"");
 }
 
 // --- Port routines ---
@@ -428,6 +437,81 @@ TEST_F(ToolboxExchangeTimed, FileButtonsSendTheirBlockZeroFilledOrCut)
             ExpectToolboxLine(com2.PtyPath(), B300);
     }
     EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(ToolboxExchangeTimed, FileButtonsSendEachSliceWithItsDigitsAtTheirPlaces)
+{
+    // "1G" 10, "G1" 00, "F " F0, and a last single digit is a byte by itself (not for 1229).
+    FakePrinter& com2 = Com(2);
+    MakePage();
+    BoxRecorder boxes;
+    ChooseText(*page, Page::kPort, "COM2");
+    Choose(*page, Page::kInterval, 0); // "1"
+    const QByteArray slices = QByteArray::fromHex("1000F00A");
+    const struct {
+        int button;
+        const char* file;
+        const char* text;
+        QByteArray bytes; // then zeros up to the block's size
+        int size;
+    } files[] = {
+        {2137, "0719365024有效指令.txt", "1GG1F A", slices, 272},
+        {2138, "0719365024无效指令.txt", "1GG1\nF A", slices, 168},
+        {2139, "N-273测试指令.txt", "1GG1F A", slices, 6576},
+        {2140, "N-314发送指令.txt", "1GG1F A", slices, 844},
+        {2129, "vqp97.txt", "1G G1 F  A", slices, 1035},
+        {1229, "N-194052.txt", "1GG1F A", slices.left(3), 3},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.button);
+        WriteFile(QString::fromUtf8(f.file), f.text);
+        com2.ClearRecords();
+        Click(*page, f.button);
+        EXPECT_TRUE(Finished(*page));
+        ExpectReceived(com2, f.bytes + QByteArray(f.size - f.bytes.size(), '\0'));
+    }
+    EXPECT_EQ(boxes.Texts(), QStringList({"完成"}));
+}
+
+TEST_F(ToolboxExchangeTimed, FilesPastTheLimitAreRefusedByNameAndNothingIsSent)
+{
+    FakePrinter& com2 = Com(2);
+    MakePage();
+    BoxRecorder boxes;
+    ChooseText(*page, Page::kPort, "COM2");
+    // Sparse files: only their length is real.
+    const auto writeLong = [&](const char* name, qint64 length, const QByteArray& start = {}) {
+        WriteFile(QString::fromUtf8(name), start);
+        ASSERT_TRUE(QFile::resize(QString::fromUtf8(name), length));
+    };
+    const char* const names[] = {"0719365024有效指令.txt", "0719365024无效指令.txt", "N-273测试指令.txt",
+                                 "N-314发送指令.txt", "vqp97.txt", "N-194052.txt"};
+    const int buttons[] = {2137, 2138, 2139, 2140, 2129, 1229};
+    QStringList refused;
+    for (int i = 0; i < 6; ++i) {
+        writeLong(names[i], kLimit + 1);
+        Click(*page, buttons[i]);
+        EXPECT_TRUE(Finished(*page));
+        EXPECT_FALSE(page->m_hLinePort.IsOpen());
+        refused << QStringLiteral("文件\"%1\"过大（超过16MB），未发送").arg(QString::fromUtf8(names[i]));
+    }
+    EXPECT_EQ(boxes.Texts(), refused);
+    EXPECT_FALSE(com2.WaitForReceived(1, 200));
+
+    // At the limit the file is taken: its first characters make the block.
+    boxes.boxes.clear();
+    writeLong("N-314发送指令.txt", kLimit, "1B40");
+    Click(*page, 2140);
+    EXPECT_TRUE(Finished(*page));
+    ExpectReceived(com2, QByteArray::fromHex("1B40") + QByteArray(Page::kN314Bytes - 2, '\0'));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+
+    // The message in English.
+    const Locale english(false, 1033);
+    writeLong("N-314发送指令.txt", kLimit + 1);
+    Click(*page, 2140);
+    EXPECT_TRUE(Finished(*page));
+    EXPECT_EQ(boxes.Texts(), QStringList({"File \"N-314发送指令.txt\" is too large (over 16 MB): nothing was sent."}));
 }
 
 TEST_F(ToolboxExchangeTimed, MissingFilesAreReportedAndNothingIsSent)
