@@ -11,15 +11,18 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kTicketSuffix = "#QVPRINT";
 constexpr std::size_t kMaxTokenLength = 512;
 
+// A printable ASCII character other than the blank: a control character, a blank or a byte past
+// ASCII inside the token means the service did not answer with one.
 bool IsTokenChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-           c == '-';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 0x7F;
 }
 
 bool IsUnreserved(char c)
 {
-    return IsTokenChar(c) || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
 // Parses without throwing; a body that is not JSON, or not an object, gives nothing.

@@ -26,7 +26,8 @@ std::string QrCodeAddress(std::string_view platformBase, std::string_view token,
 std::string AuthorizeAddress(std::string_view platformBase, std::string_view token);
 
 // The token service answers with the bare token as its whole body. Trailing white space is
-// dropped; what is left must be 1 to 512 characters of [A-Za-z0-9_.-], else there is no token.
+// dropped; what is left must be 1 to 512 printable ASCII characters without a blank, else there is
+// no token. The addresses carry it percent-encoded, so "+", "/" and "=" of a base64 token pass.
 std::optional<std::string> ReadAccessToken(std::string_view body);
 
 // A new device of the product: its id and the binding ticket (the QR ticket followed by

@@ -1,6 +1,6 @@
 #include "comm/CloudAuthorization.h"
 
-#include "parsers/SplitText.h"
+#include "parsers/AuthCacheLines.h"
 #include "platform/Gbk.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
@@ -24,10 +24,8 @@
 
 namespace {
 
-// A reader takes at most this many bytes of a line at once (line end included); longer lines are
-// never written and never match.
-constexpr size_t kLineBuffer = 1024;
-constexpr size_t kMaxLineBytes = kLineBuffer - 1;
+// Longer lines are never written; a reader never matches them.
+constexpr size_t kMaxLineBytes = parsers::kAuthCacheMostLineBytes;
 // Each output of the library has its own buffer of this size, zeroed before the call.
 constexpr size_t kOutputBuffer = 1024;
 
@@ -131,31 +129,23 @@ bool LookupAuthorization(const QString& cachePath, const QString& printerId, QSt
     if (!file)
         return false;
 
-    char buf[kLineBuffer];
-    bool partOfLongLine = false; // the piece read continues a line longer than one read
-    while (std::fgets(buf, sizeof buf, file.get())) {
-        std::string_view line(buf, std::strlen(buf));
-        const bool complete = !line.empty() && line.back() == '\n';
-        const bool skip = partOfLongLine;
-        partOfLongLine = !complete && !std::feof(file.get());
-        if (skip || partOfLongLine)
-            continue;
-        if (complete)
-            line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-
-        std::vector<std::string> fields;
-        parsers::SplitString(line, "|", fields);
-        if (fields.size() != 3 || fields[0] != std::string_view(id.constData(), static_cast<size_t>(id.size())))
-            continue;
-        if (deviceId)
-            *deviceId = platform::FromGbk(QByteArray::fromStdString(fields[1]));
-        if (ticket)
-            *ticket = platform::FromGbk(QByteArray::fromStdString(fields[2]));
-        return true;
-    }
-    return false;
+    // The whole file, every line by its real length (zero bytes included).
+    std::string bytes;
+    char block[4096];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
+        bytes.append(block, got);
+    if (std::ferror(file.get()))
+        return false;
+    const auto record =
+        parsers::FindAuthCacheRecord(bytes, std::string_view(id.constData(), static_cast<size_t>(id.size())));
+    if (!record)
+        return false;
+    if (deviceId)
+        *deviceId = platform::FromGbk(QByteArray::fromStdString(record->deviceId));
+    if (ticket)
+        *ticket = platform::FromGbk(QByteArray::fromStdString(record->ticket));
+    return true;
 }
 
 bool AppendAuthorization(const QString& cachePath, const QString& printerId, const QString& deviceId,

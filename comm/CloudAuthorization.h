@@ -21,8 +21,10 @@ bool CheckPrinterIdentifier(const QString& printerId, QString* message = nullptr
 
 // True when the cache file at cachePath (a Windows path such as "d:\BT.txt") holds a line of
 // exactly three fields whose first one is printerId (case-sensitive): *deviceId and *ticket then
-// hold its second and third field, without line end. A missing file is created empty. False when
-// there is no such line, the file cannot be opened, or the identifier is refused.
+// hold its second and third field, without line end. A line that holds a control character (a
+// zero byte left by a power cut) is damaged: it never matches and the lines after it are still
+// read. A missing file is created empty. False when there is no such line, the file cannot be
+// read, or the identifier is refused.
 bool LookupAuthorization(const QString& cachePath, const QString& printerId, QString* deviceId, QString* ticket,
                          QString* message = nullptr);
 

@@ -204,6 +204,10 @@ constexpr int CodeTableSetSuccess = 9075;
 constexpr int CodeTableEnterSetupFailed = 9076;
 constexpr int CodeTableSaveFailed = 9077;
 
+// The WiFi module page's scan: the printer sent more than a scan report holds; %1: the networks
+// listed from what it took.
+constexpr int ScanReplyTooLong = 9090;
+
 // The label test of the K71 page (Chinese only): the sample not loaded, an empty sample, a failed
 // write ("%1": the attempt, 1).
 constexpr int LabelResourceLoadFailed = 9460;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace frame;
@@ -75,6 +76,11 @@ constexpr int kScanWatchMs = 1000;
 constexpr int kScanReplyWaitMs = 10000;
 // Watcher ticks without growth before the fifth one ends the watch.
 constexpr int kQuietTicksBeforeEnd = 4;
+// A scan report holds a few hundred networks of under 100 bytes each. A printer that sends past
+// these bounds is not sending a report: the capture stops, the watch ends at its next tick and the
+// list keeps the first rows.
+constexpr qsizetype kCaptureMostBytes = 128 * 1024;
+constexpr int kScanMostRows = 1000;
 // The scan request: a setting batch of the single item 1B 43.
 const char kScanRequest[] = {0x1B, 0x09, 0x1B, 0x43, 0x1B, 0x15};
 
@@ -580,6 +586,7 @@ int CDialog_WiFi::OpenTerminalPort()
 void CDialog_WiFi::OnOpenTerminal()
 {
     m_nQuietTicks = 0;
+    m_bCaptureFull = 0;
     if (!m_bTerminalOpen) {
         m_received.clear();
         m_bCapture = 1;
@@ -605,13 +612,25 @@ void CDialog_WiFi::OnPortReply(int value, AsyncPortBase*, quint64 session)
     // A byte of an earlier opening, or one that arrives while no watcher runs, is dropped.
     if (!m_terminal.IsCurrentSession(session) || !m_bCapture)
         return;
+    if (m_received.size() >= kCaptureMostBytes) {
+        m_bCapture = 0;
+        m_bCaptureFull = 1;
+        return;
+    }
     m_received.append(static_cast<char>(value & 0xFF));
 }
 
 QString CDialog_WiFi::ReceivedText() const
 {
     const qsizetype zero = m_received.indexOf('\0');
-    return QString::fromUtf8(zero >= 0 ? m_received.left(zero) : m_received);
+    if (zero >= 0)
+        return QString::fromUtf8(m_received.left(zero));
+    // A capture cut at its bound ends inside a line: only whole lines are read.
+    if (m_bCaptureFull) {
+        const qsizetype lineEnd = std::max(m_received.lastIndexOf('\n'), m_received.lastIndexOf('\r'));
+        return QString::fromUtf8(m_received.left(lineEnd + 1));
+    }
+    return QString::fromUtf8(m_received);
 }
 
 void CDialog_WiFi::OnTimer(int id)
@@ -620,14 +639,17 @@ void CDialog_WiFi::OnTimer(int id)
         CModelPage::OnTimer(id);
         return;
     }
-    // A watch ends once the received text stops growing for five ticks.
-    if (m_received.size() > m_nLongest) {
-        m_nLongest = static_cast<int>(m_received.size());
-        return;
-    }
-    if (m_nQuietTicks < kQuietTicksBeforeEnd) {
-        ++m_nQuietTicks;
-        return;
+    // A watch ends once the received text stops growing for five ticks, or at once when the
+    // capture reached its bound.
+    if (!m_bCaptureFull) {
+        if (m_received.size() > m_nLongest) {
+            m_nLongest = static_cast<int>(m_received.size());
+            return;
+        }
+        if (m_nQuietTicks < kQuietTicksBeforeEnd) {
+            ++m_nQuietTicks;
+            return;
+        }
     }
     m_bCapture = 0;
     KillTimer(id);
@@ -643,23 +665,30 @@ void CDialog_WiFi::OnTimer(int id)
         ShowPlainMessage(platform::LoadStringId(m_bTerminalOpen ? sid::OpenPortFiveSeconds : sid::ClosePortCaption));
         return;
     }
-    ParseScanReply(text);
+    const bool allListed = ParseScanReply(text);
     EnableControl(kScan, true);
     EnableControl(kWifiMode, true);
-    ShowPlainMessage(QStringLiteral("Search for %1 wifi!").arg(ReportRowCount(kNetworkList)));
+    const int rows = ReportRowCount(kNetworkList);
+    if (m_bCaptureFull || !allListed)
+        ShowPlainMessage(platform::LoadStringId(sid::ScanReplyTooLong).arg(rows));
+    else
+        ShowPlainMessage(QStringLiteral("Search for %1 wifi!").arg(rows));
 }
 
-void CDialog_WiFi::ParseScanReply(const QString& text)
+bool CDialog_WiFi::ParseScanReply(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    for (const parsers::ScanRow& row :
-         parsers::ParseScanReply(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                                 m_nModuleType == kRn171Module)) {
+    const std::vector<parsers::ScanRow> rows = parsers::ParseScanReply(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), m_nModuleType == kRn171Module);
+    for (const parsers::ScanRow& row : rows) {
+        if (ReportRowCount(kNetworkList) >= kScanMostRows)
+            return false;
         QStringList columns;
         for (const std::string& column : row.columns)
             columns << QString::fromStdString(column);
         InsertReportRow(kNetworkList, row.line, columns);
     }
+    return true;
 }
 
 void CDialog_WiFi::OnScanAp()
@@ -698,6 +727,7 @@ void CDialog_WiFi::ScanApJob()
         m_nLongest = 0;
         m_nQuietTicks = 0;
         m_bCapture = 1;
+        m_bCaptureFull = 0;
         m_received.clear();
         SetWindowText(kNetworkName, {});
         EnableControl(kNetworkKey, true);

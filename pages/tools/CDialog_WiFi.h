@@ -73,8 +73,9 @@ public:
     // 1266: the scan for networks, on the page's job thread.
     void OnScanAp();
     void OnTimer(int id) override;
-    // Adds a list row for every network of a scan report, read in the module type's format.
-    void ParseScanReply(const QString& text);
+    // Adds a list row for every network of a scan report, read in the module type's format; false
+    // when the list reached its bound before every network was listed.
+    bool ParseScanReply(const QString& text);
     // The operator picked a network in the list.
     void OnApListItemChanged();
 
@@ -83,6 +84,7 @@ public:
     int m_nLongest = 0;    // the longest m_received a watcher tick has seen
     int m_nQuietTicks = 0; // watcher ticks without growth
     int m_bCapture = 0;
+    int m_bCaptureFull = 0; // the capture stopped at its bound: the printer sent more than a report
 
 protected:
     void OnPageCommand(int id) override;

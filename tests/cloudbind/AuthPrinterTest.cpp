@@ -249,7 +249,7 @@ TEST_F(AuthPrinterTest, TakesTheLargestTextsTheBuffersHold)
     EXPECT_EQ(std::string(ticket_.data()), qrTicket + "#QVPRINT");
 }
 
-TEST_F(AuthPrinterTest, TokenIsTrimmedAtTheEndAndLimitedToItsAlphabet)
+TEST_F(AuthPrinterTest, TokenIsTrimmedAtTheEndAndPercentEncodedInTheAddresses)
 {
     const struct {
         std::string body;
@@ -258,14 +258,22 @@ TEST_F(AuthPrinterTest, TokenIsTrimmedAtTheEndAndLimitedToItsAlphabet)
         {"abc\n", "abc"},
         {"abc \t\r\n", "abc"},
         {std::string(512, 'k'), std::string(512, 'k')},
+        // Base64 and every other printable character reach the platform, encoded.
+        {"ab+/cd==\r\n", "ab%2B%2Fcd%3D%3D"},
+        {"abc&product_id=1", "abc%26product_id%3D1"},
+        {"abc%20", "abc%2520"},
+        {"abc/../x?y#z", "abc%2F..%2Fx%3Fy%23z"},
+        {"~!\"$'()*,;:@[]\\^`{|}", "~%21%22%24%27%28%29%2A%2C%3B%3A%40%5B%5D%5C%5E%60%7B%7C%7D"},
         {std::string(513, 'k'), std::nullopt},
         {"", std::nullopt},
         {"\r\n", std::nullopt},
         {" abc", std::nullopt},
         {"ab c", std::nullopt},
-        {"abc&product_id=1", std::nullopt},
-        {"abc%20", std::nullopt},
-        {"abc/../x", std::nullopt},
+        {"ab\tc", std::nullopt},
+        {"ab\r\nc", std::nullopt},
+        {"ab\x01", std::nullopt},
+        {"ab\x7F", std::nullopt},
+        {"ab\xC2\xA0", std::nullopt},
         {std::string("ab\0c", 4), std::nullopt},
     };
     for (const auto& c : cases) {
@@ -277,8 +285,8 @@ TEST_F(AuthPrinterTest, TokenIsTrimmedAtTheEndAndLimitedToItsAlphabet)
         if (c.sent) {
             EXPECT_EQ(result, 1);
             ASSERT_EQ(requests.size(), 3u);
-            EXPECT_EQ(requests[1].query, "access_token=" + *c.sent + "&product_id=64093");
-            EXPECT_EQ(requests[2].query, "access_token=" + *c.sent);
+            EXPECT_EQ(requests[1].target, std::string(kQrCodePath) + "?access_token=" + *c.sent + "&product_id=64093");
+            EXPECT_EQ(requests[2].target, std::string(kAuthorizePath) + "?access_token=" + *c.sent);
         } else {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(requests.size(), 1u);

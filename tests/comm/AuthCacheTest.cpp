@@ -41,6 +41,8 @@ protected:
 TEST_F(AuthCacheTest, LookupReadsTheFirstLineOfExactlyThreeFieldsWithoutLineEnd)
 {
     const QByteArray longLine = QByteArray(1023, 'X') + "AA:BB:CC:DD:EE:01|DX|TX\n";
+    // A power cut leaves zero bytes in a line: the lines after it are still read.
+    const QByteArray zeroByte("AA:BB:CC:DD:EE:01|x\0y|z\r\nAA:BB:CC:DD:EE:02|dev2|tic2\r\n", 54);
     struct Case {
         const char* what;
         QByteArray file;
@@ -62,6 +64,8 @@ TEST_F(AuthCacheTest, LookupReadsTheFirstLineOfExactlyThreeFieldsWithoutLineEnd)
         {"after skipped lines", "\n|AA:BB:CC:DD:EE:01|D|T\nAA:BB:CC:DD:EE:01|D1\nAA:BB:CC:DD:EE:01|D5|T5\n", kId, true,
          "D5", "T5"},
         {"tail of an over-long line", longLine, kId, false, "", ""},
+        {"after a line with a zero byte", zeroByte, "AA:BB:CC:DD:EE:02", true, "dev2", "tic2"},
+        {"the line with a zero byte", zeroByte, kId, false, "", ""},
         {"empty file", "", kId, false, "", ""},
     };
     for (const Case& c : cases) {

@@ -102,7 +102,7 @@ protected:
         BoxRecorder boxes;
         Click(*page, 1266);
         EXPECT_FALSE(page->GetDlgItem(1266)->isEnabled());
-        EXPECT_TRUE(Until([&] { return !boxes.Texts().filter("Search for").isEmpty(); }));
+        EXPECT_TRUE(Until([&] { return boxes.Texts().size() >= 2; }));
         return boxes.Texts();
     }
 
@@ -211,6 +211,52 @@ TEST_F(WifiTerminalTimed, Rn171ScanEndsAtTheZeroByteAndSilenceListsNothing)
     net.ClearRules();
     EXPECT_EQ(Scan(), QStringList({"开始搜索!", "Search for 0 wifi!"}));
     EXPECT_EQ(page->ReportRowCount(1282), 0);
+}
+
+TEST_F(WifiTerminalTimed, ScanListsAtMostItsBoundOfNetworks)
+{
+    MakeStaPage(kNet);
+    Toggle(kNet);
+    QByteArray report = "Ch,SSID,BSSID,Security,Indicator\r\n";
+    for (int n = 1; n <= 1200; ++n)
+        report += "1,net" + QByteArray::number(n).rightJustified(4, '0') + ",00:11:22:33:44:55,WPA2PSK/AES,80\r\n";
+    net.ReplyTo(kScanRequest, report);
+    EXPECT_EQ(Scan(), QStringList({"开始搜索!", "搜索应答过长，已列出1000个wifi!"}));
+    ASSERT_EQ(page->ReportRowCount(1282), 1000);
+    EXPECT_EQ(page->ReportText(1282, 0, 1), "net0001");
+    EXPECT_EQ(page->ReportText(1282, 999, 1), "net1000");
+    EXPECT_TRUE(page->GetDlgItem(1266)->isEnabled());
+}
+
+TEST_F(WifiTerminalTimed, PrinterThatKeepsSendingEndsTheScanAtItsBound)
+{
+    MakeStaPage(kNet);
+    Toggle(kNet);
+    const Locale english{false, 1033};
+    BoxRecorder boxes;
+    Click(*page, 1266);
+    ASSERT_TRUE(Until([&] { return net.Received().endsWith(kScanRequest); }));
+
+    // The printer streams lines of a report for as long as the page reads them: the scan must end
+    // all the same, with the networks it took.
+    QByteArray chunk;
+    for (int n = 0; n < 100; ++n)
+        chunk += "1,office,00:11:22:33:44:55,WPA2PSK/AES,80\r\n";
+    qsizetype pushed = net.Sent().size();
+    const auto ended = [&] { return boxes.Texts().size() >= 2; };
+    QElapsedTimer streaming;
+    streaming.start();
+    while (!ended() && streaming.elapsed() < 30000) {
+        net.Push(chunk);
+        pushed += chunk.size();
+        QTest::qWaitFor([&] { return ended() || net.Sent().size() >= pushed; }, 1000);
+    }
+    ASSERT_TRUE(ended()) << "still scanning after " << net.Sent().size() << " bytes";
+    EXPECT_EQ(boxes.Texts(), QStringList({"Start Search!", "Search answer too long, 1000 wifi listed!"}));
+    EXPECT_EQ(page->ReportRowCount(1282), 1000);
+    EXPECT_EQ(page->ReportText(1282, 999, 1), "office");
+    EXPECT_LE(page->m_received.size(), 128 * 1024);
+    EXPECT_TRUE(page->GetDlgItem(1266)->isEnabled());
 }
 
 TEST_F(WifiTerminalTimed, ScanWithTheTerminalClosedSendsNothing)
