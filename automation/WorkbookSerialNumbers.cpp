@@ -40,6 +40,37 @@ QString ErrorText(int error)
     return qt_error_string(error);
 }
 
+// Why the workbook at `path` was refused, for a box.
+QString WorkbookRefused(const QString& path, int error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (error) {
+    case platform::Workbook::kErrorNotAFile:
+        return Text("工作簿 %1 不是普通文件，自动化未开始。",
+                    "The workbook %1 is not a regular file; the automation was not started.")
+            .arg(file);
+    case platform::Workbook::kErrorMemoryLimit:
+        return Text("读取工作簿 %1 需要超过 %2 MiB 内存，自动化未开始。",
+                    "Reading the workbook %1 needs more than %2 MiB of memory; the automation was not started.")
+            .arg(file)
+            .arg(platform::Workbook::kMemoryLimitMiB);
+    case platform::Workbook::kErrorTimeLimit:
+        return Text("读取工作簿 %1 超过 %2 秒，自动化未开始。",
+                    "Reading the workbook %1 took longer than %2 s; the automation was not started.")
+            .arg(file)
+            .arg(platform::Workbook::kTimeLimitMs / 1000);
+    case platform::Workbook::kErrorNoReader:
+        return Text("无法启动工作簿读取程序 kestrix-xls-reader，自动化未开始。",
+                    "The workbook reader kestrix-xls-reader cannot be started; the automation was not started.");
+    default:
+        return Text("无法打开工作簿 %1：它不是可读取的 Excel 97-2003 (.xls) 文件（错误 %2）。",
+                    "The workbook %1 cannot be opened: it is not a readable Excel 97-2003 (.xls) file "
+                    "(error %2).")
+            .arg(file)
+            .arg(error);
+    }
+}
+
 } // namespace
 
 WorkbookSerialNumbers::WorkbookSerialNumbers(std::function<void(const QString&)> setText)
@@ -89,11 +120,7 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
     }
     m_used = used;
     if (!m_opened.Open(path)) {
-        message = Text("无法打开工作簿 %1：它不是可读取的 Excel 97-2003 (.xls) 文件（错误 %2）。",
-                       "The workbook %1 cannot be opened: it is not a readable Excel 97-2003 (.xls) file "
-                       "(error %2).")
-                      .arg(QDir::toNativeSeparators(path))
-                      .arg(m_opened.LastError());
+        message = WorkbookRefused(path, m_opened.LastError());
         return false;
     }
     return true;
