@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <limits>
 
 namespace automation {
@@ -96,9 +97,35 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
     m_opened.Close();
     const QString name = QFileInfo(path).fileName();
     CIniFile ini(QString::fromLatin1(kCounterFile));
-    // The workbook chosen last keeps its count under KEY_VALUE; every other one under its own key.
-    const bool last = ini.GetValue(kKeyName) == name;
-    const QString stored = last ? ini.GetValue(kKeyValue) : ini.GetValue(CountKey(name), kSectionWorkbooks);
+    int readError = 0;
+    const QString remembered = ini.GetValue(kKeyName, QString::fromLatin1(CIniFile::kSectionDatabase), &readError);
+    if (readError == EFBIG || readError == CIniFile::kUnreadableText) {
+        message = readError == EFBIG
+                      ? Text("计数文件 C:/Temp/current_number.ini 大于 1 MiB，不是计数文件，自动化未开始。",
+                             "The counter file C:/Temp/current_number.ini is larger than 1 MiB, which no counter "
+                             "file is; the automation was not started.")
+                      : Text("计数文件 C:/Temp/current_number.ini 的文本无法读取，自动化未开始。",
+                             "The text of the counter file C:/Temp/current_number.ini cannot be read; the "
+                             "automation was not started.");
+        return false;
+    }
+    // The workbook chosen last may keep its count only under KEY_VALUE (a file from before the
+    // per-workbook counts, or one another program kept): that count is its own, whichever
+    // workbook is chosen now, and a count is never taken back.
+    const QString rememberedValue = ini.GetValue(kKeyValue);
+    unsigned last = 0, kept = 0;
+    const bool lastReadable = ParseCount(rememberedValue, last);
+    QString carried;
+    if (!remembered.isEmpty() && !rememberedValue.isEmpty()) {
+        const QString own = ini.GetValue(CountKey(remembered), kSectionWorkbooks);
+        if (own.isEmpty() || (lastReadable && ParseCount(own, kept) && last > kept))
+            carried = rememberedValue;
+    }
+    QString stored;
+    if (remembered == name && (!lastReadable || !carried.isEmpty()))
+        stored = rememberedValue; // refused below when it is no count
+    else
+        stored = ini.GetValue(CountKey(name), kSectionWorkbooks);
     unsigned used = 0;
     if (!ParseCount(stored, used)) {
         message = Text("计数文件 C:/Temp/current_number.ini 中工作簿 %1 的已用行数“%2”不是十进制数，自动化未开始。",
@@ -107,11 +134,19 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
                       .arg(name, stored);
         return false;
     }
+    if (!m_opened.Open(path)) {
+        message = WorkbookRefused(path, m_opened.LastError());
+        return false;
+    }
+    // Only a workbook that opened changes the counter file; the carried count goes first.
+    int error = carried.isEmpty() ? 0 : ini.SetValue(CountKey(remembered), carried, kSectionWorkbooks);
     m_name = name;
-    int error = ini.SetValue(kKeyName, name);
+    if (!error)
+        error = ini.SetValue(kKeyName, name);
     if (!error)
         error = WriteCount(used);
     if (error) {
+        m_opened.Close();
         message = Text("无法写入计数文件 C:/Temp/current_number.ini（%1），自动化未开始。",
                        "The counter file C:/Temp/current_number.ini cannot be written (%1); the automation was "
                        "not started.")
@@ -119,10 +154,6 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
         return false;
     }
     m_used = used;
-    if (!m_opened.Open(path)) {
-        message = WorkbookRefused(path, m_opened.LastError());
-        return false;
-    }
     return true;
 }
 
