@@ -17,13 +17,43 @@ namespace {
 
 constexpr int kMaxValueLength = 259;
 
-// Reads the whole file; 0, or the error code (ENOENT when it does not exist).
-int ReadLines(const QString& localPath, QStringList& lines)
+// A counter file is a few short lines; anything much larger is not one, and reading it whole for
+// every printer would stall the run.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
+
+// Text that the profile functions could not have written: bytes without a code page 936 form
+// (they decode to U+FFFD, which has none) or control characters other than tab and the line ends
+// (a UTF-16 file, a binary file).
+bool IsProfileText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter || (c < ' ' && c != '\t' && c != '\r' && c != '\n'))
+            return false;
+    }
+    return true;
+}
+
+// Reads the whole file; 0, or the error code (ENOENT when it does not exist, EFBIG when it is
+// larger than a counter file can be, CIniFile::kUnreadableText when its text is not a profile's).
+// `mode` receives the file's permission bits.
+int ReadLines(const QString& localPath, QStringList& lines, mode_t* mode = nullptr)
 {
     lines.clear();
     const int fd = ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+    if (mode)
+        *mode = st.st_mode & 07777;
     QByteArray bytes;
     char buffer[4096];
     int error = 0;
@@ -36,11 +66,22 @@ int ReadLines(const QString& localPath, QStringList& lines)
         if (n <= 0)
             break;
         bytes.append(buffer, n);
+        // The size is checked on what is read, not on the size the file gave when it was opened.
+        if (bytes.size() > kMaxFileSize) {
+            error = EFBIG;
+            break;
+        }
     }
     ::close(fd);
     if (error)
         return error;
-    lines = platform::FromGbk(bytes).split('\n');
+    // An editor may have put a UTF-8 byte-order mark in front; the profile's text follows it.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString text = platform::FromGbk(bytes);
+    if (!IsProfileText(text))
+        return CIniFile::kUnreadableText;
+    lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the line end of the last line
     for (QString& line : lines) {
@@ -105,14 +146,28 @@ bool FitsOnOneLine(const QString& text)
     return true;
 }
 
-int WriteWhole(const QString& localPath, const QByteArray& bytes)
+// Syncs the folder that holds the file, so that a rename in it survives a power cut.
+int SyncFolder(const QByteArray& localPath)
 {
-    QByteArray tmp = QFile::encodeName(localPath) + ".XXXXXX";
+    const qsizetype slash = localPath.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : localPath.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = ::fsync(fd) != 0 ? errno : 0;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+int WriteWhole(const QString& localPath, const QByteArray& bytes, mode_t mode)
+{
+    const QByteArray target = QFile::encodeName(localPath);
+    QByteArray tmp = target + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         return errno;
-    ::fchmod(fd, 0644);
-    int error = 0;
+    int error = ::fchmod(fd, mode) != 0 ? errno : 0;
     for (qsizetype done = 0; done < bytes.size() && !error;) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
@@ -123,15 +178,18 @@ int WriteWhole(const QString& localPath, const QByteArray& bytes)
             done += n;
     }
     // The count in the file must survive a power cut: it decides which numbers are handed out next.
+    // The data reach the disk before the rename, and the rename before a printer gets its number.
     if (!error && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (!error && ::rename(tmp.constData(), QFile::encodeName(localPath).constData()) != 0)
+    if (!error && ::rename(tmp.constData(), target.constData()) != 0)
         error = errno;
-    if (error)
+    if (error) {
         ::unlink(tmp.constData());
-    return error;
+        return error;
+    }
+    return SyncFolder(target);
 }
 
 } // namespace
@@ -140,10 +198,13 @@ CIniFile::CIniFile(const QString& path) : m_path(path)
 {
 }
 
-QString CIniFile::GetValue(const QString& key, const QString& section) const
+QString CIniFile::GetValue(const QString& key, const QString& section, int* error) const
 {
     QStringList lines;
-    if (ReadLines(platform::MapWindowsPath(m_path), lines) != 0)
+    const int readError = ReadLines(platform::MapWindowsPath(m_path), lines);
+    if (error)
+        *error = readError == ENOENT ? 0 : readError;
+    if (readError != 0)
         return QString();
     qsizetype begin = 0, end = 0;
     FindSection(lines, section.trimmed(), begin, end);
@@ -165,9 +226,13 @@ int CIniFile::SetValue(const QString& key, const QString& value, const QString& 
 
     const QString localPath = platform::MapWindowsPath(m_path);
     QStringList lines;
-    const int readError = ReadLines(localPath, lines);
+    mode_t mode = 0644; // a new file's
+    const int readError = ReadLines(localPath, lines, &mode);
     if (readError != 0 && readError != ENOENT)
         return readError; // never replace a file that could not be read
+    // A file its owner made read-only is kept as it is, by root too (root could open it anyway).
+    if (readError == 0 && !(mode & S_IWUSR))
+        return EACCES;
 
     const QString entry = k + '=' + value;
     qsizetype begin = 0, end = 0;
@@ -197,5 +262,5 @@ int CIniFile::SetValue(const QString& key, const QString& value, const QString& 
     const std::optional<QByteArray> bytes = platform::ToGbk(text);
     if (!bytes)
         return EILSEQ;
-    return WriteWhole(localPath, *bytes);
+    return WriteWhole(localPath, *bytes, mode);
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <limits>
 
 namespace automation {
@@ -40,6 +41,37 @@ QString ErrorText(int error)
     return qt_error_string(error);
 }
 
+// Why the workbook at `path` was refused, for a box.
+QString WorkbookRefused(const QString& path, int error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (error) {
+    case platform::Workbook::kErrorNotAFile:
+        return Text("工作簿 %1 不是普通文件，自动化未开始。",
+                    "The workbook %1 is not a regular file; the automation was not started.")
+            .arg(file);
+    case platform::Workbook::kErrorMemoryLimit:
+        return Text("读取工作簿 %1 需要超过 %2 MiB 内存，自动化未开始。",
+                    "Reading the workbook %1 needs more than %2 MiB of memory; the automation was not started.")
+            .arg(file)
+            .arg(platform::Workbook::kMemoryLimitMiB);
+    case platform::Workbook::kErrorTimeLimit:
+        return Text("读取工作簿 %1 超过 %2 秒，自动化未开始。",
+                    "Reading the workbook %1 took longer than %2 s; the automation was not started.")
+            .arg(file)
+            .arg(platform::Workbook::kTimeLimitMs / 1000);
+    case platform::Workbook::kErrorNoReader:
+        return Text("无法启动工作簿读取程序 kestrix-xls-reader，自动化未开始。",
+                    "The workbook reader kestrix-xls-reader cannot be started; the automation was not started.");
+    default:
+        return Text("无法打开工作簿 %1：它不是可读取的 Excel 97-2003 (.xls) 文件（错误 %2）。",
+                    "The workbook %1 cannot be opened: it is not a readable Excel 97-2003 (.xls) file "
+                    "(error %2).")
+            .arg(file)
+            .arg(error);
+    }
+}
+
 } // namespace
 
 WorkbookSerialNumbers::WorkbookSerialNumbers(std::function<void(const QString&)> setText)
@@ -65,9 +97,35 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
     m_opened.Close();
     const QString name = QFileInfo(path).fileName();
     CIniFile ini(QString::fromLatin1(kCounterFile));
-    // The workbook chosen last keeps its count under KEY_VALUE; every other one under its own key.
-    const bool last = ini.GetValue(kKeyName) == name;
-    const QString stored = last ? ini.GetValue(kKeyValue) : ini.GetValue(CountKey(name), kSectionWorkbooks);
+    int readError = 0;
+    const QString remembered = ini.GetValue(kKeyName, QString::fromLatin1(CIniFile::kSectionDatabase), &readError);
+    if (readError == EFBIG || readError == CIniFile::kUnreadableText) {
+        message = readError == EFBIG
+                      ? Text("计数文件 C:/Temp/current_number.ini 大于 1 MiB，不是计数文件，自动化未开始。",
+                             "The counter file C:/Temp/current_number.ini is larger than 1 MiB, which no counter "
+                             "file is; the automation was not started.")
+                      : Text("计数文件 C:/Temp/current_number.ini 的文本无法读取，自动化未开始。",
+                             "The text of the counter file C:/Temp/current_number.ini cannot be read; the "
+                             "automation was not started.");
+        return false;
+    }
+    // The workbook chosen last may keep its count only under KEY_VALUE (a file from before the
+    // per-workbook counts, or one another program kept): that count is its own, whichever
+    // workbook is chosen now, and a count is never taken back.
+    const QString rememberedValue = ini.GetValue(kKeyValue);
+    unsigned last = 0, kept = 0;
+    const bool lastReadable = ParseCount(rememberedValue, last);
+    QString carried;
+    if (!remembered.isEmpty() && !rememberedValue.isEmpty()) {
+        const QString own = ini.GetValue(CountKey(remembered), kSectionWorkbooks);
+        if (own.isEmpty() || (lastReadable && ParseCount(own, kept) && last > kept))
+            carried = rememberedValue;
+    }
+    QString stored;
+    if (remembered == name && (!lastReadable || !carried.isEmpty()))
+        stored = rememberedValue; // refused below when it is no count
+    else
+        stored = ini.GetValue(CountKey(name), kSectionWorkbooks);
     unsigned used = 0;
     if (!ParseCount(stored, used)) {
         message = Text("计数文件 C:/Temp/current_number.ini 中工作簿 %1 的已用行数“%2”不是十进制数，自动化未开始。",
@@ -76,11 +134,19 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
                       .arg(name, stored);
         return false;
     }
+    if (!m_opened.Open(path)) {
+        message = WorkbookRefused(path, m_opened.LastError());
+        return false;
+    }
+    // Only a workbook that opened changes the counter file; the carried count goes first.
+    int error = carried.isEmpty() ? 0 : ini.SetValue(CountKey(remembered), carried, kSectionWorkbooks);
     m_name = name;
-    int error = ini.SetValue(kKeyName, name);
+    if (!error)
+        error = ini.SetValue(kKeyName, name);
     if (!error)
         error = WriteCount(used);
     if (error) {
+        m_opened.Close();
         message = Text("无法写入计数文件 C:/Temp/current_number.ini（%1），自动化未开始。",
                        "The counter file C:/Temp/current_number.ini cannot be written (%1); the automation was "
                        "not started.")
@@ -88,14 +154,6 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
         return false;
     }
     m_used = used;
-    if (!m_opened.Open(path)) {
-        message = Text("无法打开工作簿 %1：它不是可读取的 Excel 97-2003 (.xls) 文件（错误 %2）。",
-                       "The workbook %1 cannot be opened: it is not a readable Excel 97-2003 (.xls) file "
-                       "(error %2).")
-                      .arg(QDir::toNativeSeparators(path))
-                      .arg(m_opened.LastError());
-        return false;
-    }
     return true;
 }
 

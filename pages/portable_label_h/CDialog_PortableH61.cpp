@@ -13,6 +13,7 @@
 #include "platform/StringTable.h"
 #include "parsers/HexText.h"
 #include "res/StringIds.h"
+#include "ui/CDialog_Wait.h"
 #include "ui/ProgramResources.h"
 
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 using namespace frame;
@@ -685,8 +687,21 @@ void CDialog_PortableH61::OnStartExcelAutomation()
                                                    QStringLiteral("xls"));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
+    // Opening the workbook runs the reader program, which may take up to its time limit: it runs
+    // on a thread of its own behind the wait box, so the window never stands still. The box is
+    // modal: nothing else of the page runs until it ends.
     QString message;
-    if (!m_serialNumbers.Prepare(path, message)) {
+    bool prepared = false;
+    {
+        CDialog_Wait wait(nullptr);
+        std::thread opener([this, &path, &message, &prepared, &wait] {
+            prepared = m_serialNumbers.Prepare(path, message);
+            QMetaObject::invokeMethod(&wait, &CDialog_Wait::reject, Qt::QueuedConnection);
+        });
+        wait.exec();
+        opener.join();
+    }
+    if (!prepared) {
         ShowPageMessage(message);
         return;
     }

@@ -8,11 +8,17 @@
 #include "automation/WorkbookSerialNumbers.h"
 #include "pages/portable_label_h/CDialog_PortableH61.h"
 #include "platform/WinPath.h"
+#include "platform/Workbook.h"
 #include "tests/support/TestWorkbook.h"
+#include "ui/CDialog_Wait.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace automationtest;
 using namespace portableautomation;
@@ -289,6 +295,39 @@ TEST_F(PortableH61AutomationTimed, WorkbookAndCounterFaultsAtStart)
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(CounterPath()));
     EXPECT_TRUE(usb.Received().isEmpty());
+}
+
+TEST_F(PortableH61AutomationTimed, WorkbookThatTakesLongOpensBehindTheWaitBox)
+{
+    // A reader that starts reading only once the test has seen the wait box: the window would
+    // stand still on a workbook that took that long, were it opened on the window's thread.
+    const QString a = Book("a.xls", {7001});
+    const QString gate = dir.filePath("gate");
+    const QString reader = dir.filePath("slow-reader");
+    {
+        QFile script(reader);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(gate) + "' ]; do sleep 0.01; done\nexec '" +
+                     QFile::encodeName(QCoreApplication::applicationDirPath()) + "/kestrix-xls-reader' \"$@\"\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(reader).constData(), 0755), 0);
+    struct Reader {
+        explicit Reader(const QString& path) { platform::Workbook::SetReaderProgram(path); }
+        ~Reader() { platform::Workbook::SetReaderProgram(QString()); }
+    } slow(reader);
+    bool boxSeen = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!boxSeen && qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget())) {
+            boxSeen = true;
+            QFile open(gate);
+            EXPECT_TRUE(open.open(QIODevice::WriteOnly));
+        }
+    });
+    probe.start(5);
+    MakeH61();
+    EXPECT_EQ(RunToTheSettings(a), QStringList{"7001"});
+    EXPECT_TRUE(boxSeen);
 }
 
 TEST_F(PortableH61AutomationTimed, CounterFileThatCannotBeWrittenEndsTheRunAfterTheAcceptedPrinter)

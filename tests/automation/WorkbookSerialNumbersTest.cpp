@@ -2,6 +2,7 @@
 // counter file, what Start refuses, and the rows read in order.
 #include "automation/CIniFile.h"
 #include "automation/WorkbookSerialNumbers.h"
+#include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
 #include "tests/support/TestWorkbook.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using automation::WorkbookSerialNumbers;
 
@@ -21,6 +24,23 @@ protected:
     void TearDown() override { QDir(Temp()).removeRecursively(); }
 
     static QString Temp() { return platform::PrefixRoot() + "/drive_c/Temp"; }
+    static QString Local() { return platform::MapWindowsPath(WorkbookSerialNumbers::kCounterFile); }
+    static QByteArray CounterBytes()
+    {
+        QFile f(Local());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void WriteCounter(const QByteArray& bytes)
+    {
+        QFile f(Local());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    static mode_t Mode()
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(Local()).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
     static QString Counter(const char* key, const char* section = CIniFile::kSectionDatabase)
     {
         return CIniFile(WorkbookSerialNumbers::kCounterFile).GetValue(key, section);
@@ -133,6 +153,75 @@ TEST_F(WorkbookSerialNumbersTest, StartIsRefusedWhenTheCountCannotBeReadOrKept)
     message.clear();
     EXPECT_FALSE(m_source.Prepare(a, message));
     EXPECT_TRUE(message.contains("current_number.ini")) << message.toStdString();
+}
+
+TEST_F(WorkbookSerialNumbersTest, CountUnderKeyValueOnlyIsNotLostWhenAnotherWorkbookIsChosen)
+{
+    // A counter file without the per-workbook section: good.xls has given out two rows.
+    const QByteArray older = "[SECTION_DATABASE]\r\nKEY_NAME=good.xls\r\nKEY_VALUE=2\r\n";
+    const QString good = Book("good.xls", {7001, 7002, 7003, 7004});
+    ASSERT_TRUE(testsupport::WriteRandomBytes(m_dir.filePath("zero.xls"), 0, 1));
+    QString message;
+
+    // A workbook that is refused leaves the counter file as it was.
+    WriteCounter(older);
+    EXPECT_FALSE(m_source.Prepare(m_dir.filePath("zero.xls"), message));
+    EXPECT_EQ(CounterBytes(), older);
+    EXPECT_EQ(Run(m_source, good, 1), QStringList{"7003"});
+
+    // A workbook that opens first carries good.xls's count into its own key.
+    WriteCounter(older);
+    EXPECT_EQ(Run(m_source, Book("b.xls", {1, 2}), 1), QStringList{"1"});
+    EXPECT_EQ(Counter("good.xls", WorkbookSerialNumbers::kSectionWorkbooks), "2");
+    EXPECT_EQ(Run(m_source, good, 1), QStringList{"7003"});
+
+    // Another program went on with good.xls under KEY_VALUE alone: its later count wins.
+    ASSERT_EQ(CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_VALUE", "3"), 0);
+    EXPECT_EQ(Counter("good.xls", WorkbookSerialNumbers::kSectionWorkbooks), "3");
+    EXPECT_EQ(Run(m_source, Book("b.xls", {1, 2}), 1), QStringList{"2"});
+    EXPECT_EQ(Run(m_source, good, 1), QStringList{"7004"});
+}
+
+TEST_F(WorkbookSerialNumbersTest, CounterFilesThatCannotBeKeptAreRefusedAndLeftAsTheyAre)
+{
+    platform::SetChineseUiOverride(false);
+    const QString a = Book("a.xls", {7001, 7002, 7003});
+    const QByteArray counter = "[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=2\r\n";
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const char c : counter)
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QByteArray large = counter;
+    large += QByteArray(1024 * 1024, ';');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        mode_t mode;
+        const char* message; // empty: accepted, and the third row is handed out
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + counter, 0644, ""},
+        {"mode kept", counter, 0600, ""},
+        {"UTF-16", utf16, 0644, "The text of the counter file C:/Temp/current_number.ini cannot be read"},
+        {"binary", counter + QByteArray("\x01\x02\0", 3), 0644, "cannot be read"},
+        {"read-only", counter, 0444, "cannot be written"},
+        {"larger than 1 MiB", large, 0644, "is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Local());
+        WriteCounter(c.bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(Local()).constData(), c.mode), 0);
+        QString message;
+        if (*c.message) {
+            EXPECT_FALSE(m_source.Prepare(a, message));
+            EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+            EXPECT_EQ(CounterBytes(), c.bytes);
+        } else {
+            EXPECT_EQ(Run(m_source, a, 1), QStringList{"7003"});
+            EXPECT_EQ(Counter("KEY_VALUE"), "3");
+        }
+        EXPECT_EQ(Mode(), c.mode);
+    }
+    platform::SetChineseUiOverride(std::nullopt);
 }
 
 TEST_F(WorkbookSerialNumbersTest, RunStepsFailWithTheirLines)

@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookColumn.h"
 #include "tests/support/TestWorkbook.h"
@@ -7,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <freexl.h>
+
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
 using testsupport::WorkbookSheet;
@@ -151,4 +160,90 @@ TEST_F(WorkbookTest, ColumnEndsWhenItsWorkbookIsClosedOrMoved)
     moved.Close();
     EXPECT_TRUE(column.AtEnd());
     EXPECT_FALSE(column.Read().has_value());
+}
+
+TEST_F(WorkbookTest, FilesThatAreNotRegularFilesAreRefusedAtOnce)
+{
+    // A FIFO would keep a reader waiting for a writer forever. Should Open wait on it, this test
+    // becomes its writer once a deadline has passed, so that the fault fails the test, not hangs it.
+    const QString fifo = Path("x.xls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false, unblocked = false;
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        if (returned.wait_until(lock, platform::Clock::DeadlineAfter(60000), [&] { return done; }))
+            return;
+        unblocked = true;
+        lock.unlock();
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    Workbook book;
+    const bool opened = book.Open(fifo);
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    returned.notify_all();
+    writer.join();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(unblocked) << "Open waited on the FIFO";
+    EXPECT_EQ(book.LastError(), Workbook::kErrorNotAFile);
+
+    EXPECT_FALSE(book.Open(m_dir.path()));
+    EXPECT_EQ(book.LastError(), Workbook::kErrorNotAFile);
+}
+
+TEST_F(WorkbookTest, WorkbookThatNeedsGigabytesIsRefusedAtTheMemoryLimit)
+{
+    // Eight sheets of 65536 x 256 cells in a few kilobytes: the reader would set up 134 million
+    // cells. It stops at its memory limit; this program never holds them.
+    ASSERT_TRUE(testsupport::WriteFullSizeWorkbook(Path("huge.xls"), 8));
+    Workbook book;
+    EXPECT_FALSE(book.Open(Path("huge.xls")));
+    EXPECT_EQ(book.LastError(), Workbook::kErrorMemoryLimit);
+}
+
+TEST_F(WorkbookTest, ReaderThatPassesItsLimitsIsEnded)
+{
+    // Readers in place of the real one: one that never answers (the deadline ends it; the clock
+    // is shrunk for it alone), one that answers without end, one that dies, one that answers
+    // nonsense, none at all.
+    const struct {
+        const char* what;
+        const char* script;
+        double scale;
+        int error;
+    } cases[] = {
+        {"never answers", "exec sleep 100000", 0.01, Workbook::kErrorTimeLimit},
+        {"floods", "exec cat /dev/zero 2>/dev/null", 1.0, Workbook::kErrorMemoryLimit},
+        {"dies", "kill -SEGV $$", 1.0, FREEXL_CRAFTED_FILE},
+        {"nonsense", "printf 'abcdefgh'", 1.0, FREEXL_CRAFTED_FILE},
+        {"missing", nullptr, 1.0, Workbook::kErrorNoReader},
+    };
+    ASSERT_TRUE(testsupport::WriteSerialWorkbook(Path("a.xls"), {7001}));
+    const double scale = platform::Clock::Scale();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString reader = Path(c.what);
+        if (c.script) {
+            QFile file(reader);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(reader).constData(), 0755), 0);
+        }
+        Workbook::SetReaderProgram(reader);
+        platform::Clock::SetScale(c.scale);
+        Workbook book;
+        EXPECT_FALSE(book.Open(Path("a.xls")));
+        platform::Clock::SetScale(scale);
+        EXPECT_EQ(book.LastError(), c.error);
+    }
+    Workbook::SetReaderProgram(QString());
+    Workbook book;
+    EXPECT_TRUE(book.Open(Path("a.xls")));
 }

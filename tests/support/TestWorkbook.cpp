@@ -54,6 +54,17 @@ bool WriteSerialWorkbook(const QString& path, const QJsonArray& cells)
     return WriteWorkbook(path, {sheet});
 }
 
+bool WriteFullSizeWorkbook(const QString& path, int sheets)
+{
+    QJsonArray list;
+    for (int i = 1; i <= sheets; ++i) {
+        list.append(QJsonObject{{"name", QStringLiteral("Sheet%1").arg(i)},
+                                {"rows", QJsonArray{QJsonArray{QString::fromUtf8("序列号")}}},
+                                {"cells", QJsonArray{QJsonArray{65535, 255, 1}}}});
+    }
+    return RunGenerator(QJsonObject{{"path", path}, {"kind", "xls"}, {"sheets", list}});
+}
+
 bool WriteXlsxPackage(const QString& path)
 {
     return RunGenerator(QJsonObject{{"path", path}, {"kind", "xlsx"}});

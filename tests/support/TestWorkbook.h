@@ -18,6 +18,11 @@ bool WriteWorkbook(const QString& path, const QList<WorkbookSheet>& sheets);
 // A workbook whose "Sheet1" holds the heading "序列号" and one cell per row below it.
 bool WriteSerialWorkbook(const QString& path, const QJsonArray& cells);
 
+// A workbook of `sheets` sheets of the largest size the format allows (65536 rows, 256 columns):
+// each holds only its first and its last cell, so the file is small while a reader that sets up
+// every cell of a sheet when it opens needs gigabytes.
+bool WriteFullSizeWorkbook(const QString& path, int sheets);
+
 // A small Office Open XML package (a zip), to be given a workbook's name.
 bool WriteXlsxPackage(const QString& path);
 

@@ -3,7 +3,8 @@
 
 Reads one JSON object from standard input:
   {"path": "/x/a.xls", "kind": "xls", "sheets": [{"name": "Sheet1", "rows": [["序列号"], [7001], ["A1.05"], [null]]}]}
-A cell is a number, a text or null (left empty). kind "xlsx" writes a small Office Open XML
+A cell is a number, a text or null (left empty). A sheet may also give "cells": [[row, column, value]],
+cells placed anywhere (the last row and column of a sheet make it as large as a sheet can be). kind "xlsx" writes a small Office Open XML
 package (a zip) instead, for the test of a file that only looks like a workbook by its name.
 """
 import json
@@ -21,6 +22,8 @@ def write_xls(path, sheets):
             for c, cell in enumerate(row):
                 if cell is not None:
                     ws.write(r, c, cell)
+        for r, c, cell in sheet.get("cells", []):
+            ws.write(r, c, cell)
     book.save(path)
 
 
