@@ -56,6 +56,13 @@ bool HasSideLabel(Kind kind)
            kind == Kind::Report;
 }
 
+// Kinds that take the room their row leaves (the automation panel's status list, report and bar);
+// every other control keeps its natural width.
+bool TakesRowRoom(Kind kind)
+{
+    return kind == Kind::List || kind == Kind::Report || kind == Kind::Progress;
+}
+
 QString LabelText(const ControlRow& c, bool english)
 {
     return frame::Text(english && c.labelEn ? c.labelEn : c.label);
@@ -66,6 +73,10 @@ constexpr int kPictureWidth = 195;
 constexpr int kPictureHeight = 150;
 // Combos whose items are wider than this many average characters show a cut item when closed.
 constexpr int kLongComboChars = 16;
+// An edit shows this many average characters, or fewer when it takes fewer (but at least the short
+// count).
+constexpr int kEditChars = 16;
+constexpr int kShortEditChars = 4;
 
 } // namespace
 
@@ -182,6 +193,7 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
         auto* line = new QHBoxLayout;
         line->setSpacing(4);
         QButtonGroup* radios = nullptr; // the row's radios exclude each other
+        bool fillsRow = false;
         for (size_t i = 0; i < controls.size(); ++i) {
             const ControlRow& c = controls[i];
             QWidget* widget = CreateControl(c, english, rowName);
@@ -201,10 +213,11 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
                 // A row that does not start with a label uses the label column as well.
                 grid->addLayout(line, row, 0, 1, 2);
             }
-            line->addWidget(widget, c.kind == Kind::Button || c.kind == Kind::Check || c.kind == Kind::Radio ||
-                                            c.kind == Kind::Static
-                                        ? 0
-                                        : 1);
+            // Controls keep their natural width; only a list, a report or a progress bar takes the
+            // room the row leaves.
+            const bool fills = TakesRowRoom(c.kind);
+            fillsRow = fillsRow || fills;
+            line->addWidget(widget, fills ? 1 : 0);
             if (c.kind == Kind::Radio) {
                 if (!radios)
                     radios = new QButtonGroup(box);
@@ -221,8 +234,8 @@ QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)
             m_controls[c.id] = Entry{&c, widget, label};
             ConnectControl(c, widget);
         }
-        if (controls.size() > 1 || controls.front().get().kind == Kind::Button)
-            line->addStretch(0);
+        if (!fillsRow)
+            line->addStretch(1);
         if (!line->parent())
             grid->addLayout(line, row, 1);
         ++row;
@@ -256,8 +269,10 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         if (c.flags & frame::Centered) {
             frame::CenterOctetText(edit);
         } else {
-            // Room for sixteen characters, as long as the pages' default texts.
-            edit->setMinimumWidth(metrics.averageCharWidth() * 16 + 16);
+            // Room for sixteen characters, as long as the pages' default texts, or for as many as
+            // the edit takes when that is fewer (at least a short number's).
+            const int chars = c.maxLength > 0 ? std::clamp(c.maxLength, kShortEditChars, kEditChars) : kEditChars;
+            edit->setFixedWidth(metrics.averageCharWidth() * chars + 16);
         }
         if (c.flags & frame::UpperCase)
             frame::KeepUpperCase(edit); // typed and programmatically set letters alike
