@@ -106,11 +106,11 @@ PageTable H55Table()
         PcSerialGroup(0),
         NetParamsGroup(0, {.macModeCombo = 1215, .getCaption = "获取当前参数"}),
         hseries::FileBitmapGroup(0),
-        {0, nullptr, nullptr, 0, std::move(tests), {}},
-        PrinterSerialGroup(1),
         {0, "打印机设置", nullptr, 1, std::move(settings), {}},
+        {0, nullptr, nullptr, 1, std::move(tests), {}},
         std::move(bluetooth),
         std::move(label),
+        PrinterSerialGroup(2),
     };
     // The module choice stays out of sight on "不设置"; a MAC edit holds one octet.
     groups = WithControlChanged(std::move(groups), hseries::kBtModule, [](ControlRow& c) { c = c.With(Hidden); });

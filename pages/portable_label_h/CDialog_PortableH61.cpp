@@ -160,7 +160,8 @@ PageTable H61Table()
     for (std::vector<ControlRow>& row : hseries::HiddenTestRows())
         tests.push_back(std::move(row));
 
-    // The printer's file store: its operations are the file store's own.
+    // The printer's file store: its operations are the file store's own. Its four parts stand two
+    // by two, in two frames one above the other, so that the column keeps a normal width.
     GroupRow files{0,
                    "档案管理",
                    nullptr,
@@ -183,25 +184,32 @@ PageTable H61Table()
                           Combo(Page::kFormatMode, nullptr, Items(kFormatModes)).Named("格式化"),
                           Button(Page::kFormatStore, "格式化", On::Page)}},
                         {}},
-                       {0,
-                        "存储容量",
-                        nullptr,
-                        0,
-                        {{Edit(Page::kTotalCapacity, "总容量:").With(Disabled),
-                          Edit(Page::kFreeCapacity, "剩余容量:").With(Disabled)},
-                         {Combo(Page::kCapacityMedium, nullptr, Items(kMedia)).Named("存储介质:"),
-                          Button(Page::kQueryCapacity, "查询", On::Page)}},
-                        {}},
-                       {0,
-                        "查询和删除文件",
-                        nullptr,
-                        0,
-                        {{Edit(Page::kQueryName, "文件名:"),
-                          Combo(Page::kQueryMedium, nullptr, Items(kMedia)).Named("存储介质:")},
-                         {Edit(Page::kQueryAnswer).With(Disabled), Button(Page::kQueryFile, "查询", On::Page),
-                          Button(Page::kDeleteStoreFile, "删除", On::Page)}},
-                        {}},
                    }};
+    GroupRow moreFiles{0,
+                       nullptr,
+                       nullptr,
+                       2,
+                       {},
+                       {
+                           {0,
+                            "存储容量",
+                            nullptr,
+                            0,
+                            {{Edit(Page::kTotalCapacity, "总容量:").With(Disabled),
+                              Edit(Page::kFreeCapacity, "剩余容量:").With(Disabled)},
+                             {Combo(Page::kCapacityMedium, nullptr, Items(kMedia)).Named("存储介质:"),
+                              Button(Page::kQueryCapacity, "查询", On::Page)}},
+                            {}},
+                           {0,
+                            "查询和删除文件",
+                            nullptr,
+                            0,
+                            {{Edit(Page::kQueryName, "文件名:"),
+                              Combo(Page::kQueryMedium, nullptr, Items(kMedia)).Named("存储介质:")},
+                             {Edit(Page::kQueryAnswer).With(Disabled), Button(Page::kQueryFile, "查询", On::Page),
+                              Button(Page::kDeleteStoreFile, "删除", On::Page)}},
+                            {}},
+                       }};
 
     std::vector<GroupRow> groups{
         port,
@@ -210,9 +218,10 @@ PageTable H61Table()
         bitmap,
         {0, nullptr, nullptr, 0, std::move(tests), {}},
         {0, "打印机设置", nullptr, 1, std::move(printer), {}},
+        hseries::MakerModelDateGroup(1, "H61"),
         {0, nullptr, nullptr, 2, std::move(label), {}},
-        hseries::MakerModelDateGroup(2, "H61"),
         files,
+        moreFiles,
     };
     const AutomationPanelOptions panel = H61Panel();
     return {

@@ -129,7 +129,6 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
     if (!v.selfTestRow.empty())
         deviceRows.push_back(v.selfTestRow);
     deviceRows.push_back({Button(1202, "清走纸距离与切刀次数", On::ClearCounters).With(ProductionOnly)});
-    deviceRows.insert(deviceRows.end(), v.moreDeviceRows.begin(), v.moreDeviceRows.end());
 
     std::vector<GroupRow> groups{
         port,
@@ -137,6 +136,9 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         PcSerialGroup(0),
         NetParamsGroup(0, {.macModeCombo = v.macMode}),
         PrinterSerialGroup(0),
+        // The tests under the port panel, a page's own rows under the settings: no column is
+        // much longer than the others.
+        {0, nullptr, nullptr, 0, std::move(deviceRows), {}},
         {0, nullptr, nullptr, 1, std::move(settingRows), {}},
         {0,
          nullptr,
@@ -151,9 +153,12 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
          {}},
         frame::BluetoothGroup(2, {1046, 1047, 1048}, {1035, 1038, 1039}),
         DefaultsAndSetGroup(2),
-        {0, nullptr, nullptr, 2, std::move(deviceRows), {}},
         BitmapGroup(2),
     };
+    if (!v.moreDeviceRows.empty()) {
+        const auto settingsGroup = groups.begin() + 6;
+        groups.insert(settingsGroup + 1, {0, nullptr, nullptr, 1, v.moreDeviceRows, {}});
+    }
     if (v.englishTemplate)
         groups = English(std::move(groups));
 
