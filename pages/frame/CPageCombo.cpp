@@ -74,14 +74,17 @@ QSize CPageCombo::ItemsSizeHint() const
     // AdjustToMinimumContentsLengthWithIcon does.
     const QFontMetrics metrics = fontMetrics();
     const bool cut = m_cutAtChars > 0;
-    int textWidth = 0;
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, metrics.boundingRect(itemText(i)).width());
+    int textWidth = widest;
     if (cut) {
+        // Never wider than the widest item itself.
         textWidth = m_cutAtChars * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width() + 4;
+        if (count() > 0)
+            textWidth = std::min(textWidth, widest);
     } else if (count() == 0) {
         textWidth = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
-    } else {
-        for (int i = 0; i < count(); ++i)
-            textWidth = std::max(textWidth, metrics.boundingRect(itemText(i)).width());
     }
     int textHeight = std::max(static_cast<int>(std::ceil(QFontMetricsF(metrics).height())), 14) + 2;
     if (cut)

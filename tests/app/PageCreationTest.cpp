@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 using testsupport::DeviceFixture;
 
@@ -409,6 +410,20 @@ std::unique_ptr<QComboBox> QtSizedCombo(const QStringList& items, int cutAtChars
     return combo;
 }
 
+// The size and minimum size hints a page combo of `items` has: Qt's for its policy, a cut combo
+// never wider than its widest item either.
+std::pair<QSize, QSize> PageComboHints(const QStringList& items, int cutAtChars, const QFont& font)
+{
+    const auto reference = QtSizedCombo(items, cutAtChars, font);
+    std::pair<QSize, QSize> hints{reference->sizeHint(), reference->minimumSizeHint()};
+    if (cutAtChars > 0 && !items.isEmpty()) {
+        const int contents = QtSizedCombo(items, 0, font)->sizeHint().width();
+        hints.first.setWidth(std::min(hints.first.width(), contents));
+        hints.second.setWidth(std::min(hints.second.width(), contents));
+    }
+    return hints;
+}
+
 } // namespace
 
 TEST(PageCombo, SizedLikeQtsPoliciesWithoutBuildingItsList)
@@ -432,16 +447,16 @@ TEST(PageCombo, SizedLikeQtsPoliciesWithoutBuildingItsList)
         CPageCombo combo;
         combo.addItems(c.items);
         combo.SetWidthFromItems(c.cutAtChars);
-        auto reference = QtSizedCombo(c.items, c.cutAtChars, combo.font());
-        EXPECT_EQ(combo.sizeHint(), reference->sizeHint());
-        EXPECT_EQ(combo.minimumSizeHint(), reference->minimumSizeHint());
+        auto hints = PageComboHints(c.items, c.cutAtChars, combo.font());
+        EXPECT_EQ(combo.sizeHint(), hints.first);
+        EXPECT_EQ(combo.minimumSizeHint(), hints.second);
         EXPECT_TRUE(combo.findChildren<QWidget*>().isEmpty()) << "no drop-down list before it drops down";
 
         combo.clear();
         combo.addItems(c.later);
-        reference = QtSizedCombo(c.later, c.cutAtChars, combo.font());
-        EXPECT_EQ(combo.sizeHint(), reference->sizeHint());
-        EXPECT_EQ(combo.minimumSizeHint(), reference->minimumSizeHint());
+        hints = PageComboHints(c.later, c.cutAtChars, combo.font());
+        EXPECT_EQ(combo.sizeHint(), hints.first);
+        EXPECT_EQ(combo.minimumSizeHint(), hints.second);
         EXPECT_TRUE(combo.findChildren<QWidget*>().isEmpty());
     }
 
@@ -479,9 +494,9 @@ TEST_F(PageCreation, ABuiltPageHoldsNoDropDownListAndItsCombosFitTheirItems)
             for (const QString& item : items)
                 widest = std::max(widest, combo->fontMetrics().horizontalAdvance(item));
             const bool cut = widest > combo->fontMetrics().averageCharWidth() * 16;
-            const auto reference = QtSizedCombo(items, cut ? 16 : 0, combo->font());
-            EXPECT_EQ(combo->sizeHint(), reference->sizeHint()) << id.toStdString();
-            EXPECT_EQ(combo->minimumSizeHint(), reference->minimumSizeHint()) << id.toStdString();
+            const auto hints = PageComboHints(items, cut ? 16 : 0, combo->font());
+            EXPECT_EQ(combo->sizeHint(), hints.first) << id.toStdString();
+            EXPECT_EQ(combo->minimumSizeHint(), hints.second) << id.toStdString();
             if (!combo->isHidden()) {
                 EXPECT_GE(combo->width(), combo->sizeHint().width()) << id.toStdString();
             }

@@ -7,8 +7,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -38,9 +38,10 @@ BuiltPage Build(const PageMember& member, bool chinese)
                     std::string(member.className) + (chinese ? " (zh)" : " (en)")};
     if (auto* page = dynamic_cast<IModelPage*>(built.window.get()))
         page->EnsureCreated();
+    // Shown (offscreen), so that every group's own layout places its controls too.
     built.window->resize(built.window->sizeHint());
-    if (QLayout* layout = built.window->layout())
-        layout->activate();
+    built.window->show();
+    QCoreApplication::sendPostedEvents();
     return built;
 }
 
@@ -99,7 +100,7 @@ TEST_F(PageLayout, EveryPageFitsTheScreenAndItsControlsKeepTheirNaturalWidth)
                         std::to_string(natural.height());
 
         for (const QComboBox* combo : built.window->findChildren<QComboBox*>()) {
-            if (combo->isHidden())
+            if (!combo->isVisibleTo(built.window.get()))
                 continue;
             EXPECT_LE(combo->width(), ComboNeed(*combo) + kComboSlack)
                 << combo->objectName().toStdString() << " " << combo->itemText(0).toStdString();
