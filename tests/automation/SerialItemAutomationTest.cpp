@@ -13,7 +13,6 @@
 #include "pages/portable_label_k/CDialog_PortableK83.h"
 #include "pages/portable_label_k/CDialog_PortableK85.h"
 #include "pages/portable_label_k/CDialog_PortableK86.h"
-#include "pages/portable_receipt/CDialog_PortableF12.h"
 #include "pages/portable_receipt/CDialog_PortableF23.h"
 #include "pages/portable_receipt/CDialog_PortableF31.h"
 #include "pages/portable_receipt/CDialog_PortableF70.h"
@@ -61,7 +60,6 @@ TEST_F(SerialItemAutomationTimed, TheRunsBatchHasTheSerialItemOnlyWhenTheRunOpen
         {"K83", [this] { MakePage<CDialog_PortableK83>(); }, {Usb}},
         {"K85", [this] { MakePage<CDialog_PortableK85>(); }, {Usb}},
         {"K86", [this] { MakePage<CDialog_PortableK86>(); }, {Usb}},
-        {"F12", [this] { MakePage<CDialog_PortableF12>(); }, {Com}},
         {"F23", [this] { MakePage<CDialog_PortableF23>(); }, {Usb}},
         {"F31", [this] { MakePage<CDialog_PortableF31>(); }, {Usb}},
         {"F70", [this] { MakePage<CDialog_PortableF70>(); }, {Usb}},
