@@ -674,12 +674,15 @@ TEST_F(MainWindow, OnASmallScreenTheWindowStaysInsideAndEveryPageScrollsIntoReac
         const QRect window(dlg.HomePosition(), dlg.WindowSize());
         EXPECT_TRUE(kSmallScreen.contains(window)) << name;
         // At (100, 0) where the window fits there; elsewhere moved only until it touches the edge.
-        if (window.left() != 100)
+        if (window.left() != 100) {
             EXPECT_EQ(window.right(), kSmallScreen.right()) << name;
-        if (window.top() != 0)
+        }
+        if (window.top() != 0) {
             EXPECT_EQ(window.bottom(), kSmallScreen.bottom()) << name;
-        if (QRect(QPoint(100, 0), layout).intersected(kSmallScreen).size() == layout)
+        }
+        if (QRect(QPoint(100, 0), layout).intersected(kSmallScreen).size() == layout) {
             EXPECT_EQ(window.topLeft(), QPoint(100, 0)) << name;
+        }
 
         // The tree, status line, Help and the radios stay in the window, outside the page area.
         for (const QWidget* control : std::initializer_list<const QWidget*>{
@@ -703,8 +706,9 @@ TEST_F(MainWindow, OnASmallScreenTheWindowStaysInsideAndEveryPageScrollsIntoReac
         EXPECT_EQ(dlg.WindowSize().height(),
                   std::min(std::min(layout.height(), kSmallScreen.height()) + barAcross, kSmallScreen.height()))
             << name;
-        if (layout.width() + bar <= kSmallScreen.width())
+        if (layout.width() + bar <= kSmallScreen.width()) {
             EXPECT_EQ(across->maximum(), 0) << name;
+        }
         // Both corners of the page can be scrolled into view.
         const QWidget* viewport = dlg.m_pageArea->viewport();
         across->setValue(across->maximum());
