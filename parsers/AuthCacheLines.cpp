@@ -23,11 +23,7 @@ std::optional<AuthCacheRecord> FindAuthCacheRecord(std::string_view bytes, std::
 {
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
-        start = end + 1;
+        std::string_view line = NextLine(bytes, start);
         // The line with its line feed must fit one read; a last line without one gets the same room.
         if (line.size() + 1 > kAuthCacheMostLineBytes)
             continue;

@@ -1,6 +1,7 @@
 #include "parsers/CounterLine.h"
 
 #include "parsers/DecimalText.h"
+#include "parsers/SplitText.h"
 
 namespace parsers {
 
@@ -9,10 +10,7 @@ std::optional<std::string> FindLastCounterLine(std::string_view bytes)
     std::optional<std::string> last;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(start, end - start);
+        std::string_view line = NextLine(bytes, start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         const size_t mark = line.find("] ");
@@ -21,7 +19,6 @@ std::optional<std::string> FindLastCounterLine(std::string_view bytes)
             if (!text.empty() && text.front() == '*')
                 last = std::string(text);
         }
-        start = end + 1;
     }
     return last;
 }

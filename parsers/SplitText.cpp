@@ -14,4 +14,14 @@ void SplitString(std::string_view text, std::string_view separator, std::vector<
         out.emplace_back(text);
 }
 
+std::string_view NextLine(std::string_view bytes, size_t& start)
+{
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    return line;
+}
+
 } // namespace parsers

@@ -11,4 +11,8 @@ namespace parsers {
 // separator never occurs, so the whole text is one piece.
 void SplitString(std::string_view text, std::string_view separator, std::vector<std::string>& out);
 
+// The line of `bytes` that begins at `start`, without its LF (the rest of the bytes when no LF
+// follows); `start` moves past the LF. Callers loop while `start < bytes.size()`.
+std::string_view NextLine(std::string_view bytes, size_t& start);
+
 } // namespace parsers

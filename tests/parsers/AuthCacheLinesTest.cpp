@@ -38,7 +38,7 @@ TEST(AuthCacheLines, DamagedOrOverLongLinesHideNothingAfterThem)
     // The damaged line itself is never a match.
     EXPECT_FALSE(FindAuthCacheRecord(nul, "AA:BB:CC:DD:EE:01").has_value());
 
-    for (const std::string& end : {"\n", ""}) {
+    for (const char* end : {"\n", ""}) {
         const auto record = FindAuthCacheRecord(fitting + end, kId);
         ASSERT_TRUE(record.has_value());
         EXPECT_EQ(record->ticket.size(), 1022u - 20u);
