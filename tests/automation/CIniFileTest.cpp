@@ -1,7 +1,7 @@
 // The counter file's INI: what the program writes reads back byte-exact, a hand-written file is
 // read in the Windows profile dialect, and a file that cannot be written is reported, never lost.
 #include "automation/CIniFile.h"
-#include "platform/WinPath.h"
+#include "tests/automation/CounterFileFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,25 +15,7 @@ namespace {
 
 const QString kIni = QStringLiteral("C:/Temp/current_number.ini");
 
-class CIniFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(QDir().mkpath(Temp())); }
-    void TearDown() override { QDir(Temp()).removeRecursively(); }
-
-    static QString Temp() { return platform::PrefixRoot() + "/drive_c/Temp"; }
-    static QString Local() { return Temp() + "/current_number.ini"; }
-    static QByteArray Bytes()
-    {
-        QFile f(Local());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static void Write(const QByteArray& bytes)
-    {
-        QFile f(Local());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-};
+using CIniFileTest = CounterFileFixture;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "automation/WorkbookSerialNumbers.h"
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
+#include "tests/automation/CounterFileFixture.h"
 #include "tests/support/TestWorkbook.h"
 
 #include <QDir>
@@ -12,35 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using automation::WorkbookSerialNumbers;
 
 namespace {
 
-class WorkbookSerialNumbersTest : public ::testing::Test {
+class WorkbookSerialNumbersTest : public CounterFileFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(QDir().mkpath(Temp())); }
-    void TearDown() override { QDir(Temp()).removeRecursively(); }
-
-    static QString Temp() { return platform::PrefixRoot() + "/drive_c/Temp"; }
-    static QString Local() { return platform::MapWindowsPath(WorkbookSerialNumbers::kCounterFile); }
-    static QByteArray CounterBytes()
-    {
-        QFile f(Local());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static void WriteCounter(const QByteArray& bytes)
-    {
-        QFile f(Local());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    static mode_t Mode()
-    {
-        struct stat st {};
-        return ::stat(QFile::encodeName(Local()).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-    }
     static QString Counter(const char* key, const char* section = CIniFile::kSectionDatabase)
     {
         return CIniFile(WorkbookSerialNumbers::kCounterFile).GetValue(key, section);
@@ -164,13 +142,13 @@ TEST_F(WorkbookSerialNumbersTest, CountUnderKeyValueOnlyIsNotLostWhenAnotherWork
     QString message;
 
     // A workbook that is refused leaves the counter file as it was.
-    WriteCounter(older);
+    Write(older);
     EXPECT_FALSE(m_source.Prepare(m_dir.filePath("zero.xls"), message));
-    EXPECT_EQ(CounterBytes(), older);
+    EXPECT_EQ(Bytes(), older);
     EXPECT_EQ(Run(m_source, good, 1), QStringList{"7003"});
 
     // A workbook that opens first carries good.xls's count into its own key.
-    WriteCounter(older);
+    Write(older);
     EXPECT_EQ(Run(m_source, Book("b.xls", {1, 2}), 1), QStringList{"1"});
     EXPECT_EQ(Counter("good.xls", WorkbookSerialNumbers::kSectionWorkbooks), "2");
     EXPECT_EQ(Run(m_source, good, 1), QStringList{"7003"});
@@ -208,13 +186,13 @@ TEST_F(WorkbookSerialNumbersTest, CounterFilesThatCannotBeKeptAreRefusedAndLeftA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(Local());
-        WriteCounter(c.bytes);
+        Write(c.bytes);
         ASSERT_EQ(::chmod(QFile::encodeName(Local()).constData(), c.mode), 0);
         QString message;
         if (*c.message) {
             EXPECT_FALSE(m_source.Prepare(a, message));
             EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
-            EXPECT_EQ(CounterBytes(), c.bytes);
+            EXPECT_EQ(Bytes(), c.bytes);
         } else {
             EXPECT_EQ(Run(m_source, a, 1), QStringList{"7003"});
             EXPECT_EQ(Counter("KEY_VALUE"), "3");
