@@ -522,6 +522,10 @@ protected:
     // has closed and the worker has ended, AfterSettingsAccepted (a settings job that succeeded)
     // and the job's result (m_strMessage).
     void RunBehindWaitBox(int (*threadProc)(CModelPage*));
+    // Runs `task` (no port, no timers) on the page's worker thread behind the modal wait box, which
+    // closes when the task is done. False when the page was destroyed meanwhile: its destruction
+    // waits for the task, and the caller must then touch nothing of the page.
+    bool RunTaskBehindWaitBox(std::function<void()> task);
     // The worker's first and last steps: the wait box's timers, the first tick and `progressTimer`
     // (unless `progressTimers` is false: the box then shows no progress), and the busy flag; closing
     // the port, stopping `progressTimer` and ending the box.

@@ -20,10 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -436,9 +437,13 @@ void CModelPage::Dispatch(const ControlRow& c)
     case On::CustomerLabelTest: OnCustomerLabelTest(); break;
     case On::SensorTest: OnSensorTest(); break;
     case On::OffsetSpin: break; // connected with its step (ConnectControl)
-    case On::Page:
+    case On::Page: {
+        // A page command may wait in a modal loop, inside which the page can go away (with `c`).
+        const QPointer<CModelPage> alive(this);
         OnPageCommand(c.id);
-        MarkSetting(c);
+        if (alive)
+            MarkSetting(c);
         break;
+    }
     }
 }

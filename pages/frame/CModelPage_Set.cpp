@@ -155,6 +155,28 @@ void CModelPage::RunBehindWaitBox(int (*threadProc)(CModelPage*))
     ReportJobResult();
 }
 
+bool CModelPage::RunTaskBehindWaitBox(std::function<void()> task)
+{
+    JoinWorker();
+    const QPointer<CModelPage> alive(this);
+    {
+        CDialog_Wait wait(nullptr);
+        m_pWaitDlg = &wait;
+        // The end of the task closes the box from the worker through a queued call, which runs in the
+        // box's modal loop; a page destroyed inside that loop ends the box and joins the worker itself.
+        m_worker = std::thread([task = std::move(task), &wait] {
+            task();
+            QMetaObject::invokeMethod(&wait, &CDialog_Wait::reject, Qt::QueuedConnection);
+        });
+        wait.exec();
+        if (!alive)
+            return false;
+        m_pWaitDlg = nullptr;
+    }
+    JoinWorker();
+    return true;
+}
+
 int CModelPage::WorkerThreadProc(CModelPage* page)
 {
     // The mode the job was started in, whatever the flag becomes meanwhile.

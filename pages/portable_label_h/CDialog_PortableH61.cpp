@@ -13,7 +13,6 @@
 #include "platform/StringTable.h"
 #include "parsers/HexText.h"
 #include "res/StringIds.h"
-#include "ui/CDialog_Wait.h"
 #include "ui/ProgramResources.h"
 
 #include <QFileInfo>
@@ -23,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 using namespace frame;
@@ -696,20 +694,13 @@ void CDialog_PortableH61::OnStartExcelAutomation()
                                                    QStringLiteral("xls"));
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    // Opening the workbook runs the reader program, which may take up to its time limit: it runs
-    // on a thread of its own behind the wait box, so the window never stands still. The box is
-    // modal: nothing else of the page runs until it ends.
+    // Opening the workbook runs the reader program, which may take up to its time limit: behind the
+    // wait box, so the window never stands still.
     QString message;
     bool prepared = false;
-    {
-        CDialog_Wait wait(nullptr);
-        std::thread opener([this, &path, &message, &prepared, &wait] {
-            prepared = m_serialNumbers.Prepare(path, message);
-            QMetaObject::invokeMethod(&wait, &CDialog_Wait::reject, Qt::QueuedConnection);
-        });
-        wait.exec();
-        opener.join();
-    }
+    const auto open = [this, &path, &message, &prepared] { prepared = m_serialNumbers.Prepare(path, message); };
+    if (!RunTaskBehindWaitBox(open))
+        return;
     if (!prepared) {
         ShowPageMessage(message);
         return;

@@ -328,6 +328,25 @@ TEST_F(PortableH61AutomationTimed, WorkbookThatTakesLongOpensBehindTheWaitBox)
     MakeH61();
     EXPECT_EQ(RunToTheSettings(a), QStringList{"7001"});
     EXPECT_TRUE(boxSeen);
+
+    // The page goes away while the workbook opens: it waits for the reader, which uses its
+    // serial numbers, and nothing of the page runs after.
+    probe.stop();
+    ASSERT_TRUE(QFile::remove(gate));
+    bool destroyed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!destroyed && qobject_cast<CDialog_Wait*>(QApplication::activeModalWidget())) {
+            destroyed = true;
+            QFile open(gate);
+            EXPECT_TRUE(open.open(QIODevice::WriteOnly));
+            page.reset();
+        }
+    });
+    closer.start(5);
+    StartWith(a);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(PortableH61AutomationTimed, CounterFileThatCannotBeWrittenEndsTheRunAfterTheAcceptedPrinter)
