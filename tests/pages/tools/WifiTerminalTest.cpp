@@ -249,7 +249,8 @@ TEST_F(WifiTerminalTimed, PrinterThatKeepsSendingEndsTheScanAtItsBound)
     while (!ended() && streaming.elapsed() < 30000) {
         net.Push(chunk);
         pushed += chunk.size();
-        QTest::qWaitFor([&] { return ended() || net.Sent().size() >= pushed; }, 1000);
+        // A wait that times out only means the next chunk goes out: the loop's own clock ends it.
+        (void)QTest::qWaitFor([&] { return ended() || net.Sent().size() >= pushed; }, 1000);
     }
     ASSERT_TRUE(ended()) << "still scanning after " << net.Sent().size() << " bytes";
     EXPECT_EQ(boxes.Texts(), QStringList({"Start Search!", "Search answer too long, 1000 wifi listed!"}));
