@@ -11,10 +11,14 @@
 #include "res/StringIds.h"
 #include "ui/CDialog_Welcome.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -28,7 +32,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -55,6 +62,19 @@ bool CanPlaceWindows()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The widest window a page asks for. Pages are laid out to fit beside the tree on the smallest
+// screen of the production line, 1366 pixels wide, so that none needs a sideways scroll bar there;
+// the window's place on a screen follows from it without building every page to measure it. A
+// page wider than that still stays inside the screen: it scrolls sideways.
+constexpr int kLargestWindowWidth = 1366;
+
+// Controls whose value the wheel changes.
+bool IsValueControl(const QWidget* widget)
+{
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           (qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget));
+}
+
 bool IsArrowKey(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
@@ -65,6 +85,31 @@ void SetObjectId(QWidget* widget, int id)
     widget->setObjectName(QString::number(id));
     widget->setAccessibleDescription(QString::number(id));
 }
+
+// The tree's items: one whose text the tree cuts (at its edge or scrolled away) shows its whole
+// text as a tool tip.
+class CutTextTipDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const int needed = sizeHint(option, index).width();
+        const QRect shown = view->viewport()->rect();
+        const bool cut = option.rect.width() < needed || option.rect.left() < shown.left() ||
+                         option.rect.left() + needed > shown.right() + 1;
+        if (!cut) {
+            QToolTip::hideText();
+            event->ignore();
+            return false;
+        }
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(), option.rect);
+        return true;
+    }
+};
 
 // A control of the template: its place in dialog units, widened to fit its text.
 void PlaceControl(QWidget* widget, const QRect& rect)
@@ -95,6 +140,7 @@ CKestrixDlg::CKestrixDlg(std::vector<PageMember> members)
     m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
+    m_tree->setItemDelegate(new CutTextTipDelegate(m_tree));
 
     m_status = new QLabel(this);
     SetObjectId(m_status, IDC_STATUS);
@@ -430,10 +476,12 @@ QPoint CKestrixDlg::HomePosition() const
     const QRect area = AvailableGeometry();
     if (area.isEmpty())
         return QPoint(100, 0);
-    const QSize window = WindowSize();
-    // Left and up only as far as needed, never past the area's top left corner.
-    const int x = std::max(area.left(), std::min(100, area.left() + area.width() - window.width()));
-    const int y = std::max(area.top(), std::min(0, area.top() + area.height() - window.height()));
+    // Chosen for the screen, not for the page, so that changing the page never moves the window:
+    // left and up only as far as the widest and the tallest window a page can ask for there need
+    // (a window is never larger than the area), never past the area's top left corner.
+    const QSize largest(std::min(kLargestWindowWidth, area.width()), area.height());
+    const int x = std::max(area.left(), std::min(100, area.left() + area.width() - largest.width()));
+    const int y = std::max(area.top(), std::min(0, area.top() + area.height() - largest.height()));
     return QPoint(x, y);
 }
 
@@ -449,12 +497,16 @@ void CKestrixDlg::FitWindow(const QSize& layout)
     QSize window = layout;
     const QRect screenArea = AvailableGeometry();
     if (!screenArea.isEmpty()) {
-        window = layout.boundedTo(screenArea.size());
+        // The room from the window's place to the area's right and bottom edges.
+        const QPoint home = HomePosition();
+        const QSize room(screenArea.left() + screenArea.width() - home.x(),
+                         screenArea.top() + screenArea.height() - home.y());
+        window = layout.boundedTo(room);
         // A scroll bar takes room across the page: the window grows by it where the screen has it.
         if (window.height() < layout.height())
-            window.setWidth(std::min(window.width() + bar, screenArea.width()));
+            window.setWidth(std::min(window.width() + bar, room.width()));
         if (window.width() < layout.width())
-            window.setHeight(std::min(window.height() + bar, screenArea.height()));
+            window.setHeight(std::min(window.height() + bar, room.height()));
     }
     ResizeWindow(window.width(), window.height());
 
@@ -554,7 +606,10 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
         m_pShownPage = page;
         m_bPageShown = page != nullptr;
         if (page) {
-            page->show();
+            // The window gets its size (at its place, which no page changes) before the page shows,
+            // so that no frame shows the page in a window still sized for the one before.
+            if (CanPlaceWindows())
+                move(HomePosition());
             const int treeW = m_rcTree.width();
             const int statusH = m_rcStatus.height();
             const int needW = page->width() + treeW + 30;
@@ -587,6 +642,7 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
             m_radioNewBoard->setText(boardPage ? QStringLiteral("C-926") : QStringLiteral("NEW"));
             m_radioOldBoard->setVisible(boardPage);
             m_radioNewBoard->setVisible(boardPage);
+            page->show();
             update();
         }
     } else {
@@ -616,10 +672,16 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
 void CKestrixDlg::UpdateStatusText(const QString& family, const QString& model)
 {
     m_strFamily = family;
-    m_strStatusText = platform::LoadStringId(sid::CurrentPrinter) + family;
-    if (!model.isEmpty())
-        m_strStatusText += QLatin1String(" --> ") + model;
-    m_status->setText(m_status->fontMetrics().elidedText(m_strStatusText, Qt::ElideRight, m_status->width()));
+    const QString head = platform::LoadStringId(sid::CurrentPrinter) + family;
+    const QString tail = model.isEmpty() ? QString() : QLatin1String(" --> ") + model;
+    m_strStatusText = head + tail;
+    // Where the line is too short, the family goes short and the model stays whole.
+    const QFontMetrics metrics = m_status->fontMetrics();
+    const int room = m_status->width() - metrics.horizontalAdvance(tail);
+    if (room >= metrics.horizontalAdvance(QStringLiteral("…")))
+        m_status->setText(metrics.elidedText(head, Qt::ElideRight, room) + tail);
+    else
+        m_status->setText(metrics.elidedText(m_strStatusText, Qt::ElideLeft, m_status->width()));
 }
 
 void CKestrixDlg::Layout(int flag)
@@ -753,6 +815,14 @@ bool CKestrixDlg::eventFilter(QObject* watched, QEvent* event)
         if (widget == m_strip && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             OnCollapseStrip();
         return false;
+    case QEvent::Polish:
+        // A value control of a page gets the focus from a click or the keyboard, never from the
+        // wheel passing over it: the wheel changes only a control the operator chose.
+        if (IsValueControl(widget) && widget->focusPolicy() == Qt::WheelFocus && m_pageArea->isAncestorOf(widget))
+            widget->setFocusPolicy(Qt::StrongFocus);
+        return false;
+    case QEvent::Wheel:
+        return OnPageWheel(widget, static_cast<QWheelEvent*>(event));
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!IsArrowKey(key->key()))
@@ -775,6 +845,36 @@ bool CKestrixDlg::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+bool CKestrixDlg::OnPageWheel(QWidget* target, QWheelEvent* event)
+{
+    QWidget* viewport = m_pageArea->viewport();
+    if (target != viewport && !viewport->isAncestorOf(target))
+        return false;
+    // The value control under the wheel: the target or what it is part of (a spin box's edit).
+    for (QWidget* w = target; w && w != m_pageHost; w = w->parentWidget()) {
+        if (!IsValueControl(w))
+            continue;
+        if (w->hasFocus())
+            return false;
+        // Not chosen: the page area scrolls instead, and the control is left as it was.
+        QWheelEvent scroll(viewport->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                           event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                           event->phase(), event->inverted(), event->source(), event->pointingDevice());
+        QApplication::sendEvent(viewport, &scroll);
+        event->accept();
+        return true;
+    }
+    QScrollBar* across = m_pageArea->horizontalScrollBar();
+    if (target != viewport || !(event->modifiers() & Qt::ShiftModifier) || across->maximum() <= across->minimum())
+        return false;
+    // Shift turns the wheel sideways, by as many pixels as a turn scrolls down.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    across->setValue(across->value() - delta * QApplication::wheelScrollLines() * across->singleStep() / 120);
+    event->accept();
+    return true;
 }
 
 void CKestrixDlg::paintEvent(QPaintEvent* event)

@@ -28,6 +28,7 @@ class QRadioButton;
 class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWheelEvent;
 
 // The program's main window: the model tree on the left, the page of the selected model beside
 // it, the status line, the model picture, Help, the board-revision radios of the F70 page and the
@@ -125,7 +126,9 @@ public:
     // area a test gives (an empty rectangle gives the screen's back).
     QRect AvailableGeometry() const;
     void SetAvailableGeometry(const QRect& area) { m_rcAvailable = area; }
-    // Where the window stands: (100, 0), moved only as far as the available area needs.
+    // Where the window stands on its screen, whatever page it shows: (100, 0), moved left and up
+    // only as far as the available area needs for the largest window a page asks for there. The
+    // window is sized within the room from there to the area's edges.
     QPoint HomePosition() const;
 
     // Controls
@@ -178,7 +181,8 @@ public:
 
 protected:
     // The main window's message pre-translation for itself, its pages and their controls: the
-    // strip follows the mouse, arrow keys are swallowed and drive the hidden sequence.
+    // strip follows the mouse, arrow keys are swallowed and drive the hidden sequence, the wheel
+    // scrolls the page area unless a value control the operator chose takes it (OnPageWheel).
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Puts the window back at its home position (HomePosition) on every paint.
     void paintEvent(QPaintEvent* event) override;
@@ -197,6 +201,10 @@ private:
     };
 
     void OnSelectionChanged();
+    // The wheel over the page area: a combo, spin box, slider or date edit takes it only while it
+    // has the keyboard focus; otherwise it scrolls the page area, sideways with Shift where the
+    // page area has a range across. True when the wheel was handled here.
+    bool OnPageWheel(QWidget* target, QWheelEvent* event);
     void OnItemClicked(QTreeWidgetItem* item);
     void OnTvnSelchanging(QTreeWidgetItem* leaving);
     void OnTvnSelchanged(QTreeWidgetItem* item);

@@ -11,6 +11,7 @@
 #include "res/StringIds.h"
 #include "ui/CDialog_Wait.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,10 +29,13 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,69 @@ bool InView(const CKestrixDlg& dlg, const QWidget* widget)
     return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
 }
 
+// Scrolls the page area until all of `widget` shows (an editable combo's own request shows only
+// its text cursor).
+void BringIntoView(const CKestrixDlg& dlg, const QWidget* widget)
+{
+    const QPoint centre = widget->mapTo(dlg.m_pageHost, widget->rect().center());
+    dlg.m_pageArea->ensureVisible(centre.x(), centre.y(), widget->width() / 2 + 1, widget->height() / 2 + 1);
+}
+
+// A screen every page fits beside the tree across, as most line PCs have.
+const QRect kFullHdScreen(0, 0, 1920, 1080);
+
+// One notch of the wheel at `pos` of the window, delivered as the window system delivers it: to
+// the widget under the pointer, which may take the focus from it (its focus policy) and passes it
+// on to its parents unless it takes it. Negative `delta`: down.
+void TurnWheel(QWidget* window, const QPoint& pos, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* receiver = window->childAt(pos);
+    if (!receiver)
+        receiver = window;
+    QWheelEvent wheel(receiver->mapFrom(window, QPointF(pos)), window->mapToGlobal(QPointF(pos)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(receiver, &wheel);
+}
+
+// The controls of a page whose value the wheel can change, as the page shows them.
+QList<QWidget*> WheelControls(const QWidget* page)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if ((qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) && w->isVisibleTo(page))
+            controls << w;
+    }
+    return controls;
+}
+
+QString ValueOf(const QWidget* control)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return QString::number(combo->currentIndex()) + " " + combo->currentText();
+    return qobject_cast<const QAbstractSpinBox*>(control)->text();
+}
+
+// The window's size at the moment a page shows.
+struct ShowWatch : QObject {
+    explicit ShowWatch(const CKestrixDlg& dlg) : dlg(dlg) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            sizeAtShow = dlg.WindowSize();
+        return false;
+    }
+    const CKestrixDlg& dlg;
+    QSize sizeAtShow;
+};
+
+void Activate(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
 // Records the message boxes while it lives; afterwards a box nobody expects fails the test again.
 struct RecordedBoxes {
     RecordedBoxes()
@@ -285,6 +352,7 @@ TEST_F(MainWindow, StatusLineNamesFamilyAndModel)
         {{"POS Printer", "H13", "BT"}, "Current selected Printer:H13 --> BT", "当前选择机型：H13 --> BT"},
         {{"Micro Printer", "V81 Series"}, "Current selected Printer:Micro Printer --> V81 Series",
          "当前选择机型：微型打印机 --> V81系列"},
+        {{"Micro Printer", "V22"}, "Current selected Printer:Micro Printer --> V22", "当前选择机型：微型打印机 --> V22"},
         {{"Other Set", "特殊版本"}, "Current selected Printer:Other Set --> 特殊版本", "当前选择机型：生产特殊设置 --> 特殊版本"},
         {{"WiFi", "WiFi"}, "Current selected Printer:WiFi --> WiFi", "当前选择机型：WiFi --> WiFi"},
     };
@@ -301,9 +369,23 @@ TEST_F(MainWindow, StatusLineNamesFamilyAndModel)
                 path << tree[at].trimmed();
             }
             Select(dlg, path);
-            EXPECT_EQ(dlg.m_strStatusText, chinese ? c.chinese : c.english);
+            const QString& expected = chinese ? c.chinese : c.english;
+            EXPECT_EQ(dlg.m_strStatusText, expected);
+            EXPECT_EQ(dlg.m_status->text(), expected);
             EXPECT_EQ(dlg.m_strSelectedLabel, path.last());
             EXPECT_EQ(dlg.SelectedLabel(), path.last());
+            const qsizetype model = expected.indexOf(" --> ");
+            if (model < 0)
+                continue;
+            // A line shorter than the whole text (as fonts wider than these make it): the family
+            // goes short, never the model.
+            const QFontMetrics metrics = dlg.m_status->fontMetrics();
+            dlg.m_status->resize(metrics.horizontalAdvance(expected) - 20, dlg.m_status->height());
+            dlg.UpdateStatusText(dlg.m_strFamily, path.last());
+            const QString cut = dlg.m_status->text();
+            EXPECT_NE(cut, expected);
+            EXPECT_TRUE(cut.endsWith(expected.mid(model))) << cut.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(cut), dlg.m_status->width()) << cut.toStdString();
         }
     }
 }
@@ -673,16 +755,6 @@ TEST_F(MainWindow, OnASmallScreenTheWindowStaysInsideAndEveryPageScrollsIntoReac
         const QSize layout = dlg.LayoutSize();
         const QRect window(dlg.HomePosition(), dlg.WindowSize());
         EXPECT_TRUE(kSmallScreen.contains(window)) << name;
-        // At (100, 0) where the window fits there; elsewhere moved only until it touches the edge.
-        if (window.left() != 100) {
-            EXPECT_EQ(window.right(), kSmallScreen.right()) << name;
-        }
-        if (window.top() != 0) {
-            EXPECT_EQ(window.bottom(), kSmallScreen.bottom()) << name;
-        }
-        if (QRect(QPoint(100, 0), layout).intersected(kSmallScreen).size() == layout) {
-            EXPECT_EQ(window.topLeft(), QPoint(100, 0)) << name;
-        }
 
         // The tree, status line, Help and the radios stay in the window, outside the page area.
         for (const QWidget* control : std::initializer_list<const QWidget*>{
@@ -785,4 +857,151 @@ TEST_F(MainWindow, OnASmallScreenTheLargestPagesSetAndStartAreScrolledIntoViewAn
         return !page->IsAutomationRunning() && !list->findItems(QString::fromUtf8("请选择通信口！"), Qt::MatchExactly).isEmpty();
     }, 60000));
     EXPECT_EQ(boxes.texts.size(), 1);
+}
+
+TEST_F(MainWindow, TheWheelScrollsEveryPageUnlessTheOperatorChoseTheControlAndNoPageMovesTheWindow)
+{
+    for (const bool chinese : {false, true}) {
+        const LanguageGuard language(chinese);
+        CKestrixDlg dlg;
+        dlg.SetAvailableGeometry(kSmallScreen);
+        dlg.OnInitDialog();
+        Activate(&dlg);
+        QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
+        ShowWatch watch(dlg);
+        int wheeled = 0;
+        int scrolled = 0;
+        for (const QRect& screen : {kSmallScreen, kFullHdScreen}) {
+            dlg.SetAvailableGeometry(screen);
+            const QPoint home = dlg.HomePosition();
+            if (screen == kFullHdScreen) {
+                EXPECT_EQ(home, QPoint(100, 0));
+            }
+            ForEachItem(dlg.m_tree, [&](QTreeWidgetItem* item, int) {
+                QWidget* page = dlg.PageOf(item);
+                if (!page)
+                    return;
+                const std::string name = item->text(0).toStdString() + (chinese ? " (zh) " : " (en) ") +
+                                         std::to_string(screen.width());
+                watch.sizeAtShow = QSize();
+                page->installEventFilter(&watch);
+                dlg.m_tree->setCurrentItem(item);
+                page->removeEventFilter(&watch);
+                // The window stays where it stood, had its new size when the page showed and keeps
+                // inside the screen.
+                EXPECT_EQ(dlg.HomePosition(), home) << name;
+                EXPECT_EQ(watch.sizeAtShow, dlg.WindowSize()) << name;
+                EXPECT_TRUE(screen.contains(QRect(home, dlg.WindowSize()))) << name;
+                // The status line names the model whole.
+                const QString status = dlg.m_status->text();
+                EXPECT_TRUE(status.endsWith(" --> " + item->text(0))) << name << ": " << status.toStdString();
+                EXPECT_LE(dlg.m_status->fontMetrics().horizontalAdvance(status), dlg.m_status->width()) << name;
+                if (screen != kSmallScreen)
+                    return;
+
+                // Each combo and spin box, brought into view with the focus in the tree: a turn of
+                // the wheel over it scrolls the page area and leaves its value and the focus.
+                for (QWidget* control : WheelControls(page)) {
+                    const std::string what = name + " " + control->objectName().toStdString();
+                    BringIntoView(dlg, control);
+                    dlg.m_tree->setFocus();
+                    const QPoint at = control->mapTo(&dlg, control->rect().center());
+                    QWidget* under = dlg.childAt(at);
+                    ASSERT_TRUE(under == control || control->isAncestorOf(under)) << what;
+                    const QString value = ValueOf(control);
+                    const int position = down->value();
+                    TurnWheel(&dlg, at, position < down->maximum() ? -120 : 120);
+                    ++wheeled;
+                    EXPECT_EQ(ValueOf(control), value) << what;
+                    EXPECT_FALSE(control->hasFocus()) << what;
+                    if (down->maximum() > 0) {
+                        EXPECT_NE(down->value(), position) << what;
+                        ++scrolled;
+                    }
+                }
+            });
+        }
+        EXPECT_GT(scrolled, 100) << "pages scrolled at the small screen: " << scrolled << " of " << wheeled;
+    }
+}
+
+TEST_F(MainWindow, AChosenControlTakesTheWheelAndShiftTurnsThePageSideways)
+{
+    CKestrixDlg dlg;
+    dlg.SetAvailableGeometry(QRect(0, 0, 800, 600)); // POSE4 scrolls both ways here
+    dlg.OnInitDialog();
+    Activate(&dlg);
+    Select(dlg, {"POS Printer", "POSE4"});
+    QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+    QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    ASSERT_GT(down->maximum(), 0);
+    QComboBox* combo = nullptr;
+    for (QWidget* control : WheelControls(dlg.m_pShownPage)) {
+        auto* c = qobject_cast<QComboBox*>(control);
+        if (!combo && c && c->isEnabled() && c->count() > 1 && c->currentIndex() == 0)
+            combo = c;
+    }
+    ASSERT_NE(combo, nullptr);
+    BringIntoView(dlg, combo);
+    const QPoint onCombo = combo->mapTo(&dlg, combo->rect().center());
+
+    // Shift+wheel over a combo not chosen: the page goes sideways, the combo stays.
+    dlg.m_tree->setFocus();
+    const int left = across->value();
+    const int top = down->value();
+    TurnWheel(&dlg, onCombo, left < across->maximum() ? -120 : 120, Qt::ShiftModifier);
+    EXPECT_NE(across->value(), left);
+    EXPECT_EQ(down->value(), top);
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    // A click opens the combo and chooses it; the wheel then changes it and leaves the page.
+    BringIntoView(dlg, combo);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+    EXPECT_TRUE(combo->hasFocus());
+    const QPoint chosen = combo->mapTo(&dlg, combo->rect().center());
+    const int position = down->value();
+    TurnWheel(&dlg, chosen, -120);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(down->value(), position);
+}
+
+TEST_F(MainWindow, ATreeItemTheTreeCutsShowsItsWholeTextAsToolTip)
+{
+    const struct {
+        const char* label;
+        bool scrolledAcross; // the tree scrolled as far right as it goes
+        bool cut;
+    } cases[] = {
+        // First an item without a tip, while no tip shows yet.
+        {"H08", false, false},
+        {"POSE7/POSF3/POSF5/POSF6/POSF8系列", false, true},
+        {"H08", true, true},
+    };
+    for (const bool chinese : {false, true}) {
+        const LanguageGuard language(chinese);
+        CKestrixDlg dlg;
+        dlg.OnInitDialog();
+        dlg.show();
+        QWidget* viewport = dlg.m_tree->viewport();
+        const QString root = ExpectedTree(chinese).first().trimmed();
+        for (const auto& c : cases) {
+            const QString label = QString::fromUtf8(c.label);
+            QTreeWidgetItem* item = Item(dlg.m_tree, {root, label});
+            ASSERT_NE(item, nullptr);
+            dlg.m_tree->scrollToItem(item);
+            QScrollBar* across = dlg.m_tree->horizontalScrollBar();
+            across->setValue(c.scrolledAcross ? across->maximum() : 0);
+            const QRect cell = dlg.m_tree->visualItemRect(item);
+            const int right = cell.left() + dlg.m_tree->fontMetrics().horizontalAdvance(label);
+            ASSERT_EQ(cell.left() < 0 || right > viewport->width(), c.cut) << c.label;
+            const QPoint at(std::max(cell.left() + 20, 5), cell.center().y());
+            QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &help);
+            EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == label, c.cut) << c.label;
+        }
+        QToolTip::hideText();
+    }
 }
