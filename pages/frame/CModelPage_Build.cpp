@@ -72,8 +72,6 @@ QString LabelText(const ControlRow& c, bool english)
 // The preview static of the bitmap panel, in pixels.
 constexpr int kPictureWidth = 195;
 constexpr int kPictureHeight = 150;
-// Combos whose items are wider than this many average characters show a cut item when closed.
-constexpr int kLongComboChars = 16;
 // An edit shows this many average characters, or fewer when it takes fewer (but at least the short
 // count).
 constexpr int kEditChars = 16;
@@ -255,11 +253,8 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         const std::vector<const char*>& items = english && !c.itemsEn.empty() ? c.itemsEn : c.items;
         for (const char* item : items)
             combo->addItem(frame::Text(item));
-        // Short lists as wide as their items; long items (code pages) are cut in the closed combo.
-        int widest = 0;
-        for (int i = 0; i < combo->count(); ++i)
-            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-        combo->SetWidthFromItems(widest > combo->fontMetrics().averageCharWidth() * kLongComboChars ? kLongComboChars : 0);
+        // As wide as its widest item (a code page's name included): the operator reads it whole.
+        combo->SetWidthFromItems();
         widget = combo;
         break;
     }

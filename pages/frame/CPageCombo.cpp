@@ -21,9 +21,9 @@ void CPageCombo::SetDroppedWidth(int pixels)
     view()->setMinimumWidth(pixels);
 }
 
-void CPageCombo::SetWidthFromItems(int cutAtChars)
+void CPageCombo::SetWidthFromItems()
 {
-    m_cutAtChars = std::max(0, cutAtChars);
+    m_fromItems = true;
     if (!m_watchingItems) {
         m_watchingItems = true;
         QAbstractItemModel* items = model();
@@ -38,13 +38,13 @@ void CPageCombo::SetWidthFromItems(int cutAtChars)
 
 QSize CPageCombo::sizeHint() const
 {
-    return m_cutAtChars < 0 ? QComboBox::sizeHint() : ItemsSizeHint();
+    return m_fromItems ? ItemsSizeHint() : QComboBox::sizeHint();
 }
 
 QSize CPageCombo::minimumSizeHint() const
 {
     // Fitted to the items, the combo needs all of its width: QComboBox gives the same for both hints.
-    return m_cutAtChars < 0 ? QComboBox::minimumSizeHint() : ItemsSizeHint();
+    return m_fromItems ? ItemsSizeHint() : QComboBox::minimumSizeHint();
 }
 
 void CPageCombo::showPopup()
@@ -70,25 +70,17 @@ QSize CPageCombo::ItemsSizeHint() const
 {
     if (m_itemsHint.isValid())
         return m_itemsHint;
-    // The page's items are text only; a cut combo keeps room for an icon as QComboBox's
-    // AdjustToMinimumContentsLengthWithIcon does.
+    // The page's items are text only. An item is drawn over its advance, which can reach past
+    // its ink (a full-width bracket at its end), so the wider of the two counts.
     const QFontMetrics metrics = fontMetrics();
-    const bool cut = m_cutAtChars > 0;
-    int widest = 0;
-    for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, metrics.boundingRect(itemText(i)).width());
-    int textWidth = widest;
-    if (cut) {
-        // Never wider than the widest item itself.
-        textWidth = m_cutAtChars * metrics.horizontalAdvance(QLatin1Char('X')) + iconSize().width() + 4;
-        if (count() > 0)
-            textWidth = std::min(textWidth, widest);
-    } else if (count() == 0) {
-        textWidth = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
+    int textWidth = 0;
+    for (int i = 0; i < count(); ++i) {
+        const QString text = itemText(i);
+        textWidth = std::max({textWidth, metrics.boundingRect(text).width(), metrics.horizontalAdvance(text)});
     }
-    int textHeight = std::max(static_cast<int>(std::ceil(QFontMetricsF(metrics).height())), 14) + 2;
-    if (cut)
-        textHeight = std::max(textHeight, iconSize().height() + 2);
+    if (count() == 0)
+        textWidth = 7 * metrics.horizontalAdvance(QLatin1Char('x'));
+    const int textHeight = std::max(static_cast<int>(std::ceil(QFontMetricsF(metrics).height())), 14) + 2;
 
     QStyleOptionComboBox option;
     initStyleOption(&option);

@@ -9,8 +9,8 @@
 // list view with its scroll bars) as soon as its size policy is changed or, under AdjustToContents,
 // an item is added; a page of many combos would then hold hundreds of widgets it does not show. The
 // page's combos keep QComboBox's default policy and answer the size hints themselves, the way
-// AdjustToContents (or AdjustToMinimumContentsLengthWithIcon) computes them, so the list is built
-// when it first drops down.
+// AdjustToContents computes them (with an item's advance where it is wider than its ink), so the
+// list is built when it first drops down.
 class CPageCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -20,10 +20,9 @@ public:
     void SetDroppedWidth(int pixels);
     int DroppedWidth() const { return m_droppedWidth; }
 
-    // Sizes the combo for its items, now and whenever they change: as wide as the widest item
-    // (cutAtChars 0), or as wide as `cutAtChars` characters with longer items cut while the combo
-    // is closed.
-    void SetWidthFromItems(int cutAtChars);
+    // Sizes the combo for its items, now and whenever they change: as wide as the widest item, so
+    // that the closed combo shows every item whole.
+    void SetWidthFromItems();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -40,7 +39,7 @@ private:
     void ItemsChanged();
 
     int m_droppedWidth = 0;
-    int m_cutAtChars = -1;        // -1: QComboBox's own size hints
+    bool m_fromItems = false;     // false: QComboBox's own size hints
     mutable QSize m_itemsHint;    // invalid until computed for the current items and font
     bool m_watchingItems = false;
 };

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace frame {
 
 void KeepUpperCase(QLineEdit* edit)
@@ -21,6 +23,13 @@ void CenterOctetText(QLineEdit* edit)
 {
     edit->setAlignment(Qt::AlignCenter);
     edit->setFixedWidth(QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("WW")) + 12);
+}
+
+void FitWholeMacAddress(QLineEdit* edit)
+{
+    // The text, the frame, the edit's margins and the caret, as the page's edits count them.
+    const int width = QFontMetrics(edit->font()).horizontalAdvance(QStringLiteral("DD:DD:DD:DD:DD:DD")) + 16;
+    edit->setFixedWidth(std::max(edit->minimumWidth(), width));
 }
 
 void OnMacEditChange(const QLineEdit* edit, QLineEdit* next)

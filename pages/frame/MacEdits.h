@@ -10,6 +10,9 @@ namespace frame {
 void KeepUpperCase(QLineEdit* edit);
 // Centred text in an edit as wide as two wide characters (one octet).
 void CenterOctetText(QLineEdit* edit);
+// `edit`, which takes a whole MAC address ("19:2D:96:31:CF:B1"), is at least wide enough to show
+// one whole: twelve of the widest hex digits and five colons.
+void FitWholeMacAddress(QLineEdit* edit);
 // The MAC-edit chain (OnMacEditChange): when the octet edit `edit` holds exactly two characters,
 // `next` (the following edit in the focus order) gets its whole text selected, its caret into view
 // and the keyboard focus, so the operator types the address on without reaching for the mouse. Any

@@ -170,7 +170,7 @@ std::vector<GroupRow> MicroV81Groups()
         {0,
          nullptr,
          nullptr,
-         3,
+         2,
          {
              {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
              {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044)},
@@ -181,18 +181,18 @@ std::vector<GroupRow> MicroV81Groups()
               TextSetting(Page::kOffset, Page::kOffsetSwitch, nullptr, On::None).Number(), Spin(Page::kOffsetSpin)},
          },
          {}},
-        {0, nullptr, nullptr, 3, {DefaultsAndSetRow()}, {}},
+        {0, nullptr, nullptr, 2, {DefaultsAndSetRow()}, {}},
         {0,
          nullptr,
          nullptr,
-         3,
+         2,
          {
              {Button(1208, "打印测试", On::PrintTest), Edit(Page::kCount, "次数:").With(Digits)},
              {Button(Page::kClearButton, "清走纸距离与切刀次数", On::ClearPaperDistance).With(ProductionOnly)},
              {Button(Page::kLabelTestButton, "星柜标签纸打印测试", On::CustomerLabelTest)},
          },
          {}},
-        BitmapGroup(3),
+        BitmapGroup(2),
     };
 }
 

@@ -59,7 +59,7 @@ PageTable CDialog_MicroV93::MicroV93Table(int templateId, std::vector<std::vecto
     settings.insert(settings.end(), moreSettings.begin(), moreSettings.end());
 
     // The Bluetooth block without the POS page's exchange of its switches with their defaults.
-    std::vector<GroupRow> bluetooth{frame::BluetoothGroup(2, {1046, 1047, 1048}, {1029, 1035, 1038})};
+    std::vector<GroupRow> bluetooth{frame::BluetoothGroup(1, {1046, 1047, 1048}, {1029, 1035, 1038})};
     for (int id : {1041, 1046, 1047, 1048})
         bluetooth = WithControlChanged(std::move(bluetooth), id, [](ControlRow& c) { c.flags &= ~DefaultExchange; });
 
@@ -80,10 +80,10 @@ PageTable CDialog_MicroV93::MicroV93Table(int templateId, std::vector<std::vecto
          },
          {}},
         bluetooth.front(),
-        DefaultsAndSetGroup(2),
+        DefaultsAndSetGroup(1),
         // The print test with its count (both layouts) and the feed-counter reset.
-        WithoutControls({DeviceButtonsGroup(2)}, {1203, 1040, 1049, 1209, 1210}).front(),
-        BitmapGroup(2),
+        WithoutControls({DeviceButtonsGroup(1)}, {1203, 1040, 1049, 1209, 1210}).front(),
+        BitmapGroup(1),
     };
     // The English layout names the POS rows as the English POS templates do.
     groups = WithEnglish(frame::WithPosEnglish(std::move(groups)),

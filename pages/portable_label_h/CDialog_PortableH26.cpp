@@ -69,9 +69,20 @@ CDialog_PortableH08::Variant H26Variant()
     };
 }
 
+PageTable H26Table()
+{
+    PageTable t = CDialog_PortableH08::HTable(H26Variant());
+    // The serial parameters and the printer settings under the port panel, so that beside the wide
+    // third column the page keeps to a small screen's width.
+    for (GroupRow& g : t.groups)
+        if (g.place == 1)
+            g.place = 0;
+    return t;
+}
+
 } // namespace
 
-const PageTable CDialog_PortableH26::kTable = CDialog_PortableH08::HTable(H26Variant());
+const PageTable CDialog_PortableH26::kTable = H26Table();
 
 const CDialog_PortableH08::LabelTest CDialog_PortableH26::kLabelTest{R"(C:\Temp\TestH26.bmp)", 25, 0};
 

@@ -163,7 +163,7 @@ PageTable H61Table()
     GroupRow files{0,
                    "档案管理",
                    nullptr,
-                   2,
+                   0,
                    {},
                    {
                        {0,
@@ -186,7 +186,7 @@ PageTable H61Table()
     GroupRow moreFiles{0,
                        nullptr,
                        nullptr,
-                       2,
+                       0,
                        {},
                        {
                            {0,
@@ -217,7 +217,7 @@ PageTable H61Table()
         {0, nullptr, nullptr, 0, std::move(tests), {}},
         {0, "打印机设置", nullptr, 1, std::move(printer), {}},
         hseries::MakerModelDateGroup(1, "H61"),
-        {0, nullptr, nullptr, 2, std::move(label), {}},
+        {0, nullptr, nullptr, 0, std::move(label), {}},
         files,
         moreFiles,
     };

@@ -75,7 +75,7 @@ PageTable F64Table()
             {0,
              nullptr,
              nullptr,
-             2,
+             0,
              {
                  {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
                  {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044, "F64")},
@@ -87,18 +87,18 @@ PageTable F64Table()
                  {Switch(Page::kSerialSwitch, "设置序列号:", Page::kSerialText, 0, 0), Edit(Page::kSerialText)},
              },
              {}},
-            DefaultsAndSetGroup(2),
+            DefaultsAndSetGroup(0),
             {0,
              nullptr,
              nullptr,
-             2,
+             0,
              {
                  // The self-test keeps its Chinese caption under the English UI.
                  {Button(1208, "打印测试", On::PrintTest), Button(2116, "打印自检", On::PrintSelfTest)},
                  {Button(1287, "清除走纸距离与切刀次数", On::ClearPaperDistance)},
              },
              {}},
-            BitmapGroup(2),
+            BitmapGroup(0),
         }),
         {
             {1011, "Font:", {"Not Set", "6×12(12×12)", "8×16(16×16)"}},

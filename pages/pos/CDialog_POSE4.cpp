@@ -151,7 +151,7 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
         {0,
          "WIFI设置",
          nullptr,
-         3,
+         2,
          {
              {Setting(1057, "网络连接参数:", switches, 0, 0, On::EnableGroup)},
              {Setting(1264, "协议类型:", {"TCP", "UDP"}, 0, 0, On::None),
@@ -164,7 +164,7 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
         {0,
          "3G设置",
          nullptr,
-         3,
+         2,
          {
              // The heartbeat's text is marked against its default but not loaded by the defaults.
              {Switch(kHeartbeatSwitch, "心跳间隔:", kHeartbeat, 0, 0).With(cloud),
@@ -174,7 +174,7 @@ PageTable CDialog_POSE4::Pose4Table(int templateId, const Variant& v)
              {Switch(1022, "设备ID:", 1058, 0, 0).With(cloud), Edit(1058).With(cloud)},
          },
          {}},
-        BitmapGroup(3),
+        BitmapGroup(0),
     };
     groups.insert(groups.end(), rest.begin(), rest.end());
 

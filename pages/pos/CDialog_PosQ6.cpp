@@ -136,9 +136,9 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         PcSerialGroup(0),
         NetParamsGroup(0, {.macModeCombo = v.macMode}),
         PrinterSerialGroup(0),
-        // The tests under the port panel, a page's own rows under the settings: no column is
-        // much longer than the others.
-        {0, nullptr, nullptr, 0, std::move(deviceRows), {}},
+        // The tests atop the third column, a page's own rows under the settings: the columns keep
+        // to a small screen's width and none is much longer than the others.
+        {0, nullptr, nullptr, 2, std::move(deviceRows), {}},
         {0, nullptr, nullptr, 1, std::move(settingRows), {}},
         {0,
          nullptr,

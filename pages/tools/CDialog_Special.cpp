@@ -2,6 +2,7 @@
 
 #include "core/CKestrixApp.h"
 #include "pages/frame/CPageCombo.h"
+#include "pages/frame/MacEdits.h"
 #include "parsers/FileBytes.h"
 #include "parsers/HexText.h"
 #include "platform/Clock.h"
@@ -131,7 +132,7 @@ PageTable SpecialTable()
                 {0,
                  "Moth设置和测试",
                  nullptr,
-                 2,
+                 0,
                  {
                      {Static(-5, "波特率设置:"), Built(2141, "115200波特率设置")},
                      {Edit(2150, "打印机密码:"), Built(2153, "打印机密码设置")},
@@ -148,19 +149,19 @@ PageTable SpecialTable()
                 {0,
                  "C-488",
                  nullptr,
-                 2,
+                 0,
                  {{Edit(1030, "切纸偏移量："), Built(1230, "设置")}, {Built(1231, "运票打印测试")}},
                  {}},
                 {kDhcpGroup,
                  "DHCP设置",
                  nullptr,
-                 2,
+                 0,
                  {{Built(2115, "DHCP使能").With(Hidden), Built(2117, "DHCP关闭").With(Hidden)}},
                  {}},
                 {0,
                  "VID/PID",
                  nullptr,
-                 2,
+                 0,
                  {
                      {Combo(2158, "端口", {}, On::PortType), Combo(2161, nullptr, kBauds)},
                      {Combo(2156, "VID", {"不设置", "设置"}, On::Page), Edit(1336).With(Disabled)},
@@ -174,8 +175,9 @@ PageTable SpecialTable()
                  Bottom,
                  {
                      {Built(2131, "星河商贸"), Built(2132, "F12条码测试").With(Hidden), Built(2133, "F12条码测试"),
-                      Built(2136, "F12繁体字库测试"), Built(2137, "N-276测试数据打印"),
-                      Built(2138, "无效数据打印").With(Hidden), Built(2139, "N-273测试数据打印(并口)")},
+                      Built(2136, "F12繁体字库测试")},
+                     {Built(2137, "N-276测试数据打印"), Built(2138, "无效数据打印").With(Hidden),
+                      Built(2139, "N-273测试数据打印(并口)")},
                      {Built(2140, "N-314测试数据打印"), Built(2145, "Q-681测试数据打印"),
                       Built(2147, "N-352测试数据打印"), Built(2148, "N-858测试数据打印(并口)"),
                       Built(2154, "N-357测试数据打印")},
@@ -216,6 +218,7 @@ bool CDialog_Special::OnInitDialog()
     SetIndex(kPort, 3); // "COM1"
     SetIndex(kBaud, 0);
     SetWindowText(1027, QStringLiteral("19:2D:96:31:CF:BD"));
+    frame::FitWholeMacAddress(EditCtrl(1027));
     SetWindowText(kBindPassword,
                   platform::SettingValue(QStringLiteral("Toolbox/BindPassword"), QStringLiteral("46190352")).toString());
     SetWindowText(1040, QStringLiteral("POSA1IV SB"));

@@ -396,31 +396,30 @@ TEST_F(PageCreation, TheMainWindowBuildsAPageBeforeItShowsItOrTellsItAnything)
 namespace {
 
 // QComboBox's own sizing of the same items, with the policy the page's combos had: the reference.
-std::unique_ptr<QComboBox> QtSizedCombo(const QStringList& items, int cutAtChars, const QFont& font)
+std::unique_ptr<QComboBox> QtSizedCombo(const QStringList& items, const QFont& font)
 {
     auto combo = std::make_unique<QComboBox>();
     combo->setFont(font);
     combo->addItems(items);
-    if (cutAtChars > 0) {
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(cutAtChars);
-    } else {
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    }
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
 }
 
-// The size and minimum size hints a page combo of `items` has: Qt's for its policy, a cut combo
-// never wider than its widest item either.
-std::pair<QSize, QSize> PageComboHints(const QStringList& items, int cutAtChars, const QFont& font)
+// The size and minimum size hints a page combo of `items` has: Qt's, wider by as much as an item's
+// advance reaches past the widest ink (Qt sizes by the ink alone).
+std::pair<QSize, QSize> PageComboHints(const QStringList& items, const QFont& font)
 {
-    const auto reference = QtSizedCombo(items, cutAtChars, font);
+    const auto reference = QtSizedCombo(items, font);
     std::pair<QSize, QSize> hints{reference->sizeHint(), reference->minimumSizeHint()};
-    if (cutAtChars > 0 && !items.isEmpty()) {
-        const int contents = QtSizedCombo(items, 0, font)->sizeHint().width();
-        hints.first.setWidth(std::min(hints.first.width(), contents));
-        hints.second.setWidth(std::min(hints.second.width(), contents));
+    const QFontMetrics metrics(font);
+    int ink = 0;
+    int drawn = 0;
+    for (const QString& item : items) {
+        ink = std::max(ink, metrics.boundingRect(item).width());
+        drawn = std::max({drawn, metrics.boundingRect(item).width(), metrics.horizontalAdvance(item)});
     }
+    hints.first.rwidth() += drawn - ink;
+    hints.second.rwidth() += drawn - ink;
     return hints;
 }
 
@@ -432,29 +431,29 @@ TEST(PageCombo, SizedLikeQtsPoliciesWithoutBuildingItsList)
     const struct {
         const char* name;
         QStringList items;
-        int cutAtChars;
         QStringList later; // the items after a refresh (clear and add, as the port list does)
     } cases[] = {
-        {"short", {"不设置", "低", "中", "高"}, 0, {"不设置", "低"}},
-        {"numbers", {"1200", "9600", "115200"}, 0, {"1200", "9600", "115200", "230400"}},
-        {"empty", {}, 0, {"COM1", "USB1", "NET"}},
-        {"ports", {"COM3", "NET"}, 0, {}},
-        {"mixed scripts", {"English", "简体中文", "繁體中文", "Українська"}, 0, {"English"}},
-        {"cut", codePages, 16, {"Thai"}},
+        {"short", {"不设置", "低", "中", "高"}, {"不设置", "低"}},
+        {"numbers", {"1200", "9600", "115200"}, {"1200", "9600", "115200", "230400"}},
+        {"empty", {}, {"COM1", "USB1", "NET"}},
+        {"ports", {"COM3", "NET"}, {}},
+        {"mixed scripts", {"English", "简体中文", "繁體中文", "Українська"}, {"English"}},
+        {"long items", codePages, {"Thai"}},
+        {"full-width bracket", {"12×24", "12×24（雅黑）"}, {"16×32（雅黑）"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CPageCombo combo;
         combo.addItems(c.items);
-        combo.SetWidthFromItems(c.cutAtChars);
-        auto hints = PageComboHints(c.items, c.cutAtChars, combo.font());
+        combo.SetWidthFromItems();
+        auto hints = PageComboHints(c.items, combo.font());
         EXPECT_EQ(combo.sizeHint(), hints.first);
         EXPECT_EQ(combo.minimumSizeHint(), hints.second);
         EXPECT_TRUE(combo.findChildren<QWidget*>().isEmpty()) << "no drop-down list before it drops down";
 
         combo.clear();
         combo.addItems(c.later);
-        hints = PageComboHints(c.later, c.cutAtChars, combo.font());
+        hints = PageComboHints(c.later, combo.font());
         EXPECT_EQ(combo.sizeHint(), hints.first);
         EXPECT_EQ(combo.minimumSizeHint(), hints.second);
         EXPECT_TRUE(combo.findChildren<QWidget*>().isEmpty());
@@ -463,13 +462,13 @@ TEST(PageCombo, SizedLikeQtsPoliciesWithoutBuildingItsList)
     // A larger font makes a larger combo.
     CPageCombo combo;
     combo.addItems({"9600", "115200"});
-    combo.SetWidthFromItems(0);
+    combo.SetWidthFromItems();
     const QSize before = combo.sizeHint();
     QFont larger = combo.font();
     larger.setPointSizeF(larger.pointSizeF() * 2);
     combo.setFont(larger);
     EXPECT_GT(combo.sizeHint().width(), before.width());
-    EXPECT_EQ(combo.sizeHint(), QtSizedCombo({"9600", "115200"}, 0, larger)->sizeHint());
+    EXPECT_EQ(combo.sizeHint(), PageComboHints({"9600", "115200"}, larger).first);
 }
 
 TEST_F(PageCreation, ABuiltPageHoldsNoDropDownListAndItsCombosFitTheirItems)
@@ -488,13 +487,8 @@ TEST_F(PageCreation, ABuiltPageHoldsNoDropDownListAndItsCombosFitTheirItems)
         for (CPageCombo* combo : combos) {
             const QString id = combo->objectName();
             EXPECT_TRUE(combo->findChildren<QWidget*>().isEmpty()) << id.toStdString();
-            // The page's rule: items wider than sixteen average characters are cut.
-            int widest = 0;
-            const QStringList items = Items(combo);
-            for (const QString& item : items)
-                widest = std::max(widest, combo->fontMetrics().horizontalAdvance(item));
-            const bool cut = widest > combo->fontMetrics().averageCharWidth() * 16;
-            const auto hints = PageComboHints(items, cut ? 16 : 0, combo->font());
+            // Every combo as wide as its widest item, long ones (code pages) too.
+            const auto hints = PageComboHints(Items(combo), combo->font());
             EXPECT_EQ(combo->sizeHint(), hints.first) << id.toStdString();
             EXPECT_EQ(combo->minimumSizeHint(), hints.second) << id.toStdString();
             if (!combo->isHidden()) {

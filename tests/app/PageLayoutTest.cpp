@@ -1,5 +1,7 @@
-// Every page as the operator sees it, in both languages: its natural size fits a production PC's
-// screen, no combo grows past its items and no caption is cut.
+// Every page as the operator sees it, in both languages: its natural width fits a production PC's
+// screen beside the tree, no combo grows past its items or cuts them, no edit cuts its text and no
+// caption is cut.
+#include "app/CKestrixDlg.h"
 #include "app/ModelPageTable.h"
 #include "core/CKestrixApp.h"
 #include "core/IModelPage.h"
@@ -8,21 +10,30 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The smallest screen of the production line, less nothing: a page at its natural size fits it.
+// A large screen: a page at its natural width fits it (a taller page scrolls down).
 constexpr int kScreenWidth = 1600;
-constexpr int kScreenHeight = 1000;
+// The smallest screen of the production line: no page scrolls sideways on it.
+const QRect kSmallScreen(0, 0, 1366, 768);
 // What a combo may be wider than its widest item and its arrow (rounding of the style's margins).
 constexpr int kComboSlack = 4;
 
@@ -45,17 +56,66 @@ BuiltPage Build(const PageMember& member, bool chinese)
     return built;
 }
 
+// The width a text takes where it is drawn: its advance, or its ink where that reaches further.
+int TextWidth(const QFontMetrics& metrics, const QString& text)
+{
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
+}
+
 // The width a combo needs for its widest item and its arrow, by the style.
 int ComboNeed(const QComboBox& combo)
 {
     int widest = 0;
     for (int i = 0; i < combo.count(); ++i)
-        widest = std::max(widest, combo.fontMetrics().boundingRect(combo.itemText(i)).width());
+        widest = std::max(widest, TextWidth(combo.fontMetrics(), combo.itemText(i)));
     QStyleOptionComboBox option;
     option.initFrom(&combo);
     option.editable = combo.isEditable();
     const QSize contents(widest, combo.fontMetrics().height());
     return combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, &combo).width();
+}
+
+// The width of `text` that `edit` shows without scrolling it: its contents less the frame, the
+// text margins, the line edit's own margin of 2 pixels each side and the cursor.
+bool EditShowsWhole(const QLineEdit& edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QRect contents =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).marginsRemoved(edit.textMargins());
+    return TextWidth(edit.fontMetrics(), text) + 1 <= contents.width() - 2 * 2;
+}
+
+// The longest value an edit takes, as far as it says: a number up to its validator's top, a row of
+// digits as long as it takes, else the text it holds.
+QString LongestValue(const QLineEdit& edit)
+{
+    QString longest = edit.text();
+    if (const auto* numbers = qobject_cast<const QIntValidator*>(edit.validator()))
+        longest = QString::number(numbers->top());
+    const auto* pattern = qobject_cast<const QRegularExpressionValidator*>(edit.validator());
+    if (pattern && pattern->regularExpression().pattern() == QStringLiteral("[0-9]*") && edit.maxLength() <= 32)
+        longest = QString(edit.maxLength(), QLatin1Char('8'));
+    return longest.size() > edit.text().size() ? longest : edit.text();
+}
+
+// Where a shown combo or edit cuts its text, or an empty text.
+std::string CutText(const QWidget& w)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(&w)) {
+        if (!combo->isEditable() && combo->width() < ComboNeed(*combo))
+            return "combo " + w.objectName().toStdString() + ": " + std::to_string(combo->width()) + " px for " +
+                   std::to_string(ComboNeed(*combo)) + " px of items";
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(&w);
+               edit && !qobject_cast<const QComboBox*>(w.parentWidget())) {
+        const QString value = LongestValue(*edit);
+        if (!EditShowsWhole(*edit, value))
+            return "edit " + w.objectName().toStdString() + " " + edit->accessibleName().toStdString() + ": \"" +
+                   value.toStdString() + "\" cut in " + std::to_string(edit->width()) + " px";
+    }
+    return {};
 }
 
 class PageLayout : public ::testing::Test {
@@ -90,12 +150,12 @@ protected:
 
 } // namespace
 
-TEST_F(PageLayout, EveryPageFitsTheScreenAndItsControlsKeepTheirNaturalWidth)
+TEST_F(PageLayout, EveryPageFitsALargeScreenAndItsControlsKeepTheirNaturalWidth)
 {
     std::string tooLarge;
     ForEveryPage([&](const BuiltPage& built) {
         const QSize natural = built.window->sizeHint();
-        if (natural.width() > kScreenWidth || natural.height() > kScreenHeight)
+        if (natural.width() > kScreenWidth)
             tooLarge += "\n  " + built.name + ": " + std::to_string(natural.width()) + " x " +
                         std::to_string(natural.height());
 
@@ -106,8 +166,7 @@ TEST_F(PageLayout, EveryPageFitsTheScreenAndItsControlsKeepTheirNaturalWidth)
                 << combo->objectName().toStdString() << " " << combo->itemText(0).toStdString();
         }
     });
-    EXPECT_TRUE(tooLarge.empty()) << "pages larger than " << kScreenWidth << " x " << kScreenHeight << ":"
-                                  << tooLarge;
+    EXPECT_TRUE(tooLarge.empty()) << "pages wider than " << kScreenWidth << ":" << tooLarge;
 }
 
 TEST_F(PageLayout, NoCaptionIsCut)
@@ -126,4 +185,85 @@ TEST_F(PageLayout, NoCaptionIsCut)
                                                                 << text.toStdString() << "\"";
         }
     });
+}
+
+TEST_F(PageLayout, OnASmallScreenNoPageScrollsSideways)
+{
+    std::string sideways;
+    for (const bool chinese : {true, false}) {
+        platform::SetChineseUiOverride(chinese);
+        CKestrixDlg dlg;
+        dlg.SetAvailableGeometry(kSmallScreen);
+        dlg.OnInitDialog();
+        dlg.show(); // a hidden scroll area keeps its scroll bars as they were
+        const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+        std::vector<QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
+            items.push_back(*it);
+        int pages = 0;
+        for (QTreeWidgetItem* item : items) {
+            if (!dlg.PageOf(item))
+                continue;
+            dlg.m_tree->setCurrentItem(item);
+            ++pages;
+            if (across->maximum() > 0)
+                sideways += "\n  " + item->text(0).toStdString() + (chinese ? " (zh): " : " (en): ") +
+                            std::to_string(across->maximum()) + " px";
+        }
+        EXPECT_EQ(pages, 51);
+    }
+    EXPECT_TRUE(sideways.empty()) << "pages that scroll sideways on 1366 x 768:" << sideways;
+}
+
+TEST_F(PageLayout, TheLongestTextsOfCombosAndEditsShowWhole)
+{
+    // What operators found cut, then every shown combo and edit of every page.
+    const struct {
+        const char* className;
+        bool chinese;
+        int id;
+        const char* value; // typed into an edit; nullptr for a combo (all of its items)
+    } cases[] = {
+        {"CDialog_PortableH26", true, 1061, nullptr},  // "H26U5/H26UBTDM5/H29U5/H29UBTDM"
+        {"CDialog_PortableH26", false, 1061, nullptr},
+        {"CDialog_PosG1", false, 1038, nullptr},       // "Using the printer serial number"
+        {"CDialog_MicroV60_V64", false, 1018, nullptr},
+        {"CDialog_MicroV49", false, 1018, nullptr},
+        {"CDialog_PortableH45", true, 1011, nullptr},  // "12×24（雅黑）"
+        {"CDialog_PortableK71", true, 1011, nullptr},
+        {"CDialog_PortableH61", true, 1015, nullptr},  // a code page
+        {"CDialog_Special", false, 1027, "19:2D:96:31:CF:B1"},
+        {"CDialog_Special", true, 1027, "19:2D:96:31:CF:B1"},
+    };
+    const std::vector<PageMember> members = ModelPageMembers();
+    for (const auto& c : cases) {
+        platform::SetChineseUiOverride(c.chinese);
+        const auto member = std::find_if(members.begin(), members.end(),
+                                         [&](const PageMember& m) { return std::string(m.className) == c.className; });
+        ASSERT_TRUE(member != members.end() && member->factory) << c.className;
+        BuiltPage built = Build(*member, c.chinese);
+        SCOPED_TRACE(built.name + " " + std::to_string(c.id));
+        auto* w = built.window->findChild<QWidget*>(QString::number(c.id));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisibleTo(built.window.get()));
+        if (c.value) {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QString::fromUtf8(c.value));
+        } else {
+            ASSERT_NE(qobject_cast<QComboBox*>(w), nullptr);
+        }
+        EXPECT_EQ(CutText(*w), "");
+    }
+
+    std::string cut;
+    ForEveryPage([&](const BuiltPage& built) {
+        for (const QWidget* w : built.window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(built.window.get()))
+                continue;
+            if (const std::string where = CutText(*w); !where.empty())
+                cut += "\n  " + built.name + " " + where;
+        }
+    });
+    EXPECT_TRUE(cut.empty()) << "texts cut:" << cut;
 }
