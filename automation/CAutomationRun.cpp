@@ -284,18 +284,32 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
     m_preparedBatch.reset();
     if (prep == IAutomationPage::Settings::Ready)
         m_preparedBatch = std::move(batch);
-    const int set = SetCommands();
-    // A serial number the printer took is used up, whatever comes next: it is never handed out
-    // again. A count that cannot be kept ends the run before the next number is handed out.
-    if (set == kOk && m_serials) {
+    // The serial number is counted as used before a byte of its batch can leave: whatever ends the
+    // run from here on (a crash, a power cut, a fault of the counter file), no second printer gets
+    // it. A number that cannot be counted is not sent.
+    const bool reserved = m_serials && m_preparedBatch;
+    if (reserved) {
         QString line;
-        if (!m_serials->Consume(line)) {
+        if (!m_serials->Reserve(line)) {
             Add(line);
             theDayLog.WriteLog(line);
             return Pass::End;
         }
     }
-    if (Stopped())
+    const int set = SetCommands();
+    // Given back only when no printer can have it (the same number goes out on the next pass);
+    // anything in doubt uses it up: a gap in the numbers is harmless, a number twice is not.
+    if (reserved) {
+        QString line;
+        if (m_batchFate == BatchFate::Reached)
+            m_serials->Consume();
+        else if (!m_serials->GiveBack(line))
+            Add(line);
+    }
+    // A stop before the batch was written cut the step short: what it found says nothing about
+    // the printer, so it is neither acted on nor counted. Once written, the step runs to its
+    // verdict, which stands; the stop takes effect after it.
+    if ((Stopped() && m_batchFate == BatchFate::NotWritten) || m_abandon.Requested())
         return Pass::End;
     switch (set) {
     case kSetFailed: {
@@ -303,7 +317,7 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
         m_page.ShowFailureCount(++counts.runFailure);
         ++counts.dayFailure;
         AddIfNew(QStringLiteral("设置失败，重试"));
-        return Pass::Next;
+        return Stopped() ? Pass::End : Pass::Next;
     }
     case kSetOpenFailed:
         AddIfNew(QStringLiteral("设置开端口失败!"));
@@ -312,6 +326,8 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
         Progress(40);
         Add(QStringLiteral("设置成功！"));
         m_settingsPending = false;
+        if (Stopped())
+            return Pass::End;
         return std::nullopt;
     }
 }
@@ -577,6 +593,7 @@ bool CAutomationRun::PaperOut()
 
 int CAutomationRun::SetCommands()
 {
+    m_batchFate = BatchFate::NotWritten;
     if (!m_form.settings.logLine.isEmpty())
         theDayLog.WriteLog(m_form.settings.logLine);
     if (m_form.settings.detectFirst) {
@@ -597,8 +614,19 @@ int CAutomationRun::SetCommands()
         m_port.ClosePort();
         return kSetFailed;
     }
-    // Its pause included; the run's stop ends the pause with nothing written.
-    const bool sent = m_port.SendSettingBatch(*m_preparedBatch, platform::CurrentRunStop(), &m_strMessage, true);
+    bool sent = false;
+    {
+        // The batch's pause still ends at once on the run's stop, with nothing written. Once the
+        // write may begin, the step runs to its verdict: the write, the delay and the reply window
+        // end early only when the page goes away.
+        const platform::ScopedRunStop toTheVerdict(m_abandon);
+        sent = m_port.SendSettingBatch(*m_preparedBatch, &m_stop, &m_strMessage, true);
+    }
+    switch (m_port.LastSendFate()) {
+    case CommonUtils::SendFate::NotWritten: m_batchFate = BatchFate::NotWritten; break;
+    case CommonUtils::SendFate::Refused: m_batchFate = BatchFate::Refused; break;
+    default: m_batchFate = BatchFate::Reached; break;
+    }
     m_preparedBatch.reset();
     if (!sent) {
         // A printer that refused its batch may lack the test bitmap that the form's test prints.

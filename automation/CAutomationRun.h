@@ -22,9 +22,11 @@ namespace automation {
 // send the page's settings once, print the tests on every ticked kind, count it, log it, wait for
 // the next printer, until `stop` is requested. The page starts StartAutomation on a thread of its
 // own and owns that thread and both stops. Every wait of the run ends early on `stop`, except
-// inside the print tests: once begun, they and the printer's count and log run to their end, and
-// the run ends after them. `abandon` (the page going away, `stop` requested with it) ends every
-// wait, those of the print tests included; tests cut short that way count nothing.
+// once the settings batch may be written (its write, its delay and the reply window run to the
+// step's verdict, which is acted on) and inside the print tests: once begun, they and the
+// printer's count and log run to their end, and the run ends after them. `abandon` (the page
+// going away, `stop` requested with it) ends every wait, those of the print tests and the
+// settings step included; tests cut short that way count nothing.
 class CAutomationRun {
 public:
     // Result codes of the steps.
@@ -119,6 +121,14 @@ private:
     QString m_strPortName;
     QString m_strMessage;
     std::optional<SettingBatch> m_preparedBatch; // the page's batch for this pass's settings step (none: not built)
+    // How far the batch of the last SetCommands got.
+    enum class BatchFate {
+        NotWritten, // not a byte of it: the port did not open, there was none, or the write was
+                    // given up before it began or refused by the port with nothing taken
+        Refused,    // written, and the printer's reply refused it
+        Reached,    // accepted, or it may have reached the printer (any doubt counts so)
+    };
+    BatchFate m_batchFate = BatchFate::NotWritten;
 
     // One printer.
     bool m_settingsPending = true;

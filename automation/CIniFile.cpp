@@ -8,7 +8,11 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +25,9 @@ constexpr int kMaxValueLength = 259;
 // every printer would stall the run.
 constexpr qint64 kMaxFileSize = 1024 * 1024;
 
-// Text that the profile functions could not have written: bytes without a code page 936 form
-// (they decode to U+FFFD, which has none) or control characters other than tab and the line ends
-// (a UTF-16 file, a binary file).
+// Text that the profile functions could not have written: bytes that do not decode in the file's
+// encoding (they become U+FFFD, which a counter file never holds) or control characters other than
+// tab and the line ends (a UTF-16 file, a binary file).
 bool IsProfileText(const QString& text)
 {
     for (const QChar c : text) {
@@ -33,24 +37,78 @@ bool IsProfileText(const QString& text)
     return true;
 }
 
-// Reads the whole file; 0, or the error code (ENOENT when it does not exist, EFBIG when it is
-// larger than a counter file can be, CIniFile::kUnreadableText when its text is not a profile's).
-// `mode` receives the file's permission bits.
-int ReadLines(const QString& localPath, QStringList& lines, mode_t* mode = nullptr)
+// Why `path` could not be opened: a link whose target is missing and a path that is no regular
+// file (a socket refuses to open) get their own codes.
+int OpenError(const QByteArray& path, int error)
+{
+    struct stat st {};
+    if (error == ENOENT && ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return CIniFile::kDanglingLink;
+    if (error != ENOENT && ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return CIniFile::kNotRegularFile;
+    return error;
+}
+
+// The path whose bytes a rewrite replaces: a symbolic link's final target (the link stays a
+// link), else the path itself. 0, kDanglingLink, or the error code of following the link.
+int RewriteTarget(const QByteArray& path, QByteArray& target)
+{
+    target = path;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return 0;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.constData(), resolved))
+        return errno == ENOENT ? CIniFile::kDanglingLink : errno;
+    target = resolved;
+    return 0;
+}
+
+// The lines of `text`, each ended by CR LF, LF or a lone CR (the end of the last line is optional).
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+// How the file's text is stored.
+enum class Encoding { Gbk, Utf8WithMark };
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Reads the whole file; 0, or the error code (ENOENT when it does not exist, kDanglingLink,
+// kNotRegularFile, EFBIG when it is larger than a counter file can be, CIniFile::kUnreadableText
+// when its text is not a profile's). `mode` receives the file's permission bits, `encoding` how
+// its text is stored.
+int ReadLines(const QString& localPath, QStringList& lines, mode_t* mode = nullptr, Encoding* encoding = nullptr)
 {
     lines.clear();
-    const int fd = ::open(QFile::encodeName(localPath).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray path = QFile::encodeName(localPath);
+    // Without waiting: a FIFO or a device would hold a blocking open (or the first read) up for
+    // good. What it is, is looked at before anything is read from it.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return errno;
+        return OpenError(path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
         return error;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return EISDIR;
+        return CIniFile::kNotRegularFile;
     }
     if (mode)
         *mode = st.st_mode & 07777;
@@ -75,19 +133,15 @@ int ReadLines(const QString& localPath, QStringList& lines, mode_t* mode = nullp
     ::close(fd);
     if (error)
         return error;
-    // An editor may have put a UTF-8 byte-order mark in front; the profile's text follows it.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    const QString text = platform::FromGbk(bytes);
+    // An editor may have put a UTF-8 byte-order mark in front: the text after it is UTF-8 (a
+    // profile function reads such a file so too).
+    const bool utf8 = bytes.startsWith(kUtf8Mark);
+    if (encoding)
+        *encoding = utf8 ? Encoding::Utf8WithMark : Encoding::Gbk;
+    const QString text = utf8 ? QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3) : platform::FromGbk(bytes);
     if (!IsProfileText(text))
         return CIniFile::kUnreadableText;
-    lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the line end of the last line
-    for (QString& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
+    lines = SplitLines(text);
     return 0;
 }
 
@@ -160,9 +214,10 @@ int SyncFolder(const QByteArray& localPath)
     return error;
 }
 
-int WriteWhole(const QString& localPath, const QByteArray& bytes, mode_t mode)
+// Writes `bytes` as the whole file `target` (a regular file's path, never a link's).
+int WriteWhole(const QByteArray& target, const QByteArray& bytes, mode_t mode)
 {
-    const QByteArray target = QFile::encodeName(localPath);
+    // The temporary file goes beside the target, so that the rename stays on its file system.
     QByteArray tmp = target + ".XXXXXX";
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
@@ -192,7 +247,50 @@ int WriteWhole(const QString& localPath, const QByteArray& bytes, mode_t mode)
     return SyncFolder(target);
 }
 
+bool ValidEntry(const CIniFile::Entry& e)
+{
+    const QString k = e.key.trimmed();
+    const QString s = e.section.trimmed();
+    return !k.isEmpty() && !k.contains('=') && !k.startsWith('[') && FitsOnOneLine(k) && FitsOnOneLine(e.value) &&
+           !s.isEmpty() && !s.contains(']') && FitsOnOneLine(s);
+}
+
+// Puts one value into the lines of a file.
+void Put(QStringList& lines, const CIniFile::Entry& e)
+{
+    const QString k = e.key.trimmed();
+    const QString s = e.section.trimmed();
+    const QString entry = k + '=' + e.value;
+    qsizetype begin = 0, end = 0;
+    FindSection(lines, s, begin, end);
+    if (begin < 0) {
+        lines << '[' + s + ']' << entry;
+        return;
+    }
+    qsizetype at = -1;
+    qsizetype lastKey = begin - 1;
+    QString existing;
+    for (qsizetype i = begin; i < end && at < 0; ++i) {
+        if (!KeyOf(lines[i], existing))
+            continue;
+        lastKey = i;
+        if (SameName(existing, k))
+            at = i;
+    }
+    if (at >= 0)
+        lines[at] = existing + '=' + e.value; // the key keeps the spelling it has in the file
+    else
+        lines.insert(lastKey + 1, entry);
+}
+
 } // namespace
+
+void CIniFile::Lock::Release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // the flock ends with its last descriptor
+    m_fd = -1;
+}
 
 CIniFile::CIniFile(const QString& path) : m_path(path)
 {
@@ -218,49 +316,62 @@ QString CIniFile::GetValue(const QString& key, const QString& section, int* erro
 
 int CIniFile::SetValue(const QString& key, const QString& value, const QString& section)
 {
-    const QString k = key.trimmed();
-    const QString s = section.trimmed();
-    if (k.isEmpty() || k.contains('=') || k.startsWith('[') || !FitsOnOneLine(k) || !FitsOnOneLine(value) ||
-        s.isEmpty() || s.contains(']') || !FitsOnOneLine(s))
-        return EINVAL;
+    return SetValues({{key, value, section}});
+}
 
-    const QString localPath = platform::MapWindowsPath(m_path);
+int CIniFile::SetValues(const std::vector<Entry>& entries)
+{
+    for (const Entry& e : entries) {
+        if (!ValidEntry(e))
+            return EINVAL;
+    }
+    // The file read and the file replaced are the same: a link's target.
+    QByteArray target;
+    if (const int error = RewriteTarget(QFile::encodeName(platform::MapWindowsPath(m_path)), target))
+        return error;
     QStringList lines;
     mode_t mode = 0644; // a new file's
-    const int readError = ReadLines(localPath, lines, &mode);
+    Encoding encoding = Encoding::Gbk;
+    const int readError = ReadLines(QFile::decodeName(target), lines, &mode, &encoding);
     if (readError != 0 && readError != ENOENT)
         return readError; // never replace a file that could not be read
     // A file its owner made read-only is kept as it is, by root too (root could open it anyway).
     if (readError == 0 && !(mode & S_IWUSR))
         return EACCES;
 
-    const QString entry = k + '=' + value;
-    qsizetype begin = 0, end = 0;
-    FindSection(lines, s, begin, end);
-    if (begin < 0) {
-        lines << '[' + s + ']' << entry;
-    } else {
-        qsizetype at = -1;
-        qsizetype lastKey = begin - 1;
-        QString existing;
-        for (qsizetype i = begin; i < end && at < 0; ++i) {
-            if (!KeyOf(lines[i], existing))
-                continue;
-            lastKey = i;
-            if (SameName(existing, k))
-                at = i;
-        }
-        if (at >= 0)
-            lines[at] = existing + '=' + value; // the key keeps the spelling it has in the file
-        else
-            lines.insert(lastKey + 1, entry);
-    }
-
+    for (const Entry& e : entries)
+        Put(lines, e);
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
+    if (encoding == Encoding::Utf8WithMark)
+        return WriteWhole(target, kUtf8Mark + text.toUtf8(), mode);
     const std::optional<QByteArray> bytes = platform::ToGbk(text);
     if (!bytes)
         return EILSEQ;
-    return WriteWhole(localPath, *bytes, mode);
+    return WriteWhole(target, *bytes, mode);
+}
+
+int CIniFile::TakeLock(Lock& lock) const
+{
+    lock.Release();
+    QByteArray target;
+    if (const int error = RewriteTarget(QFile::encodeName(platform::MapWindowsPath(m_path)), target))
+        return error;
+    // Nothing is made beside what cannot be a counter file (a link to a device, say).
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return kNotRegularFile;
+    // The lock file is never removed: a holder that goes away leaves it for the next one, and an
+    // flock cannot outlive the process that took it.
+    const int fd = ::open((target + ".lock").constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno == EWOULDBLOCK ? kInUse : errno;
+        ::close(fd);
+        return error;
+    }
+    lock.m_fd = fd;
+    return 0;
 }

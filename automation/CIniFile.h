@@ -2,17 +2,55 @@
 #include <QString>
 
 #include <cerrno>
+#include <vector>
 
 // A small INI file in the dialect of the Windows profile functions, kept by the program itself:
-// "[SECTION]" lines and "KEY=value" lines, CR LF, code page 936. Sections and keys match without
-// regard to case, blanks around a key, "=" and a value are dropped when reading, and the first of
-// equal sections or keys counts. The path is a Windows path, mapped under the prefix on every use.
+// "[SECTION]" lines and "KEY=value" lines in code page 936. A line ends at CR LF, LF or a lone CR;
+// sections and keys match without regard to case, blanks around a key, "=" and a value are dropped
+// when reading, and the first of equal sections or keys counts. A file that starts with a UTF-8
+// byte-order mark is read as UTF-8 and written back so, mark included; every rewrite writes CR LF.
+// The path is a Windows path, mapped under the prefix on every use. A symbolic link is followed:
+// its target is read and rewritten, the link stays.
+//
+// Only a regular file is ever read: the file is opened without waiting (a FIFO or a device never
+// holds a reader up) and looked at before a byte is read.
 class CIniFile {
 public:
     static constexpr const char* kSectionDatabase = "SECTION_DATABASE";
-    // The error code of a file whose text is not a profile's (a UTF-8 byte-order mark in front of
-    // it is skipped); a file larger than 1 MiB gives EFBIG.
+    // The error code of a file whose text is not a profile's; a file larger than 1 MiB gives EFBIG.
     static constexpr int kUnreadableText = EBADMSG;
+    // The error code of a path that is no regular file: a folder, a FIFO, a device or a socket.
+    // It is never read from, waited on or replaced.
+    static constexpr int kNotRegularFile = ENODEV;
+    // The error code of a symbolic link whose target is missing (a share not mounted, say); it is
+    // never replaced by a file of its own.
+    static constexpr int kDanglingLink = ENOLINK;
+    // The error code of Lock when another holder has the file.
+    static constexpr int kInUse = EWOULDBLOCK;
+
+    // One value for SetValues.
+    struct Entry {
+        QString key;
+        QString value;
+        QString section = QString::fromLatin1(kSectionDatabase);
+    };
+
+    // An exclusive hold on the file, for one user at a time across programs: an flock on a lock
+    // file beside the file (beside a link's target), so that the rename of a rewrite leaves it in
+    // place. It ends with the object, or with the process that holds it, however that ends.
+    class Lock {
+    public:
+        Lock() = default;
+        ~Lock() { Release(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        bool Held() const { return m_fd >= 0; }
+        void Release();
+
+    private:
+        friend class CIniFile;
+        int m_fd = -1;
+    };
 
     explicit CIniFile(const QString& path);
 
@@ -25,13 +63,22 @@ public:
                      int* error = nullptr) const;
 
     // Writes value under key in the section, adding the section or the key when missing and keeping
-    // every other line. The file is rewritten whole through a temporary file and a rename, so it is
-    // never left half written; the file, then its folder, are synced before this returns, and the
-    // file keeps its permission bits. 0 on success, else the system's error code (EINVAL for a key
-    // or value that cannot stand on one line, EILSEQ for a character without a code page 936 form,
-    // EACCES for a file without its owner's write permission, any code of reading it).
+    // every other line. The file is rewritten whole through a temporary file beside it and a
+    // rename, so it is never left half written; the file, then its folder, are synced before this
+    // returns, and the file keeps its permission bits. 0 on success, else the system's error code
+    // (EINVAL for a key or value that cannot stand on one line, EILSEQ for a character without a
+    // code page 936 form, EACCES for a file without its owner's write permission, any code of
+    // reading it).
     int SetValue(const QString& key, const QString& value,
                  const QString& section = QString::fromLatin1(kSectionDatabase));
+    // The same for several values in one rewrite, in the order given: all of them are written, or
+    // none.
+    int SetValues(const std::vector<Entry>& entries);
+
+    // Takes the file's hold into `lock` without waiting: 0, kInUse when another holder has it
+    // (in this program or another), kDanglingLink, kNotRegularFile, or the error code of making the
+    // lock file.
+    int TakeLock(Lock& lock) const;
 
 private:
     QString m_path;

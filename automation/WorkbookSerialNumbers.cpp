@@ -36,9 +36,49 @@ bool ParseCount(const QString& text, unsigned& count)
     return true;
 }
 
+// An error of the counter file, for a list line.
 QString ErrorText(int error)
 {
-    return qt_error_string(error);
+    switch (error) {
+    case CIniFile::kNotRegularFile:
+        return Text("不是普通文件", "not a regular file");
+    case CIniFile::kDanglingLink:
+        return Text("链接的目标不存在", "a link whose target is missing");
+    default:
+        return qt_error_string(error);
+    }
+}
+
+// Why Start was refused by the counter file, for a box.
+QString CounterFileRefused(int error)
+{
+    switch (error) {
+    case CIniFile::kInUse:
+        return Text("计数文件 C:/Temp/current_number.ini 正由另一个自动化运行使用，自动化未开始。",
+                    "The counter file C:/Temp/current_number.ini is in use by another automation run; the "
+                    "automation was not started.");
+    case CIniFile::kNotRegularFile:
+        return Text("计数文件 C:/Temp/current_number.ini 不是普通文件（是文件夹、FIFO、设备或套接字），自动化未开始。",
+                    "The counter file C:/Temp/current_number.ini is not a regular file (it is a folder, FIFO, "
+                    "device or socket); the automation was not started.");
+    case CIniFile::kDanglingLink:
+        return Text("计数文件 C:/Temp/current_number.ini 是一个链接，其目标不存在，自动化未开始。",
+                    "The counter file C:/Temp/current_number.ini is a link whose target is missing; the "
+                    "automation was not started.");
+    case EFBIG:
+        return Text("计数文件 C:/Temp/current_number.ini 大于 1 MiB，不是计数文件，自动化未开始。",
+                    "The counter file C:/Temp/current_number.ini is larger than 1 MiB, which no counter file is; "
+                    "the automation was not started.");
+    case CIniFile::kUnreadableText:
+        return Text("计数文件 C:/Temp/current_number.ini 的文本无法读取，自动化未开始。",
+                    "The text of the counter file C:/Temp/current_number.ini cannot be read; the automation was "
+                    "not started.");
+    default:
+        return Text("无法写入计数文件 C:/Temp/current_number.ini（%1），自动化未开始。",
+                    "The counter file C:/Temp/current_number.ini cannot be written (%1); the automation was not "
+                    "started.")
+            .arg(ErrorText(error));
+    }
 }
 
 // Why the workbook at `path` was refused, for a box.
@@ -95,18 +135,28 @@ QString WorkbookSerialNumbers::CountKey(const QString& fileName)
 bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
 {
     m_opened.Close();
-    const QString name = QFileInfo(path).fileName();
     CIniFile ini(QString::fromLatin1(kCounterFile));
+    // Held from here until the run ends; a refused Start lets go at once.
+    if (const int error = ini.TakeLock(m_lock)) {
+        message = CounterFileRefused(error);
+        return false;
+    }
+    if (!PrepareHeld(ini, path, message)) {
+        m_opened.Close();
+        m_lock.Release();
+        return false;
+    }
+    return true;
+}
+
+bool WorkbookSerialNumbers::PrepareHeld(CIniFile& ini, const QString& path, QString& message)
+{
+    const QString name = QFileInfo(path).fileName();
     int readError = 0;
     const QString remembered = ini.GetValue(kKeyName, QString::fromLatin1(CIniFile::kSectionDatabase), &readError);
-    if (readError == EFBIG || readError == CIniFile::kUnreadableText) {
-        message = readError == EFBIG
-                      ? Text("计数文件 C:/Temp/current_number.ini 大于 1 MiB，不是计数文件，自动化未开始。",
-                             "The counter file C:/Temp/current_number.ini is larger than 1 MiB, which no counter "
-                             "file is; the automation was not started.")
-                      : Text("计数文件 C:/Temp/current_number.ini 的文本无法读取，自动化未开始。",
-                             "The text of the counter file C:/Temp/current_number.ini cannot be read; the "
-                             "automation was not started.");
+    if (readError == EFBIG || readError == CIniFile::kUnreadableText || readError == CIniFile::kNotRegularFile ||
+        readError == CIniFile::kDanglingLink) {
+        message = CounterFileRefused(readError);
         return false;
     }
     // The workbook chosen last may keep its count only under KEY_VALUE (a file from before the
@@ -138,21 +188,20 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
         message = WorkbookRefused(path, m_opened.LastError());
         return false;
     }
-    // Only a workbook that opened changes the counter file; the carried count goes first.
-    int error = carried.isEmpty() ? 0 : ini.SetValue(CountKey(remembered), carried, kSectionWorkbooks);
-    m_name = name;
-    if (!error)
-        error = ini.SetValue(kKeyName, name);
-    if (!error)
-        error = WriteCount(used);
-    if (error) {
-        m_opened.Close();
-        message = Text("无法写入计数文件 C:/Temp/current_number.ini（%1），自动化未开始。",
-                       "The counter file C:/Temp/current_number.ini cannot be written (%1); the automation was "
-                       "not started.")
-                      .arg(ErrorText(error));
+    // Only a workbook that opened changes the counter file: the carried count, the name and the
+    // count, in one rewrite.
+    std::vector<CIniFile::Entry> entries;
+    if (!carried.isEmpty())
+        entries.push_back({CountKey(remembered), carried, QString::fromLatin1(kSectionWorkbooks)});
+    const QString count = QString::number(used);
+    entries.push_back({kKeyName, name});
+    entries.push_back({kKeyValue, count});
+    entries.push_back({CountKey(name), count, QString::fromLatin1(kSectionWorkbooks)});
+    if (const int error = ini.SetValues(entries)) {
+        message = CounterFileRefused(error);
         return false;
     }
+    m_name = name;
     m_used = used;
     return true;
 }
@@ -161,10 +210,7 @@ int WorkbookSerialNumbers::WriteCount(unsigned used)
 {
     CIniFile ini(QString::fromLatin1(kCounterFile));
     const QString count = QString::number(used);
-    int error = ini.SetValue(kKeyValue, count);
-    if (!error)
-        error = ini.SetValue(CountKey(m_name), count, kSectionWorkbooks);
-    return error;
+    return ini.SetValues({{kKeyValue, count}, {CountKey(m_name), count, QString::fromLatin1(kSectionWorkbooks)}});
 }
 
 bool WorkbookSerialNumbers::Open(QString& line)
@@ -193,22 +239,42 @@ bool WorkbookSerialNumbers::ReadCurrent(QString& serial, QString& line)
         return false;
     }
     serial = *cell;
+    m_serial = serial;
     if (m_setText)
         m_setText(serial);
     return true;
 }
 
-bool WorkbookSerialNumbers::Consume(QString& line)
+bool WorkbookSerialNumbers::Reserve(QString& line)
 {
-    m_column.MoveNext();
-    ++m_used;
-    if (const int error = WriteCount(m_used)) {
-        line = Text("======序列号计数写入失败（%1）：已用%2行！======",
-                    "======The serial-number count could not be written (%1): %2 rows used!======")
+    if (const int error = WriteCount(m_used + 1)) {
+        line = Text("======序列号计数写入 C:/Temp/current_number.ini 失败（%1）：已用%2行！======",
+                    "======The serial-number count could not be written to C:/Temp/current_number.ini (%1): %2 rows "
+                    "used!======")
                    .arg(ErrorText(error))
                    .arg(m_used);
         return false;
     }
+    ++m_used;
+    return true;
+}
+
+void WorkbookSerialNumbers::Consume()
+{
+    m_column.MoveNext();
+}
+
+bool WorkbookSerialNumbers::GiveBack(QString& line)
+{
+    if (const int error = WriteCount(m_used - 1)) {
+        // The file still counts the number as used: so it stays.
+        line = Text("======序列号 %1 的计数无法退回（%2）：该序列号不再使用！======",
+                    "======The serial number %1 could not be given back (%2): it stays used!======")
+                   .arg(m_serial, ErrorText(error));
+        m_column.MoveNext();
+        return false;
+    }
+    --m_used;
     return true;
 }
 
@@ -216,6 +282,7 @@ void WorkbookSerialNumbers::Close()
 {
     m_column.Close();
     m_book.Close();
+    m_lock.Release();
 }
 
 } // namespace automation

@@ -1,4 +1,5 @@
 #pragma once
+#include "automation/CIniFile.h"
 #include "core/IAutomationPage.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookColumn.h"
@@ -16,7 +17,11 @@ namespace automation {
 //
 // Prepare runs on the GUI thread when Start is pressed and opens the workbook; the run's thread
 // then takes the workbook over (Open) and closes it (Close). The two never use it at once: Start is
-// locked while a run lasts.
+// locked while a run lasts. From Prepare to Close the counter file is held (CIniFile::Lock), so
+// that no other program's run hands out numbers from it meanwhile.
+//
+// A number is counted as used before its batch is sent (Reserve) and given back only when no
+// printer can have it (GiveBack): after a fault a number may be skipped, never handed out twice.
 class WorkbookSerialNumbers : public IAutomationPage::SerialNumbers {
 public:
     static constexpr const char* kCounterFile = "C:/Temp/current_number.ini";
@@ -27,15 +32,18 @@ public:
     // `setText` makes a number the page's serial-number text (called from the run's thread).
     explicit WorkbookSerialNumbers(std::function<void(const QString&)> setText);
 
-    // The workbook at `path` (a local path) for the next run: its count read from the counter file
-    // and written back as the current one, the workbook opened. False when the count cannot be read
-    // or kept, or the workbook cannot be opened; `message` then says why, for a box.
+    // The workbook at `path` (a local path) for the next run: the counter file held, its count read
+    // from it and written back as the current one, the workbook opened. False when the counter file
+    // is held by another run, the count cannot be read or kept, or the workbook cannot be opened;
+    // `message` then says why, for a box.
     bool Prepare(const QString& path, QString& message);
 
     bool Open(QString& line) override;
     bool HasNext() override;
     bool ReadCurrent(QString& serial, QString& line) override;
-    bool Consume(QString& line) override;
+    bool Reserve(QString& line) override;
+    void Consume() override;
+    bool GiveBack(QString& line) override;
     void Close() override;
 
     // Rows of the current workbook used so far.
@@ -47,15 +55,19 @@ public:
     static QString CountKey(const QString& fileName);
 
 private:
-    // Writes the count of the current workbook; 0 or the error code.
+    // Prepare with the counter file held.
+    bool PrepareHeld(CIniFile& ini, const QString& path, QString& message);
+    // Writes the count of the current workbook, both its keys in one rewrite; 0 or the error code.
     int WriteCount(unsigned used);
 
     std::function<void(const QString&)> m_setText;
     QString m_name;           // the workbook's file name
     unsigned m_used = 0;      // its rows used
+    QString m_serial;         // the current row's number, as read
     platform::Workbook m_opened; // opened by Prepare, taken over by Open
     platform::Workbook m_book;   // the run's
     platform::WorkbookColumn m_column;
+    CIniFile::Lock m_lock;       // the counter file's, from Prepare to Close
 };
 
 } // namespace automation

@@ -90,6 +90,17 @@ public:
     bool SendData(const QByteArray& data, int replyType, int errTextId, QString* message, int reserved1,
                   int expectedReplyLen, int delayMs, int reserved2 = 0);
     bool CheckReply(int replyType, int reserved1 = 0, int reserved2 = 0, int reserved3 = 0);
+    // Where the bytes of the last send on this port object went, as far as the sender can be sure.
+    enum class SendFate {
+        NotWritten, // none left: the send was given up before the I/O thread took it, or the port
+                    // refused the write with no byte taken
+        Refused,    // written whole, and the printer's reply refused them
+        Accepted,   // the send succeeded
+        Unknown,    // anything else: written whole or in part, or a write or a read window whose
+                    // end was not seen
+    };
+    // For the thread that made the send (read after SendData returns).
+    SendFate LastSendFate() const { return m_lastSendFate; }
     // Sends a built batch as a Set (exitSetup) or a bitmap download.
     bool SendSettingBatch(const QByteArray& batch, QString* message, bool exitSetup);
     // The one send of a built batch on the open port: the batch's pause (SettingBatch::pauseMs) on
@@ -339,7 +350,10 @@ private:
     void DoRead(const IoJob& job, int& zeroReads);
     bool DoNetWrite(const IoJob& job);
     void DoNetRead(const IoJob& job);
-    bool PublishWrite(const IoJob& job, bool ok, int count);
+    // The last write failed and the device took none of its bytes.
+    bool WriteRefusedWhole();
+    // `nothingTaken`: the device refused the write before it took a byte.
+    bool PublishWrite(const IoJob& job, bool ok, int count, bool nothingTaken);
     void PublishRead(const IoJob& job, const QByteArray& bytes, int count);
     void PublishNoReply(const IoJob& job, int bytesRead);
     void StopIoThread();
@@ -367,6 +381,8 @@ private:
     // thread ends, and later sends fail after their wait until the port is opened again. It is
     // decided by the sender, so the outcome never depends on when the write ends or the thread runs.
     bool m_writeGivenUp = false;
+    bool m_writeNothingTaken = false;     // the last write failed with no byte taken by the device
+    SendFate m_lastSendFate = SendFate::NotWritten;
     quint64 m_requestSeq = 0;             // number of the current request; a late result of an abandoned one is dropped
     std::atomic<quint64> m_sessionId{0};
     static std::atomic<quint64> s_nextSession;

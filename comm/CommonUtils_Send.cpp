@@ -69,6 +69,7 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         *message = platform::LoadStringId(errTextId);
     if (!data || len < 0)
         len = 0;
+    m_lastSendFate = SendFate::NotWritten;
     if (platform::RunStopRequested())
         return false;
 
@@ -85,6 +86,7 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         m_writeDone = 0;
         m_readDone = 0;
         m_writeError = 0;
+        m_writeNothingTaken = false;
         m_readTimedOut = 0;
         m_writeTimeoutMs = writeTimeout;
         // The I/O thread works on its own copy, so a send given up on never touches the caller's bytes.
@@ -103,20 +105,28 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     case IoWait::Stopped:
         return false; // withdrawn before the I/O thread took it: nothing was sent
     default:
+        // Only a write the device refused outright is known to have sent nothing; one that timed
+        // out, or whose end the sender did not see, may have sent any part of the bytes.
+        if (!WriteRefusedWhole())
+            m_lastSendFate = SendFate::Unknown;
         AbandonRequest(seq, true);
         return false;
     }
+    m_lastSendFate = SendFate::Unknown;
 
     if (portType == PORT_NET) {
         if (delayMs > 0 && !platform::Clock::SleepMs(delayMs))
             return false;
-        if (replyType == REPLY_WRITE_ONLY)
+        if (replyType == REPLY_WRITE_ONLY) {
+            m_lastSendFate = SendFate::Accepted;
             return true; // the message keeps the text loaded above
+        }
     } else {
         const bool noRead = (expected == 0 && !IsSetupExchange(errTextId)) || portType == PORT_LPT
             || (portType == PORT_USB && m_usbCanRead == 0);
         if (noRead) {
             message->clear();
+            m_lastSendFate = SendFate::Accepted;
             return true;
         }
         if (delayMs > 0 && !platform::Clock::SleepMs(delayMs))
@@ -147,14 +157,23 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     }
     if (m_readTimedOut) {
         message->clear();
+        m_lastSendFate = SendFate::Accepted;
         return true;
     }
     if (!CheckReply(replyType)) {
         *message = platform::LoadStringId(sid::SetFailed);
+        m_lastSendFate = SendFate::Refused;
         return false;
     }
     message->clear();
+    m_lastSendFate = SendFate::Accepted;
     return true;
+}
+
+bool CommonUtils::WriteRefusedWhole()
+{
+    std::lock_guard<std::mutex> lock(m_ioLock);
+    return m_writeError.load() && m_writeNothingTaken;
 }
 
 bool CommonUtils::CheckReply(int replyType, int, int, int)
@@ -180,6 +199,7 @@ bool CommonUtils::SendSettingBatch(const SettingBatch& batch, const platform::Ru
     if (waited && pause > 0)
         waited = stop ? stop->Sleep(pause) : platform::Clock::SleepMs(pause);
     if (!waited) {
+        m_lastSendFate = SendFate::NotWritten;
         if (message)
             *message = platform::LoadStringId(exitSetup ? sid::ExitSetupFailed : sid::BitmapDownloadFailed);
         return false;
@@ -285,12 +305,13 @@ void CommonUtils::IoThreadProc()
     }
 }
 
-bool CommonUtils::PublishWrite(const IoJob& job, bool ok, int count)
+bool CommonUtils::PublishWrite(const IoJob& job, bool ok, int count, bool nothingTaken)
 {
     {
         std::lock_guard<std::mutex> lock(m_ioLock);
         if (job.seq == m_requestSeq) {
             m_bytesWritten = static_cast<uint32_t>(count);
+            m_writeNothingTaken = !ok && nothingTaken;
             (ok ? m_writeDone : m_writeError) = 1;
         }
     }
@@ -315,7 +336,8 @@ bool CommonUtils::DoWrite(const IoJob& job)
     }
     if (r.status == platform::IoResult::Stopped)
         return false;
-    return PublishWrite(job, r.status == platform::IoResult::Ok && r.count == job.len, r.count);
+    return PublishWrite(job, r.status == platform::IoResult::Ok && r.count == job.len, r.count,
+                        r.status == platform::IoResult::Failed && r.count == 0);
 }
 
 bool CommonUtils::DoNetWrite(const IoJob& job)
@@ -331,7 +353,8 @@ bool CommonUtils::DoNetWrite(const IoJob& job)
     }
     if (r.status == platform::IoResult::Stopped)
         return false;
-    return PublishWrite(job, r.status == platform::IoResult::Ok && r.count == job.len && r.count != 0, r.count);
+    return PublishWrite(job, r.status == platform::IoResult::Ok && r.count == job.len && r.count != 0, r.count,
+                        r.status == platform::IoResult::Failed && r.count == 0);
 }
 
 void CommonUtils::PublishRead(const IoJob& job, const QByteArray& bytes, int count)

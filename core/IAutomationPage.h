@@ -52,9 +52,19 @@ public:
         // Before the batch is prepared: the current number, made the page's serial-number text.
         // False ends the run, with `line`.
         virtual bool ReadCurrent(QString& serial, QString& line) = 0;
-        // After the printer accepted its batch: the number is used, the next one becomes current
-        // and the count is kept. False (the count could not be kept) ends the run, with `line`.
-        virtual bool Consume(QString& line) = 0;
+        // Before the first byte of the batch that carries the current number is written: the number
+        // is counted as used where the count is kept. False (it could not be counted) ends the
+        // run before anything is sent, with `line`.
+        virtual bool Reserve(QString& line) = 0;
+        // After a reserved number's batch went out, or may have (accepted, written part way, a
+        // write or a reply window whose end was not seen): the number stays used and the next one
+        // becomes current.
+        virtual void Consume() = 0;
+        // After a reserved number that no printer can have (nothing of its batch was written, or
+        // the printer refused the batch): the count goes back one and the same number is current
+        // again. False when the count cannot be given back: the number then stays used, the next
+        // one is current, and `line` says so.
+        virtual bool GiveBack(QString& line) = 0;
         // In the end sequence, before the panel is given back.
         virtual void Close() = 0;
     };

@@ -58,6 +58,15 @@ TEST_F(CIniFileTest, ReadsAHandWrittenFileInTheWindowsDialect)
 
     Write("[SECTION_DATABASE]\r\nKEY_VALUE=" + QByteArray(300, '7') + "\r\n");
     EXPECT_EQ(ini.GetValue("KEY_VALUE"), QString(259, '7'));
+
+    // Lines end at CR LF, LF or a lone CR, mixed; a rewrite ends them all with CR LF.
+    Write("[SECTION_DATABASE]\rKEY_NAME=c.xls\r\rKEY_VALUE=3\nKEY_OTHER=x\r\n[other]\rKEY_VALUE=9");
+    EXPECT_EQ(ini.GetValue("KEY_NAME"), "c.xls");
+    EXPECT_EQ(ini.GetValue("KEY_VALUE"), "3");
+    EXPECT_EQ(ini.GetValue("KEY_OTHER"), "x");
+    EXPECT_EQ(ini.GetValue("KEY_VALUE", "OTHER"), "9");
+    EXPECT_EQ(ini.SetValue("KEY_VALUE", "4"), 0);
+    EXPECT_EQ(Bytes(), "[SECTION_DATABASE]\r\nKEY_NAME=c.xls\r\n\r\nKEY_VALUE=4\r\nKEY_OTHER=x\r\n[other]\r\nKEY_VALUE=9\r\n");
 }
 
 TEST_F(CIniFileTest, FailuresAreReportedAndLeaveTheFileAsItWas)
@@ -73,10 +82,19 @@ TEST_F(CIniFileTest, FailuresAreReportedAndLeaveTheFileAsItWas)
     // A folder in the file's place: nothing reads, nothing replaces it (also as root).
     ASSERT_TRUE(QFile::remove(Local()));
     ASSERT_TRUE(QDir().mkpath(Local()));
-    EXPECT_EQ(ini.GetValue("KEY_VALUE"), "");
-    EXPECT_EQ(ini.SetValue("KEY_VALUE", "4"), EISDIR);
+    int error = 0;
+    EXPECT_EQ(ini.GetValue("KEY_VALUE", CIniFile::kSectionDatabase, &error), "");
+    EXPECT_EQ(error, CIniFile::kNotRegularFile);
+    EXPECT_EQ(ini.SetValue("KEY_VALUE", "4"), CIniFile::kNotRegularFile);
     EXPECT_TRUE(QFileInfo(Local()).isDir());
     EXPECT_EQ(QDir(Temp()).entryList(QDir::Files), QStringList());
+
+    // Several values go in one rewrite, or none of them.
+    QDir(Local()).removeRecursively();
+    EXPECT_EQ(ini.SetValues({{"KEY_VALUE", "5"}, {"a.xls", "5", "SECTION_WORKBOOKS"}}), 0);
+    EXPECT_EQ(Bytes(), "[SECTION_DATABASE]\r\nKEY_VALUE=5\r\n[SECTION_WORKBOOKS]\r\na.xls=5\r\n");
+    EXPECT_EQ(ini.SetValues({{"KEY_VALUE", "6"}, {"a.xls", "6\n", "SECTION_WORKBOOKS"}}), EINVAL);
+    EXPECT_EQ(Bytes(), "[SECTION_DATABASE]\r\nKEY_VALUE=5\r\n[SECTION_WORKBOOKS]\r\na.xls=5\r\n");
 
     // No c:\Temp: the file cannot be made.
     QDir(Temp()).removeRecursively();

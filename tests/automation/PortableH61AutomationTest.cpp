@@ -1,7 +1,8 @@
 // The production run of the H61 page with serial numbers from a workbook: Start chooses the
 // workbook and takes its count from the counter file, every printer that accepts its settings gets
 // the next row as 1B 1D, the count is kept per workbook, the run ends when the next printer would
-// need a row, and the failures of the workbook and the counter file.
+// need a row, and the failures of the workbook and the counter file. A number is counted before
+// its batch leaves and given back only when no printer can have it, however the run ends.
 #include "tests/automation/PortableAutomationTest.h"
 
 #include "automation/CIniFile.h"
@@ -9,6 +10,7 @@
 #include "pages/portable_label_h/CDialog_PortableH61.h"
 #include "platform/WinPath.h"
 #include "platform/Workbook.h"
+#include "tests/automation/CounterFileFixture.h"
 #include "tests/support/TestWorkbook.h"
 #include "ui/CDialog_Wait.h"
 
@@ -18,7 +20,24 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace automationtest;
 using namespace portableautomation;
@@ -43,6 +62,169 @@ QStringList SerialItems(const QByteArray& received)
     }
     return out;
 }
+
+// The kill test's child: the same test program, run again with these set, drives one H61 run on
+// the stand-in printer's pty and the shared counter file and marks what it reached on fd 3, until
+// it is killed.
+constexpr const char* kKillChildPty = "KX_H61_KILL_CHILD_PTY";
+constexpr const char* kKillChildAt = "KX_H61_KILL_CHILD_AT";
+constexpr const char* kKillChildBook = "KX_H61_KILL_CHILD_BOOK";
+constexpr int kMarkFd = 3;
+std::atomic<bool> g_serialListed{false};
+std::atomic<bool> g_freezeAtTheDelay{false};
+
+void Mark(char c)
+{
+    [[maybe_unused]] const ssize_t n = ::write(kMarkFd, &c, 1);
+}
+
+[[noreturn]] void Freeze()
+{
+    for (;;)
+        ::pause();
+}
+
+// In the child: the first pause of 1000 ms after a serial number was listed is the delay that
+// follows the write of its batch.
+void MarkTheDelay(int64_t ms)
+{
+    if (ms != 1000 || !g_serialListed.exchange(false))
+        return;
+    Mark('D');
+    if (g_freezeAtTheDelay)
+        Freeze();
+}
+
+bool IsSerialLine(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// A child run of this test program, killed with SIGKILL when it ends.
+class KilledChild {
+public:
+    KilledChild(const QString& test, const QString& at, const QString& pty, const QString& book, const QString& output)
+        : m_output(output)
+    {
+        int marks[2];
+        if (::pipe2(marks, O_CLOEXEC) != 0)
+            return;
+        m_marks = marks[0];
+        std::vector<QByteArray> env;
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        env.push_back(QByteArray(kKillChildPty) + '=' + QFile::encodeName(pty));
+        env.push_back(QByteArray(kKillChildAt) + '=' + at.toLatin1());
+        env.push_back(QByteArray(kKillChildBook) + '=' + QFile::encodeName(book));
+        std::vector<char*> envp;
+        for (QByteArray& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+        QByteArray filter = "--gtest_filter=" + test.toLatin1();
+        char* argv[] = {program.data(), filter.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, marks[1], kMarkFd);
+        posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(output).constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (::posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv, envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(marks[1]);
+    }
+    ~KilledChild()
+    {
+        Kill();
+        if (m_marks >= 0)
+            ::close(m_marks);
+    }
+    KilledChild(const KilledChild&) = delete;
+    KilledChild& operator=(const KilledChild&) = delete;
+
+    // Waits (real time) until the child has marked `mark`; false when it ended first or took longer.
+    bool WaitForMark(char mark, int realMs = 30000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+        while (m_pid > 0 && !m_seen.contains(mark)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p{m_marks, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                continue;
+            char buf[16];
+            const ssize_t n = ::read(m_marks, buf, sizeof buf);
+            if (n <= 0)
+                return false; // the child ended
+            m_seen.append(buf, n);
+        }
+        return m_seen.contains(mark);
+    }
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    // What the child printed.
+    std::string Output() const
+    {
+        QFile f(m_output);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_marks = -1;
+    QByteArray m_seen;
+    QString m_output;
+};
+
+// Presses the page's Stop from the run's thread as the first pause of 1000 ms begins after `line`
+// was listed: the delay that follows the write of the settings batch.
+class StopAtTheDelay {
+public:
+    StopAtTheDelay(CModelPage& page, const QString& line) : m_page(page)
+    {
+        QListWidget* list = page.ListCtrl(kList);
+        m_listed = QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                                    [this, list, line](const QModelIndex&, int first) {
+                                        if (list->item(first)->text() == line)
+                                            s_armed = this;
+                                    });
+        platform::Clock::SetSleepObserver(&Observe);
+    }
+    ~StopAtTheDelay()
+    {
+        platform::Clock::SetSleepObserver(nullptr);
+        QObject::disconnect(m_listed);
+        s_armed = nullptr;
+    }
+    StopAtTheDelay(const StopAtTheDelay&) = delete;
+    StopAtTheDelay& operator=(const StopAtTheDelay&) = delete;
+    bool Fired() const { return m_fired; }
+
+private:
+    static void Observe(int64_t ms)
+    {
+        if (ms != 1000)
+            return;
+        if (StopAtTheDelay* self = s_armed.exchange(nullptr)) {
+            self->m_fired = true;
+            self->m_page.OnStopAutomation(); // safe from any thread
+        }
+    }
+    static inline std::atomic<StopAtTheDelay*> s_armed{nullptr};
+    CModelPage& m_page;
+    QMetaObject::Connection m_listed;
+    std::atomic<bool> m_fired{false};
+};
 
 class PortableH61AutomationTimed : public AutomationRunTest {
 protected:
@@ -97,6 +279,46 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Running(); }));
         EXPECT_TRUE(WaitFor([&] { return !Running(); }, 30000));
         return SerialItems(usb.Received());
+    }
+
+    // A case of a table: a workbook of its own (rows 7001 and 7002), an empty list, a stand-in
+    // printer without rules or records.
+    QString NewCase(const char* what)
+    {
+        page->ListCtrl(kList)->clear();
+        usb.ClearRules();
+        usb.ClearRecords();
+        return Book(QStringLiteral("%1.xls").arg(QLatin1String(what)), {7001, 7002});
+    }
+    // The kill test's child (see KilledChild): one run of the workbook on the stand-in's pty.
+    void RunAsKilledChild()
+    {
+        const QString at = qEnvironmentVariable(kKillChildAt);
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, qEnvironmentVariable(kKillChildPty));
+        MakePage<CDialog_PortableH61>();
+        Type(*page, kHCount, "1");
+        page->SetCheck(kHUsb, true);
+        page->SetIndex(kMode, CDialog_PortableH61::EscPos);
+        g_freezeAtTheDelay = at == "delay";
+        platform::Clock::SetSleepObserver(&MarkTheDelay);
+        QListWidget* list = page->ListCtrl(kList);
+        const auto mark = [list, at](const QModelIndex&, int first) {
+            const QString text = list->item(first)->text();
+            if (IsSerialLine(text)) {
+                g_serialListed = true;
+                // The run waits for its list: it stands still before the number is counted.
+                if (at == "listed") {
+                    Mark('L');
+                    Freeze();
+                }
+            }
+            if (text == kSettingsDone)
+                Mark('A');
+        };
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, mark);
+        StartWith(qEnvironmentVariable(kKillChildBook));
+        WaitFor([] { return false; }, 60000); // until killed
+        ADD_FAILURE() << "not killed";
     }
 
     QTemporaryDir dir;
@@ -201,30 +423,50 @@ TEST_F(PortableH61AutomationTimed, CellsGoOutByTheirTypeAndAnEmptyCellEndsTheRun
     EXPECT_EQ(Counter("KEY_VALUE"), "4");
 }
 
-TEST_F(PortableH61AutomationTimed, RefusedBatchKeepsTheRowForTheNextPass)
+TEST_F(PortableH61AutomationTimed, OnlyAPrinterThatRefusedItsBatchGetsTheSameNumberAgain)
 {
     // The printer must read again before the next pass writes its batch: at this scale the test
     // has more than a second of real time for it after the failure line.
     const ScaledTime slower(0.25);
-    const QString a = Book("a.xls", {7001, 7002});
+    const struct {
+        const char* what;
+        FakePrinter::Rule rule;
+        const char* second; // the number of the next pass
+        const char* countAfterTheFailure;
+    } cases[] = {
+        // The refusing reply: nothing of the number reached a printer that kept it.
+        {"refused",
+         {.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error, .reply = {}, .delayMs = 0,
+          .minBytes = 1, .once = true},
+         "7001", "0"},
+        // A write that stalls may have given the printer any part of it: used up.
+        {"stalled",
+         {.match = kPaperRequest, .action = FakePrinter::Rule::Stall, .reply = {}, .delayMs = 0, .minBytes = 1,
+          .once = true},
+         "7002", "1"},
+    };
     MakeH61();
-    StallAfterThePaperCheck(usb);
-    StartWith(a);
-    ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
-    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
-    EXPECT_EQ(Counter("KEY_VALUE"), "0");
-    usb.SetStalled(false);
-    ASSERT_TRUE(WaitForLine(kSettingsDone, 30000));
-    StopAndWait();
-    // 7001 listed for both passes, sent by the second; the count moved once.
-    EXPECT_EQ(Lines().count("7001"), 2);
-    EXPECT_FALSE(Lines().contains("7002"));
-    const QStringList sent = SerialItems(usb.Received());
-    ASSERT_FALSE(sent.isEmpty());
-    for (const QString& serial : sent)
-        EXPECT_EQ(serial, "7001");
-    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
-    EXPECT_EQ(Counter("KEY_VALUE"), "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString a = NewCase(c.what);
+        usb.AddRule(c.rule);
+        StartWith(a);
+        ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
+        EXPECT_EQ(Counter("KEY_VALUE"), c.countAfterTheFailure);
+        usb.SetStalled(false);
+        ASSERT_TRUE(WaitForLine(kSettingsDone, 30000));
+        StopAndWait();
+        // Both numbers listed in their passes; the count moved once per number used.
+        const QStringList lines = Lines();
+        const bool again = c.second == QStringLiteral("7001");
+        EXPECT_EQ(lines.count("7001"), again ? 2 : 1) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines.count(c.second), again ? 2 : 1);
+        const QStringList sent = SerialItems(usb.Received());
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.last(), c.second);
+        EXPECT_EQ(Counter("KEY_VALUE"), again ? "1" : "2");
+    }
+    EXPECT_EQ(Text(1322), QStringLiteral("失败2台"));
 }
 
 TEST_F(PortableH61AutomationTimed, SerialNumberThatDoesNotFitItsItemIsNeverSent)
@@ -349,30 +591,245 @@ TEST_F(PortableH61AutomationTimed, WorkbookThatTakesLongOpensBehindTheWaitBox)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(PortableH61AutomationTimed, CounterFileThatCannotBeWrittenEndsTheRunAfterTheAcceptedPrinter)
+TEST_F(PortableH61AutomationTimed, CounterFileThatCannotCountTheNumberEndsTheRunBeforeItIsSent)
 {
     const QString a = Book("a.xls", {7001, 7002});
+    const QByteArray local = QFile::encodeName(CounterPath());
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        const char* why; // in the run's last line
+    } cases[] = {
+        {"read-only", [&] { ::chmod(local.constData(), 0444); }, "C:/Temp/current_number.ini"},
+        {"FIFO",
+         [&] {
+             QFile::remove(CounterPath());
+             ::mkfifo(local.constData(), 0644);
+         },
+         "不是普通文件"},
+        {"link to nothing",
+         [&] {
+             QFile::remove(CounterPath());
+             [[maybe_unused]] const int r = ::symlink("/nonexistent/current_number.ini", local.constData());
+         },
+         "链接的目标不存在"},
+        {"folder",
+         [&] {
+             QFile::remove(CounterPath());
+             QDir().mkpath(CounterPath());
+         },
+         "不是普通文件"},
+    };
     MakeH61();
-    // While the run lists the printer's serial number, a folder takes the counter file's place.
+    // Made while the run lists the printer's serial number, before its batch is built.
+    const std::function<void()>* fault = nullptr;
     QListWidget* list = page->ListCtrl(kList);
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [list](const QModelIndex&, int first) {
-        if (list->item(first)->text() == "7001") {
-            QFile::remove(CounterPath());
-            QDir().mkpath(CounterPath());
+    const QMetaObject::Connection faulting = QObject::connect(
+        list->model(), &QAbstractItemModel::rowsInserted, list, [&, list](const QModelIndex&, int first) {
+            if (fault && list->item(first)->text() == "7001") {
+                (*fault)();
+                fault = nullptr;
+            }
+        });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        usb.ClearRecords();
+        page->ListCtrl(kList)->clear();
+        // A FIFO the run waited on would hold the test up for good: after a while it gets a writer.
+        FifoWatchdog watchdog(c.what == std::string("FIFO") ? CounterPath() : QString());
+        fault = &c.fault;
+        const QStringList logged = log.Entries();
+        StartWith(a);
+        ASSERT_TRUE(WaitFor([&] { return Running(); }));
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }, 30000));
+        // Nothing was sent: no printer has the number, and the list and the day log say why.
+        EXPECT_TRUE(SerialItems(usb.Received()).isEmpty()) << Hex(usb.Received());
+        EXPECT_FALSE(usb.Received().contains("\x1B\x09"));
+        const QStringList lines = Lines();
+        ASSERT_GE(lines.size(), 3);
+        const QString failure = lines[lines.size() - 2];
+        EXPECT_TRUE(failure.contains("C:/Temp/current_number.ini")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.why))) << failure.toStdString();
+        EXPECT_EQ(lines.last(), kEnd);
+        EXPECT_FALSE(lines.contains(kSettingsDone));
+        EXPECT_EQ(log.Entries().count(failure) - logged.count(failure), 1) << log.Entries().join("\n").toStdString();
+        EXPECT_TRUE(CounterLines(log).isEmpty());
+
+        // Once the file is a file again, the number goes out: to one printer only.
+        QDir(CounterPath()).removeRecursively();
+        ::unlink(local.constData());
+        ASSERT_EQ(CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_NAME", "a.xls"), 0);
+        EXPECT_EQ(RunToTheSettings(a), QStringList{"7001"});
+        EXPECT_EQ(Counter("KEY_VALUE"), "1");
+        ::unlink(local.constData());
+    }
+    QObject::disconnect(faulting);
+}
+
+TEST_F(PortableH61AutomationTimed, StopAfterTheBatchWasWrittenTakesEffectAtTheStepsVerdict)
+{
+    const struct {
+        const char* what;
+        bool refuses;
+    } cases[] = {{"accepted", false}, {"refused", true}};
+    MakeH61();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString a = NewCase(c.what);
+        if (c.refuses)
+            usb.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error, .reply = {},
+                         .delayMs = 0, .minBytes = 1, .once = false});
+        // Stop is pressed as the delay after the batch's write begins: the delay and the reply
+        // window that follow run to the printer's verdict.
+        const StopAtTheDelay stop(*page, "7001");
+        StartWith(a);
+        ASSERT_TRUE(WaitFor([&] { return Running(); }));
+        ASSERT_TRUE(WaitFor([&] { return !Running(); }, 30000));
+        EXPECT_TRUE(stop.Fired());
+        const QStringList lines = Lines();
+        EXPECT_EQ(SerialItems(usb.Received()), QStringList{"7001"});
+        EXPECT_EQ(lines.value(lines.size() - 2), c.refuses ? QStringLiteral("设置失败，重试") : kSettingsDone)
+            << lines.join("\n").toStdString();
+        EXPECT_FALSE(lines.contains(QStringLiteral("开始自动化项......")));
+        EXPECT_EQ(Counter("KEY_VALUE"), c.refuses ? "0" : "1");
+        // The next printer gets the next number unless this one refused it.
+        usb.ClearRules();
+        EXPECT_EQ(RunToTheSettings(a), QStringList{c.refuses ? "7001" : "7002"});
+    }
+    EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
+}
+
+TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItOrRefusedAtOnce)
+{
+    QJsonArray rows;
+    for (int n = 5001; n <= 5020; ++n)
+        rows.append(n);
+    const QString good = Book("good.xls", rows);
+    const QString named = Book(QString::fromUtf8("序列.xls"), rows);
+    const QString target = dir.filePath("share/current_number.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    const QByteArray local = QFile::encodeName(CounterPath());
+    const auto write = [&](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const auto link = [&](const QString& to) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), local.constData()), 0);
+    };
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray utf8Name("\xE5\xBA\x8F\xE5\x88\x97.xls"); // 序列.xls
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString workbook;
+        const char* refusal; // empty: accepted, and 5006 handed out
+    } cases[] = {
+        {"CR line ends", [&] { write(CounterPath(), "[SECTION_DATABASE]\rKEY_NAME=good.xls\rKEY_VALUE=5\r"); }, good, ""},
+        {"UTF-8 with its mark",
+         [&] { write(CounterPath(), mark + "[SECTION_DATABASE]\r\nKEY_NAME=" + utf8Name + "\r\nKEY_VALUE=5\r\n"); },
+         named, ""},
+        {"link to a file",
+         [&] {
+             write(target, "[SECTION_DATABASE]\r\nKEY_NAME=good.xls\r\nKEY_VALUE=5\r\n");
+             link(target);
+         },
+         good, ""},
+        {"link to nothing", [&] { link(dir.filePath("unmounted/current_number.ini")); }, good, "链接，其目标不存在"},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(local.constData(), 0644), 0); }, good, "不是普通文件"},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkpath(CounterPath())); }, good, "不是普通文件"},
+        {"device", [&] { link("/dev/null"); }, good, "不是普通文件"},
+        {"socket",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(static_cast<size_t>(local.size()), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, local.constData(), static_cast<size_t>(local.size()));
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             ::close(fd);
+         },
+         good, "不是普通文件"},
+    };
+    MakeH61();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Temp()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Temp()));
+        QFile::remove(target);
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        struct stat before {};
+        ASSERT_EQ(::lstat(local.constData(), &before), 0);
+        // A FIFO the program waited on would hold the test up for good: after a while it gets a writer.
+        FifoWatchdog watchdog(c.what == std::string("FIFO") ? CounterPath() : QString());
+        if (!*c.refusal) {
+            EXPECT_EQ(RunToTheSettings(c.workbook), QStringList{"5006"});
+            struct stat after {};
+            ASSERT_EQ(::lstat(local.constData(), &after), 0);
+            EXPECT_EQ(S_ISLNK(after.st_mode), S_ISLNK(before.st_mode));
+            EXPECT_EQ(Counter("KEY_VALUE"), "6");
+            continue;
         }
-    });
-    StartWith(a);
-    ASSERT_TRUE(WaitFor([&] { return Running(); }));
-    ASSERT_TRUE(WaitFor([&] { return !Running(); }, 30000));
-    EXPECT_EQ(SerialItems(usb.Received()), QStringList{"7001"});
-    const QStringList lines = Lines();
-    ASSERT_GE(lines.size(), 3);
-    const QString failure = lines[lines.size() - 2];
-    EXPECT_TRUE(failure.contains("1")) << lines.join("\n").toStdString();
-    EXPECT_EQ(lines.last(), kEnd);
-    EXPECT_FALSE(lines.contains(kSettingsDone));
-    EXPECT_EQ(log.Entries().count(failure), 1) << log.Entries().join("\n").toStdString();
-    EXPECT_TRUE(CounterLines(log).isEmpty());
+        // Refused at once with a box of its own: no run, nothing read or replaced.
+        usb.ClearRecords();
+        page->ListCtrl(kList)->clear();
+        BoxRecorder boxes;
+        StartWith(c.workbook);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const QString box = boxes.boxes[0].request.text;
+        EXPECT_TRUE(box.contains("C:/Temp/current_number.ini")) << box.toStdString();
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.refusal))) << box.toStdString();
+        EXPECT_FALSE(Running());
+        EXPECT_TRUE(usb.Received().isEmpty());
+        struct stat after {};
+        ASSERT_EQ(::lstat(local.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    // The UTF-8 file stays UTF-8 with its mark; the link's target holds the count, the link stays.
+    QDir(Temp()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Temp()));
+    cases[1].make();
+    EXPECT_EQ(RunToTheSettings(named), QStringList{"5006"});
+    QFile counter(CounterPath());
+    ASSERT_TRUE(counter.open(QIODevice::ReadOnly));
+    const QByteArray key = WorkbookSerialNumbers::CountKey(QString::fromUtf8("序列.xls")).toLatin1();
+    EXPECT_EQ(counter.readAll(), mark + "[SECTION_DATABASE]\r\nKEY_NAME=" + utf8Name +
+                                     "\r\nKEY_VALUE=6\r\n[SECTION_WORKBOOKS]\r\n" + key + "=6\r\n");
+    counter.close();
+    QDir(Temp()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Temp()));
+    cases[2].make();
+    EXPECT_EQ(RunToTheSettings(good), QStringList{"5006"});
+    EXPECT_EQ(QFileInfo(CounterPath()).symLinkTarget(), target);
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(t.readAll().contains("KEY_VALUE=6\r\n"));
+}
+
+TEST_F(PortableH61AutomationTimed, SecondProgramOnTheSameCounterFileIsRefused)
+{
+    const QString good = Book("good.xls", {5001, 5002});
+    MakeH61();
+    // Another program's run holds the counter file (an flock on the lock file beside it).
+    const QByteArray lockFile = QFile::encodeName(CounterPath() + ".lock");
+    const int other = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    {
+        BoxRecorder boxes;
+        StartWith(good);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const QString box = boxes.boxes[0].request.text;
+        EXPECT_TRUE(box.contains("C:/Temp/current_number.ini")) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("正由另一个自动化运行使用"))) << box.toStdString();
+    }
+    EXPECT_FALSE(Running());
+    EXPECT_TRUE(usb.Received().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(CounterPath()));
+    // Its end (or its death) lets the next run in.
+    ::close(other);
+    EXPECT_EQ(RunToTheSettings(good), QStringList{"5001"});
 }
 
 TEST_F(PortableH61AutomationTimed, StopInThePauseBeforeTheRemovalWaitEndsPromptlyWithTheWorkbookClosed)
@@ -461,4 +918,84 @@ TEST_F(PortableH61AutomationTimed, TestOnEachKindByTheInstructionSet)
     // The counter reset on the first kind, then 5000 ms, as on H55.
     EXPECT_TRUE(InOrder(Lasting(SleepRecord::Sleeps()), {5000, 2000})) << Listed(SleepRecord::Sleeps());
     QFile::remove(logo);
+}
+
+TEST_F(PortableH61AutomationTimed, KilledAnywhereInTheSettingsStepNoNumberGoesToTwoPrinters)
+{
+    if (qEnvironmentVariableIsSet(kKillChildPty)) {
+        RunAsKilledChild();
+        return;
+    }
+    const QString test = QString::fromLatin1("%1.%2").arg(
+        QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()),
+        QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    QJsonArray rows;
+    for (int n = 5001; n <= 5040; ++n)
+        rows.append(n);
+    const QString good = Book("good.xls", rows);
+    {
+        QFile counter(CounterPath());
+        ASSERT_TRUE(counter.open(QIODevice::WriteOnly));
+        counter.write("[SECTION_DATABASE]\r\nKEY_NAME=good.xls\r\nKEY_VALUE=5\r\n");
+    }
+    const QString pty = usb.OpenPty();
+    ASSERT_FALSE(pty.isEmpty());
+    const auto count = [] { return Counter("KEY_VALUE").toUInt(); };
+    // Condition waits on what the stand-in or the counter file shows (real time, generous).
+    const auto until = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    // Where each child is killed, in turn: before its number is counted (the run waits for its
+    // list), during the write (the stand-in stopped reading: the number is counted, the write
+    // blocks), in the delay after the write (the child stands still there), in the reply window
+    // (half of it after the delay: the stand-in never answers, so the window lasts 3000 ms), and
+    // after the printer accepted.
+    const char* const points[] = {"listed", "write", "delay", "reply", "accepted"};
+    const QByteArray batchEnd("\x1B\x15", 2);
+    unsigned last = count();
+    for (int kill = 0; kill < 20; ++kill) {
+        const QString at = QString::fromLatin1(points[kill % 5]);
+        SCOPED_TRACE(at.toStdString() + " #" + std::to_string(kill));
+        usb.ClearRules();
+        if (at == "write")
+            usb.AddRule({.match = kPaperRequest, .action = FakePrinter::Rule::Stall, .reply = {}, .delayMs = 0,
+                         .minBytes = 1, .once = true});
+        else
+            usb.ReplyTo(kPaperRequest, QByteArray("\x12", 1)); // paper present
+        const qsizetype seen = usb.Received().size();
+        const auto batchArrived = [&] { return usb.Received().indexOf(batchEnd, seen) >= 0; };
+        KilledChild child(test, at, pty, good, dir.filePath(QStringLiteral("child%1.txt").arg(kill)));
+        bool reached = false;
+        if (at == "listed")
+            reached = child.WaitForMark('L');
+        else if (at == "write")
+            reached = until([&] { return count() > last; });
+        else if (at == "delay")
+            reached = child.WaitForMark('D') && until(batchArrived);
+        else if (at == "reply")
+            reached = child.WaitForMark('D') && until(batchArrived) && platform::Clock::SleepMs(2500);
+        else
+            reached = child.WaitForMark('A');
+        child.Kill();
+        EXPECT_TRUE(reached) << child.Output();
+        usb.SetStalled(false);
+        // The counter never goes back.
+        const unsigned now = count();
+        EXPECT_GE(now, last);
+        last = now;
+    }
+    // Every number a printer got is a different one, and counted as used.
+    QStringList got = SerialItems(usb.Received());
+    EXPECT_GE(got.size(), 12) << got.join(" ").toStdString();
+    for (const QString& serial : got)
+        EXPECT_LE(serial.toUInt() - 5000, last) << serial.toStdString();
+    const qsizetype all = got.size();
+    EXPECT_EQ(got.removeDuplicates(), 0) << SerialItems(usb.Received()).join(" ").toStdString();
+    EXPECT_EQ(got.size(), all);
 }

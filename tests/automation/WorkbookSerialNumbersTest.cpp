@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using automation::WorkbookSerialNumbers;
 
 namespace {
@@ -41,7 +43,8 @@ protected:
         for (int i = 0; i < accepted && source.HasNext(); ++i) {
             EXPECT_TRUE(source.ReadCurrent(serial, line));
             read << serial;
-            EXPECT_TRUE(source.Consume(line));
+            EXPECT_TRUE(source.Reserve(line)) << line.toStdString();
+            source.Consume();
         }
         source.Close();
         return read;
@@ -215,19 +218,83 @@ TEST_F(WorkbookSerialNumbersTest, RunStepsFailWithTheirLines)
     ASSERT_TRUE(m_source.Prepare(Book("e.xls", {1, QJsonValue(), 3}), message));
     ASSERT_TRUE(m_source.Open(line));
     ASSERT_TRUE(m_source.ReadCurrent(serial, line));
-    ASSERT_TRUE(m_source.Consume(line));
+    ASSERT_TRUE(m_source.Reserve(line));
+    m_source.Consume();
     EXPECT_TRUE(m_source.HasNext());
     EXPECT_FALSE(m_source.ReadCurrent(serial, line));
     EXPECT_EQ(line, "=====读取序列号失败！======");
     EXPECT_EQ(m_source.UsedRows(), 1u);
 
-    // The counter file turned into a folder: the count cannot be kept.
+    // The counter file turned into a folder: the next number cannot be counted, so it is not
+    // handed out.
     const QString local = platform::MapWindowsPath(WorkbookSerialNumbers::kCounterFile);
     ASSERT_TRUE(QFile::remove(local));
     ASSERT_TRUE(QDir().mkpath(local));
     line.clear();
-    EXPECT_FALSE(m_source.Consume(line));
-    EXPECT_TRUE(line.contains("2")) << line.toStdString();
+    EXPECT_FALSE(m_source.Reserve(line));
+    EXPECT_TRUE(line.contains("C:/Temp/current_number.ini")) << line.toStdString();
+    EXPECT_EQ(m_source.UsedRows(), 1u);
     m_source.Close();
     EXPECT_FALSE(m_source.HasNext());
+}
+
+TEST_F(WorkbookSerialNumbersTest, NumberGoesBackOnlyWhileTheCountCanBeGivenBack)
+{
+    const QString a = Book("a.xls", {7001, 7002, 7003});
+    QString message, line, serial;
+    ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
+    ASSERT_TRUE(m_source.Open(line));
+
+    // Counted before it is sent, in one rewrite of both keys; given back, it is current again.
+    ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+    ASSERT_TRUE(m_source.Reserve(line));
+    EXPECT_EQ(Bytes(), "[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n[SECTION_WORKBOOKS]\r\na.xls=1\r\n");
+    EXPECT_TRUE(m_source.GiveBack(line));
+    EXPECT_EQ(Counter("KEY_VALUE"), "0");
+    EXPECT_EQ(Counter("a.xls", WorkbookSerialNumbers::kSectionWorkbooks), "0");
+    ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+    EXPECT_EQ(serial, "7001");
+
+    // A count that cannot be given back: the number stays used, the next one is current.
+    ASSERT_TRUE(m_source.Reserve(line));
+    ASSERT_EQ(::chmod(QFile::encodeName(Local()).constData(), 0444), 0);
+    line.clear();
+    EXPECT_FALSE(m_source.GiveBack(line));
+    EXPECT_TRUE(line.contains("7001")) << line.toStdString();
+    EXPECT_EQ(Counter("KEY_VALUE"), "1");
+    EXPECT_EQ(m_source.UsedRows(), 1u);
+    ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+    EXPECT_EQ(serial, "7002");
+    m_source.Close();
+}
+
+TEST_F(WorkbookSerialNumbersTest, OneRunAtATimeHoldsTheCounterFile)
+{
+    platform::SetChineseUiOverride(false);
+    const QString a = Book("a.xls", {7001, 7002});
+    WorkbookSerialNumbers other{nullptr};
+    QString message, line;
+    ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
+    const QByteArray before = Bytes();
+
+    // From Start's preparation to the end of the run, another run's Start is refused, its file
+    // untouched.
+    EXPECT_FALSE(other.Prepare(a, message));
+    EXPECT_TRUE(message.contains("C:/Temp/current_number.ini is in use")) << message.toStdString();
+    ASSERT_TRUE(m_source.Open(line));
+    EXPECT_FALSE(other.Prepare(a, message));
+    EXPECT_EQ(Bytes(), before);
+    m_source.Close();
+    EXPECT_TRUE(other.Prepare(a, message)) << message.toStdString();
+
+    // A refused Start lets go at once.
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    other.Close();
+    ASSERT_TRUE(QFile::remove(Local()));
+    ASSERT_TRUE(QDir().mkpath(Local()));
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    EXPECT_TRUE(message.contains("not a regular file")) << message.toStdString();
+    EXPECT_FALSE(other.Prepare(a, message));
+    EXPECT_FALSE(message.contains("in use")) << message.toStdString();
+    platform::SetChineseUiOverride(std::nullopt);
 }
