@@ -48,17 +48,30 @@ ssize_t ReadUpTo(int fd, char* buffer, size_t size, off_t* at = nullptr)
     return static_cast<ssize_t>(done);
 }
 
-// Reads the rest of an open file in pieces into `out`, never more than `maxSize` bytes in all.
+// Reads the rest of an open file in pieces into `out`, never more than `maxSize` bytes in all:
+// first the `length` bytes its length gave, straight into place, then whatever came since.
 template <typename Bytes>
 FileBytesResult ReadRest(int fd, size_t length, size_t maxSize, Bytes& out, off_t* at = nullptr)
 {
-    out.clear();
-    out.reserve(length);
-    std::vector<char> piece(kPiece);
+    out.resize(std::min(length, maxSize));
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n =
+            ReadUpTo(fd, reinterpret_cast<char*>(out.data()) + done, std::min(kPiece, out.size() - done), at);
+        if (n < 0) {
+            out.clear();
+            return FileBytesResult::ReadFailed;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    out.resize(done);
+    char piece[4096];
     for (;;) {
         // One byte more than the limit allows tells a file that grew past it.
-        const size_t want = std::min(kPiece - 1, maxSize - out.size()) + 1;
-        const ssize_t n = ReadUpTo(fd, piece.data(), want, at);
+        const size_t want = std::min(sizeof piece - 1, maxSize - out.size()) + 1;
+        const ssize_t n = ReadUpTo(fd, piece, want, at);
         if (n < 0) {
             out.clear();
             return FileBytesResult::ReadFailed;
@@ -67,7 +80,7 @@ FileBytesResult ReadRest(int fd, size_t length, size_t maxSize, Bytes& out, off_
             out.clear();
             return FileBytesResult::TooLarge;
         }
-        out.insert(out.end(), piece.data(), piece.data() + n);
+        out.insert(out.end(), piece, piece + n);
         if (static_cast<size_t>(n) < want)
             return FileBytesResult::Ok;
     }
