@@ -17,7 +17,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -175,15 +174,9 @@ bool AppendAuthorization(const QString& cachePath, const QString& printerId, con
         SetMessage(message, WriteFailedMessage(cachePath));
         return false;
     }
-    // Without blocking, and only into a regular file: a FIFO with no reader never holds the page up.
+    // Opened without blocking: a FIFO with no reader fails at once instead of holding the page up.
     const int fd = ::open(LocalPath(cachePath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
                           0644);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        SetMessage(message, platform::OutsideFileRefusal(cachePath, parsers::FileBytesResult::NotRegular, 0));
-        return false;
-    }
     std::FILE* raw = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
     if (!raw) {
         if (fd >= 0)
