@@ -5,6 +5,7 @@
 #include "app/CKestrixDlg.h"
 #include "app/UpdateInstaller.h"
 #include "platform/Clock.h"
+#include "platform/OutsideFile.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
@@ -79,12 +81,16 @@ void EndOldInstance(const QString& pidText, const QString& oldExe)
     ::close(pidfd);
 }
 
-// Reads one line of the hand-over file without its line end; false at the end of the file.
-bool ReadLine(QFile& file, QString& line)
+// Reads the next line of the hand-over file's bytes from `pos` without its line end; false at the
+// end of the file.
+bool ReadLine(const QByteArray& file, qsizetype& pos, QString& line)
 {
-    if (file.atEnd())
+    if (pos >= file.size())
         return false;
-    QByteArray bytes = file.readLine();
+    qsizetype end = file.indexOf('\n', pos);
+    end = end < 0 ? file.size() : end + 1;
+    QByteArray bytes = file.mid(pos, end - pos);
+    pos = end;
     while (bytes.endsWith('\n') || bytes.endsWith('\r'))
         bytes.chop(1);
     line = QString::fromUtf8(bytes);
@@ -141,17 +147,18 @@ void CKestrixApp::FinishUpdateHandOver()
 {
     if (!QFileInfo::exists(m_strHandOverPath))
         return;
-    QFile file(m_strHandOverPath);
-    if (file.open(QIODevice::ReadOnly)) {
+    // Another program can leave anything there: a FIFO, a device or a huge file is only removed.
+    if (const std::optional<QByteArray> file = platform::ReadOutsideFile(m_strHandOverPath, platform::OutsideFile::HandOver)) {
+        qsizetype pos = 0;
         QString oldExe;
-        if (ReadLine(file, oldExe)) {
+        if (ReadLine(*file, pos, oldExe)) {
             m_strOldExePath = oldExe;
             if (!oldExe.isEmpty() && QFileInfo(oldExe).isFile()) {
                 QString title;
                 QString pid;
                 // Line 2 is the old window's title, line 3 its process; a file of the older
                 // two-line form has no process to end.
-                if (ReadLine(file, title) && ReadLine(file, pid))
+                if (ReadLine(*file, pos, title) && ReadLine(*file, pos, pid))
                     EndOldInstance(pid, oldExe);
                 // The running program's own file is never deleted, whatever the file names.
                 if (!SameFile(oldExe, m_strExePath)) {
@@ -165,7 +172,6 @@ void CKestrixApp::FinishUpdateHandOver()
                 }
             }
         }
-        file.close();
     }
     QFile::remove(m_strHandOverPath);
 }

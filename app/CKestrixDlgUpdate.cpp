@@ -7,6 +7,7 @@
 #include "core/CKestrixApp.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageBox.h"
+#include "platform/OutsideFile.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
@@ -24,6 +25,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <locale.h>
 #include <unistd.h>
 
@@ -35,8 +37,8 @@ const char kSoftwareFolder[] = "/uploadfile/softwares/";
 const char kVersionFileName[] = "version.txt";
 
 // Sizes beyond any real file of the kind: a larger body is refused rather than held in memory.
-constexpr int64_t kVersionFileLimit = 64 * 1024;
-constexpr int64_t kProgramFileLimit = int64_t{512} * 1024 * 1024;
+constexpr int64_t kVersionFileLimit = platform::OutsideFileLimit(platform::OutsideFile::UpdateVersion);
+constexpr int64_t kProgramFileLimit = platform::OutsideFileLimit(platform::OutsideFile::UpdateProgram);
 constexpr int64_t kSignatureFileLimit = 4096;
 
 // Menu 188.
@@ -76,11 +78,13 @@ QString UpdateServerBase()
     return base;
 }
 
-QByteArray ReadWholeFile(const QString& path, bool* opened)
+// The downloaded file whole; *opened false when it cannot be read or is refused (not a regular file,
+// past the download's limit).
+QByteArray ReadWholeFile(const QString& path, platform::OutsideFile kind, bool* opened)
 {
-    QFile file(path);
-    *opened = file.open(QIODevice::ReadOnly);
-    return *opened ? file.readAll() : QByteArray();
+    const std::optional<QByteArray> bytes = platform::ReadOutsideFile(path, kind);
+    *opened = bytes.has_value();
+    return bytes.value_or(QByteArray());
 }
 
 } // namespace
@@ -268,7 +272,7 @@ void CKestrixDlg::UpdateWorker()
         UpdateMessageBox(checkPhase ? sid::CheckUpdateFailed : sid::UpdateDownloadFailed, platform::MB_OK);
     } else if (checkPhase) {
         bool opened = false;
-        const QByteArray text = ReadWholeFile(file, &opened);
+        const QByteArray text = ReadWholeFile(file, platform::OutsideFile::UpdateVersion, &opened);
         if (opened && !text.isEmpty()) { // otherwise the check ends silently, the file stays
             m_versionText = text;
             m_fNewVersion = ReadVersionNumber(text);
@@ -282,7 +286,7 @@ void CKestrixDlg::UpdateWorker()
         // The download is read whole and removed at once: only the verified bytes are installed,
         // so nothing unverified is ever left where it could be started.
         bool opened = false;
-        const QByteArray program = ReadWholeFile(file, &opened);
+        const QByteArray program = ReadWholeFile(file, platform::OutsideFile::UpdateProgram, &opened);
         QFile::remove(file);
 
         platform::UrlDownload::Request sigRequest;

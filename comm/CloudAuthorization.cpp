@@ -1,7 +1,9 @@
 #include "comm/CloudAuthorization.h"
 
 #include "parsers/AuthCacheLines.h"
+#include "parsers/FileBytes.h"
 #include "platform/Gbk.h"
+#include "platform/OutsideFile.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
@@ -14,6 +16,8 @@
 #include <QRegularExpression>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,11 +42,6 @@ using AuthPrinterFn = int (*)(int mode, const char* mac, char* deviceIdOut, char
 
 QMutex g_folderLock;
 QString g_testFolder;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 struct LibraryCloser {
     void operator()(void* handle) const { ::dlclose(handle); }
@@ -124,21 +123,28 @@ bool LookupAuthorization(const QString& cachePath, const QString& printerId, QSt
     if (!CheckPrinterIdentifier(printerId, message))
         return false;
     const QByteArray id = printerId.toLatin1(); // hexadecimal digits and separators only
-    // Opened for reading and appending, so that a missing cache file is created empty.
-    FilePtr file(std::fopen(LocalPath(cachePath).constData(), "a+"));
-    if (!file)
-        return false;
+    const QByteArray local = LocalPath(cachePath);
+    // A missing cache file is created empty; a FIFO or a folder of that name is left as it is.
+    if (!local.isEmpty()) {
+        const int created = ::open(local.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+        if (created >= 0)
+            ::close(created);
+    }
 
-    // The whole file, every line by its real length (zero bytes included).
-    std::string bytes;
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
-        bytes.append(block, got);
-    if (std::ferror(file.get()))
+    // Line by line, every line by its real length (zero bytes included), in bounded memory.
+    const std::string_view wanted(id.constData(), static_cast<size_t>(id.size()));
+    std::optional<parsers::AuthCacheRecord> record;
+    const size_t limit = platform::OutsideFileLimit(platform::OutsideFile::AuthCache);
+    const parsers::FileBytesResult result =
+        parsers::ReadFileLines(local.constData(), limit, kMaxLineBytes, [&](std::string_view line) {
+            record = parsers::FindAuthCacheRecord(line, wanted);
+            return !record;
+        });
+    if (result != parsers::FileBytesResult::Ok) {
+        if (const QString why = platform::OutsideFileRefusal(cachePath, result, limit); !why.isEmpty())
+            SetMessage(message, why);
         return false;
-    const auto record =
-        parsers::FindAuthCacheRecord(bytes, std::string_view(id.constData(), static_cast<size_t>(id.size())));
+    }
     if (!record)
         return false;
     if (deviceId)
@@ -168,8 +174,13 @@ bool AppendAuthorization(const QString& cachePath, const QString& printerId, con
         SetMessage(message, WriteFailedMessage(cachePath));
         return false;
     }
-    std::FILE* raw = std::fopen(LocalPath(cachePath).constData(), "ab");
+    // Opened without blocking: a FIFO with no reader fails at once instead of holding the page up.
+    const int fd = ::open(LocalPath(cachePath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                          0644);
+    std::FILE* raw = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
     if (!raw) {
+        if (fd >= 0)
+            ::close(fd);
         SetMessage(message, WriteFailedMessage(cachePath));
         return false;
     }

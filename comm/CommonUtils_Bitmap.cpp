@@ -5,6 +5,7 @@
 #include "core/CKestrixApp.h"
 #include "parsers/CMyGraphicFile.h"
 #include "parsers/NvBitmapItem.h"
+#include "platform/OutsideFile.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
@@ -29,7 +30,9 @@ bool CommonUtils::CheckBitmapFile(const QString& path, int maxWidth, int maxHeig
     if (path.isEmpty())
         return false;
     if (!m_bmp.Load(LocalPath(path))) {
-        message = platform::LoadStringId(sid::BitmapInvalid);
+        message = platform::OutsideFileRefusal(path, m_bmp.m_readResult, platform::OutsideFile::Bitmap);
+        if (message.isEmpty())
+            message = platform::LoadStringId(sid::BitmapInvalid);
         return false;
     }
     if (m_bmp.GetColorCount() != 2) {

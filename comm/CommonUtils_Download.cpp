@@ -6,6 +6,7 @@
 
 #include "parsers/FileBytes.h"
 #include "platform/Gbk.h"
+#include "platform/OutsideFile.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
@@ -22,18 +23,22 @@ namespace {
 // that also holds both quotes and the terminator: CommonUtils::kMaxTsplDownloadName, kMaxTsplKillName.)
 constexpr int kMaxDownloadCmdName = 255;
 
-// No printer file comes near this; a larger one is not read into memory.
-constexpr size_t kMaxFileSize = 128u * 1024 * 1024;
-
 constexpr int kFontChunk = 4096;
 const QByteArray kFontHeader("\x1B\x09\x1B\xFF", 4);
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const QString& path)
+// The file at `path` whole; nothing when it cannot be read, *why (when given) then says why a file
+// there was refused (not a regular file, past the kind's limit) and is left as it was otherwise.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const QString& path, platform::OutsideFile kind, QString* why)
 {
     std::vector<uint8_t> bytes;
     const QByteArray local = QFile::encodeName(platform::MapWindowsPath(path));
-    if (parsers::ReadFileBytes(local.constData(), false, kMaxFileSize, bytes) != parsers::FileBytesResult::Ok)
+    const size_t limit = platform::OutsideFileLimit(kind);
+    const parsers::FileBytesResult result = parsers::ReadFileBytes(local.constData(), false, limit, bytes);
+    if (result != parsers::FileBytesResult::Ok) {
+        if (const QString refusal = platform::OutsideFileRefusal(path, result, limit); why && !refusal.isEmpty())
+            *why = refusal;
         return std::nullopt;
+    }
     return bytes;
 }
 
@@ -44,13 +49,13 @@ struct DownloadSource {
 };
 
 // Reads the file at `path` whole and the name as CommonUtils::PrinterFileName gives it. Nothing for an empty path
-// or an unreadable file (*why untouched) or a refused name (*why says why).
+// or an unreadable file (*why untouched), a refused file or a refused name (*why says why).
 std::optional<DownloadSource> ReadDownloadSource(const QString& path, const QString& name, int maxNameBytes,
                                                  bool quoted, QString* why)
 {
     if (path.isEmpty())
         return std::nullopt;
-    std::optional<std::vector<uint8_t>> file = ReadWholeFile(path);
+    std::optional<std::vector<uint8_t>> file = ReadWholeFile(path, platform::OutsideFile::PrinterFile, why);
     if (!file)
         return std::nullopt;
     std::optional<QByteArray> nameBytes = CommonUtils::PrinterFileName(name, maxNameBytes, quoted, why);
@@ -187,9 +192,11 @@ bool CommonUtils::UpgradeVectorFont(const QString& path, QString* result, int /*
     QString scratch;
     if (!result)
         result = &scratch;
-    const std::optional<std::vector<uint8_t>> file = path.isEmpty() ? std::nullopt : ReadWholeFile(path);
+    QString refusal;
+    const std::optional<std::vector<uint8_t>> file =
+        path.isEmpty() ? std::nullopt : ReadWholeFile(path, platform::OutsideFile::Font, &refusal);
     if (!file || file->empty()) {
-        *result = platform::LoadStringId(sid::FileOpenFailed);
+        *result = refusal.isEmpty() ? platform::LoadStringId(sid::FileOpenFailed) : refusal;
         return false;
     }
     QByteArray stream = kFontHeader;

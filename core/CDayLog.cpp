@@ -1,8 +1,10 @@
 #include "core/CDayLog.h"
 
 #include "parsers/CounterLine.h"
+#include "parsers/FileBytes.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
+#include "platform/OutsideFile.h"
 #include "platform/WinPath.h"
 
 #include <QDateTime>
@@ -41,7 +43,17 @@ CDayLog::CDayLog()
     char name[128] = {};
     std::snprintf(name, sizeof name, "c:\\Temp\\Kestrix_%d%02d%02d.txt", today.year(), today.month(), today.day());
     m_pszPath = QFile::encodeName(platform::MapWindowsPath(QString::fromLatin1(name)));
-    m_hFile = ::open(m_pszPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Without blocking: something other than a regular file of that name (a FIFO, a link to a
+    // device) is left alone, and the log is not written, as on a machine without c:\Temp.
+    m_hFile = ::open(m_pszPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat st {};
+    if (m_hFile < 0 && errno == EISDIR)
+        m_bRefused = true;
+    if (m_hFile >= 0 && (::fstat(m_hFile, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(m_hFile);
+        m_hFile = -1;
+        m_bRefused = true;
+    }
     static const char kRestart[] = "=============\xD6\xD8\xC6\xF4\xB3\xCC\xD0\xF2============="; // 重启程序
     WriteLog(kRestart, static_cast<int>(sizeof kRestart - 1));
 }
@@ -101,34 +113,45 @@ bool CDayLog::WriteLog(const QString& text)
     return WriteLog(bytes->constData(), static_cast<int>(bytes->size()));
 }
 
-bool CDayLog::ReadAll()
+bool CDayLog::ReadAll(QString* why)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    struct stat st {};
-    const off_t size = (m_hFile >= 0 && ::fstat(m_hFile, &st) == 0) ? st.st_size : 0;
-    m_pBuffer.reset(new char[static_cast<size_t>(size) + 2]());
-    if (m_hFile < 0)
+    if (why)
+        why->clear();
+    std::lock_guard<std::mutex> lock(m_lock); // no line is half written while the file is read
+    std::string bytes;
+    const size_t limit = platform::OutsideFileLimit(platform::OutsideFile::DayLog);
+    const parsers::FileBytesResult result = m_hFile >= 0 ? parsers::ReadOpenFile(m_hFile, limit, bytes)
+                                            : m_bRefused ? parsers::FileBytesResult::NotRegular
+                                                         : parsers::FileBytesResult::CannotOpen;
+    m_pBuffer.reset(new char[bytes.size() + 2]());
+    m_dwSize = 0;
+    if (result != parsers::FileBytesResult::Ok) {
+        if (why)
+            *why = platform::OutsideFileRefusal(Path(), result, limit);
         return false;
-    off_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(m_hFile, m_pBuffer.get() + done, static_cast<size_t>(size - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
     }
-    m_dwSize = static_cast<unsigned>(size);
+    std::memcpy(m_pBuffer.get(), bytes.data(), bytes.size());
+    m_dwSize = static_cast<unsigned>(bytes.size());
     return true;
 }
 
 bool CDayLog::ReadLastCounterLine(QString& line)
 {
-    QFile file(Path());
-    if (m_pszPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (m_pszPath.isEmpty())
         return true;
-    const QByteArray bytes = file.readAll();
-    if (const auto record = parsers::FindLastCounterLine(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+    // The end of the file only: a day log of any length costs the same.
+    std::string tail;
+    // One byte more than the tail tells whether it starts at a line's start.
+    if (parsers::ReadFileTail(m_pszPath.constData(), platform::kDayLogTailBytes + 1, tail) !=
+        parsers::FileBytesResult::Ok)
+        return true;
+    std::string_view bytes(tail);
+    // A tail that starts inside a line drops that line's end: it is not a whole record.
+    if (tail.size() > platform::kDayLogTailBytes) {
+        const size_t firstEnd = bytes.find('\n');
+        bytes.remove_prefix(firstEnd == std::string_view::npos ? bytes.size() : firstEnd + 1);
+    }
+    if (const auto record = parsers::FindLastCounterLine(bytes))
         line = platform::FromGbk(QByteArray::fromStdString(*record));
     return true;
 }

@@ -22,11 +22,13 @@ public:
     // The same for a program text, written in code page 936; false when it has no GBK form.
     bool WriteLog(const QString& text);
 
-    // Reads the whole file into m_pBuffer (zero-terminated); false when the read failed.
-    bool ReadAll();
+    // Reads the whole file into m_pBuffer (zero-terminated; empty after a failed read); false when
+    // the read failed, *why (when given) then says why a file there was refused (empty for a
+    // missing or unreadable one).
+    bool ReadAll(QString* why = nullptr);
 
-    // The last counter record ("*成功:12,失败:3") of the file; `line` is left as it is when
-    // the file cannot be read or holds none. Always true.
+    // The last counter record ("*成功:12,失败:3") in the file's last 64 KiB; `line` is left as it
+    // is when the file cannot be read or holds none. Always true.
     bool ReadLastCounterLine(QString& line);
 
     // Splits a counter record into the day's success and failure counts (0 and 0 when empty).
@@ -45,6 +47,7 @@ public:
     static constexpr int kMaxText = kLineBuffer - kStampLength - 2;
 
 private:
+    bool m_bRefused = false; // a file of the log's name that is no regular file was left alone
     std::mutex m_lock; // one seek+write or seek+read at a time
 };
 

@@ -41,6 +41,9 @@ constexpr uint16_t kBmpSignature = 0x4D42; // "BM"
 constexpr size_t kBmpFileHeaderSize = 14;
 constexpr size_t kBmpInfoHeaderSize = 40;
 constexpr uint32_t kBiRgb = 0; // uncompressed rows
+// The largest bitmap file that is read. The largest 1-bit image any printer of the tree takes
+// (8184 x 2304 dots of an NV bitmap) is under 2.5 MB; a larger file is refused before it is read.
+constexpr size_t kMaxBmpFileBytes = 8 * 1024 * 1024;
 
 inline uint16_t ReadLe16(const uint8_t* p)
 {

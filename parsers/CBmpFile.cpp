@@ -20,7 +20,8 @@ bool CBmpFile::Load(const std::string& path)
 {
     m_strPath = path;
     std::vector<uint8_t> bytes;
-    if (ReadFileBytes(path.c_str(), false, kMaxFileSize, bytes) != FileBytesResult::Ok) {
+    m_readResult = ReadFileBytes(path.c_str(), false, kMaxFileSize, bytes);
+    if (m_readResult != FileBytesResult::Ok) {
         Reset();
         m_fileHeader = {};
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "parsers/BmpFormat.h"
+#include "parsers/FileBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,8 @@
 // (rows stored bottom-up). Anything else fails cleanly with m_bLoaded false and no block.
 class CBmpFile {
 public:
-    // Files beyond this are not bitmaps anybody downloads to a printer; their lengths no longer fit
-    // the block size field.
-    static constexpr size_t kMaxFileSize = 0x7FFFFFFF;
+    // Files beyond this are not bitmaps any printer takes.
+    static constexpr size_t kMaxFileSize = parsers::kMaxBmpFileBytes;
 
     CBmpFile() = default;
     CBmpFile(const CBmpFile&) = delete; // the pointers below point into this object's own block
@@ -42,6 +42,8 @@ public:
     const parsers::BmpInfoHeader* m_pInfo = nullptr;
     uint32_t m_nBlockSize = 0; // file length - 14; 0 before the first load and after a failed one
     std::string m_strPath;     // path of the file last loaded
+    // How the file last loaded was read (Ok also for a file that was read but is no bitmap).
+    parsers::FileBytesResult m_readResult = parsers::FileBytesResult::Ok;
 
 private:
     void Reset();

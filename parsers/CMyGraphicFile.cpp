@@ -46,7 +46,8 @@ int CMyGraphicFile::Free()
 int CMyGraphicFile::Load(const char* path)
 {
     std::vector<uint8_t> bytes;
-    switch (ReadFileBytes(path, true, kMaxFileSize, bytes)) {
+    m_readResult = ReadFileBytes(path, true, kMaxFileSize, bytes);
+    switch (m_readResult) {
     case FileBytesResult::Ok:
         return LoadBytes(bytes.data(), bytes.size());
     case FileBytesResult::CannotOpen:

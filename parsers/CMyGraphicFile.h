@@ -1,5 +1,7 @@
 #pragma once
+#include "parsers/BmpFormat.h"
 #include "parsers/CMyFile.h"
+#include "parsers/FileBytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +19,7 @@ class CMyGraphicFile : public CMyFile {
 public:
     static constexpr int kErrCannotOpen = -6;
     static constexpr int kErrNotOneBit = -4;
-    static constexpr size_t kMaxFileSize = 0x7FFFFFFF;
+    static constexpr size_t kMaxFileSize = parsers::kMaxBmpFileBytes; // past it no printer takes the image
 
     CMyGraphicFile() = default;
     CMyGraphicFile(const CMyGraphicFile&) = delete; // m_pBits points into this object's buffer
@@ -36,6 +38,8 @@ public:
     int m_nError = 0;         // -6 cannot be opened, -4 not 1 bit per pixel; other failures leave it
     uint8_t* m_pBits = nullptr; // m_nHeight rows of m_nWidth / 8 bytes, top row first
     int m_nSize = 0;          // m_nHeight x (m_nWidth / 8)
+    // How the file of the last Load was read (not a regular file, too large, ...).
+    parsers::FileBytesResult m_readResult = parsers::FileBytesResult::Ok;
 
 private:
     struct Cursor;

@@ -208,6 +208,11 @@ constexpr int CodeTableSaveFailed = 9077;
 // listed from what it took.
 constexpr int ScanReplyTooLong = 9090;
 
+// A file from outside the program that is refused before it is read (%1: the file; %2: the limit
+// in MB).
+constexpr int FileNotRegular = 9091;
+constexpr int FileTooLarge = 9092;
+
 // The label test of the K71 page (Chinese only): the sample not loaded, an empty sample, a failed
 // write ("%1": the attempt, 1).
 constexpr int LabelResourceLoadFailed = 9460;

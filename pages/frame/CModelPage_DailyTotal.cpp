@@ -8,8 +8,11 @@
 void CModelPage::OnDailyTotal()
 {
     UpdateData(true);
-    // A failed read (no c:\Temp, no file) shows an empty text, without a message.
-    theDayLog.ReadAll();
+    // A failed read (no c:\Temp, no file) shows an empty text, without a message; a file refused
+    // before it is read (not a regular file, too large) shows it empty too, after saying why.
+    QString why;
+    if (!theDayLog.ReadAll(&why) && !why.isEmpty())
+        ShowPlainMessage(why);
     // The file's bytes as code-page-936 text, up to the first zero byte as the buffer is read.
     m_strDayLogText = theDayLog.m_pBuffer ? platform::FromGbk(QByteArray(theDayLog.m_pBuffer.get())) : QString();
     CQueryLog viewer(this);

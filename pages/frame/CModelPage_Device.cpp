@@ -6,14 +6,16 @@
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/OutsideFile.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
 
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace {
 constexpr int kBitmapMaxHeight = 1365;
@@ -72,7 +74,9 @@ void CModelPage::ShowBitmapPreview(const QString& path, bool valid)
     QLabel* preview = StaticCtrl(ids.bitmapPreview);
     const int slot = IndexOf(ids.bitmapSlot);
     if (valid) {
-        QImage image(platform::MapWindowsPath(path));
+        QImage image;
+        if (const auto bytes = platform::ReadOutsideFile(platform::MapWindowsPath(path), platform::OutsideFile::Bitmap))
+            image.loadFromData(*bytes);
         if (image.isNull()) {
             // A file the check accepted but the image reader does not decode: a blank preview.
             image = QImage(1, 1, QImage::Format_RGB32);
@@ -422,17 +426,19 @@ void CModelPage::OnSendFile()
         return;
     }
     if (!m_strSendFilePath.isEmpty()) {
-        QFile file(platform::MapWindowsPath(m_strSendFilePath));
-        if (!file.open(QIODevice::ReadOnly)) {
-            fail(platform::LoadStringId(sid::SendFileOpenFailed));
+        // Opened without blocking: a FIFO or device is refused at once, as is a file past the limit.
+        parsers::FileBytesResult result = parsers::FileBytesResult::Ok;
+        const std::optional<QByteArray> content = platform::ReadOutsideFile(
+            platform::MapWindowsPath(m_strSendFilePath), platform::OutsideFile::SendFile, nullptr, &result);
+        if (!content) {
+            const QString refusal =
+                platform::OutsideFileRefusal(m_strSendFilePath, result, platform::OutsideFile::SendFile);
+            fail(!refusal.isEmpty()                               ? refusal
+                 : result == parsers::FileBytesResult::ReadFailed ? platform::LoadStringId(sid::SendFileReadFailed)
+                                                                  : platform::LoadStringId(sid::SendFileOpenFailed));
             return;
         }
-        const QByteArray content = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            fail(platform::LoadStringId(sid::SendFileReadFailed));
-            return;
-        }
-        data += content;
+        data += *content;
     }
 
     m_pSendData = data;

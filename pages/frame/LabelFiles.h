@@ -75,7 +75,7 @@ void PrintStoredTsplBitmap(CModelPage& page, EmptyPrintName empty, int nameEdit 
 // On the GUI thread, before the page opens its port: the name edit `nameEdit` as it reads now
 // and `toFlashCheck`; a name of 12 GBK bytes or more shows "位图名称加后缀不能大于11个字符" and
 // nothing follows (no result box); a bitmap file `path` that is missing or unreadable shows
-// string 150 in the page's box (CModelPage::ShowPageMessage); a refused name, why. True with the
+// string 150 in the page's box (CModelPage::ShowPageMessage); a refused file or name, why. True with the
 // whole DOWNLOAD request in `request`; the page then opens its port and starts its worker.
 bool PrepareTsplDownload(CModelPage& page, const QString& path, QByteArray& request,
                          int nameEdit = kDownloadNameEdit, int toFlashCheck = kDownloadToFlashCheck);

@@ -6,6 +6,7 @@
 #include "pages/micro/CodeTableFrame.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/OutsideFile.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 #include "res/StringIds.h"
@@ -21,12 +22,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <string_view>
 
 namespace {
-
-// A table file is some 440 bytes; what lies beyond this is never a row of it.
-constexpr qint64 kMostFileBytes = 1 << 20;
 
 // A cell takes one character.
 constexpr int kCellChars = 1;
@@ -338,11 +337,15 @@ void CMyModalDialog::OnLoadFile()
                                                    CModelPage::FileDialogFilter(QStringLiteral("文本文件(*.TXT)|*.TXT||")));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file that cannot be opened changes nothing; one refused before it is read says why.
+    QString why;
+    const std::optional<QByteArray> read = platform::ReadOutsideFile(path, platform::OutsideFile::CodeTable, &why);
+    if (!read) {
+        if (!why.isEmpty())
+            ShowMessage(why);
         return;
-    const QByteArray bytes = file.read(kMostFileBytes);
-    file.close();
+    }
+    const QByteArray& bytes = *read;
 
     const CodeTableFile::Loaded loaded =
         CodeTableFile::Parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

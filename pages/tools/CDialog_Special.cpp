@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Event.h"
 #include "platform/GuiThread.h"
+#include "platform/OutsideFile.h"
 #include "platform/Settings.h"
 #include "platform/UiLanguage.h"
 #include "ui/CResourceFile.h"
@@ -291,6 +292,9 @@ QString CDialog_Special::ReadJoinedText(const QString& path, const char* name, q
         return QString::fromUtf8(platform::IsChineseUi() ? kFileTooLargeZh : kFileTooLargeEn)
             .arg(QString::fromUtf8(name))
             .arg(kMaxInstructionFileBytes / (1024 * 1024));
+    case parsers::FileBytesResult::NotRegular:
+        return platform::OutsideFileRefusal(QString::fromUtf8(name), parsers::FileBytesResult::NotRegular,
+                                            platform::OutsideFile::Instructions);
     case parsers::FileBytesResult::CannotOpen:
     case parsers::FileBytesResult::ReadFailed: break;
     }

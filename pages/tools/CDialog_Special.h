@@ -2,6 +2,7 @@
 #include "pages/frame/CModelPage.h"
 #include "pages/tools/CToolPort.h"
 #include "parsers/CBmpFile.h"
+#include "platform/OutsideFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,7 +46,7 @@ public:
     static constexpr int kBinaryBytes = 32768; // of BINARY 177
     // The longest instruction or data file taken: far more than any block uses, so a longer one is
     // the wrong file.
-    static constexpr qint64 kMaxInstructionFileBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxInstructionFileBytes = platform::OutsideFileLimit(platform::OutsideFile::Instructions);
 
     CDialog_Special();
     ~CDialog_Special() override;

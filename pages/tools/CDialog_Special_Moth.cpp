@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/OutsideFile.h"
 #include "platform/Settings.h"
 
 #include <QFile>
@@ -176,7 +177,9 @@ void CDialog_Special::OnChooseMothBitmap()
     // A refused file leaves the bitmap chosen before in place.
     auto bmp = std::make_unique<CBmpFile>();
     bmp->Load(QFile::encodeName(chosen).toStdString());
-    const QString why = CheckMothBitmap(*bmp);
+    QString why = platform::OutsideFileRefusal(chosen, bmp->m_readResult, platform::OutsideFile::Bitmap);
+    if (why.isEmpty())
+        why = CheckMothBitmap(*bmp);
     if (!why.isEmpty()) {
         Say(why);
         return;

@@ -1,13 +1,18 @@
+#include "app/CKestrixDlg.h"
+#include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
 #include "platform/Clock.h"
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
+#include "tests/app/FifoWatchdog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -251,4 +256,43 @@ TEST_F(HandOver, UnreadableFileIsOnlyDeleted)
     EXPECT_TRUE(theApp.m_strOldExePath.isEmpty());
     theApp.FinishUpdateHandOver(); // no file: nothing happens
     EXPECT_TRUE(QFileInfo::exists(m_old));
+}
+
+// Another program can leave anything under today's day-log name: a FIFO nobody writes must not keep
+// the main window from appearing (every page reads the day's counters from the log as it is built).
+TEST(Startup, MainWindowAppearsWithAFifoAsTodaysDayLog)
+{
+    const QString path = CDayLog().Path(); // today's name; nothing made while c:\Temp is missing
+    ASSERT_TRUE(QDir().mkpath(platform::MapWindowsPath("c:\\Temp")));
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    const testsupport::FifoWatchdog watchdog(path);
+
+    // This test program's own day log stands for the program's: it is today's FIFO.
+    const QByteArray savedPath = theDayLog.m_pszPath;
+    {
+        const CDayLog startLog; // as the program builds it before anything else
+        EXPECT_FALSE(startLog.IsOpen());
+        theDayLog.m_pszPath = startLog.m_pszPath;
+    }
+
+    // Closes the main window as soon as it shows (the program's own loop runs it).
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dlg = qobject_cast<CKestrixDlg*>(w); dlg && dlg->isVisible()) {
+                shown = true;
+                dlg->close();
+            }
+        }
+    });
+    closer.start(10);
+    theApp.InitInstance();
+    closer.stop();
+    theDayLog.m_pszPath = savedPath;
+
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(watchdog.Released()) << "the start waited on the FIFO";
+    EXPECT_TRUE(QFileInfo(path).exists());
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -57,7 +59,7 @@ TEST(FileBytes, JoinedLinesOfAFileThatCannotBeReadOrIsTooLarge)
     const std::filesystem::path dir = std::filesystem::path(TempFile("any.txt", "")).parent_path();
     EXPECT_EQ(ReadJoinedLines((dir / "missing.txt").c_str(), 100, 10, joined), FileBytesResult::CannotOpen);
     EXPECT_TRUE(joined.empty());
-    EXPECT_EQ(ReadJoinedLines(dir.c_str(), 100, 10, joined), FileBytesResult::CannotOpen);
+    EXPECT_EQ(ReadJoinedLines(dir.c_str(), 100, 10, joined), FileBytesResult::NotRegular);
     EXPECT_EQ(ReadJoinedLines(nullptr, 100, 10, joined), FileBytesResult::CannotOpen);
 
     // The length counts, not what is used: one byte past the limit is refused however little is
@@ -69,4 +71,49 @@ TEST(FileBytes, JoinedLinesOfAFileThatCannotBeReadOrIsTooLarge)
     std::filesystem::resize_file(path, 100);
     EXPECT_EQ(ReadJoinedLines(path.c_str(), 100, 10, joined), FileBytesResult::Ok);
     EXPECT_EQ(joined, std::string(10, '\0'));
+}
+
+TEST(FileBytes, LinesComeOneByOneCutToTheLongestLineTaken)
+{
+    const std::string path = TempFile("lines.txt", "one\r\n" + std::string(5000, 'x') + "\nthree\n\nlast");
+    std::vector<std::string> lines;
+    const auto take = [&lines](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    };
+    EXPECT_EQ(parsers::ReadFileLines(path.c_str(), 1 << 20, 8, take), FileBytesResult::Ok);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\r", std::string(9, 'x'), "three", "", "last"}));
+
+    // The caller stops at the line it wanted; a file past the limit passes no line at all.
+    lines.clear();
+    EXPECT_EQ(parsers::ReadFileLines(path.c_str(), 1 << 20, 8, [&](std::string_view line) {
+                  lines.emplace_back(line);
+                  return false;
+              }),
+              FileBytesResult::Ok);
+    EXPECT_EQ(lines.size(), 1u);
+    lines.clear();
+    EXPECT_EQ(parsers::ReadFileLines(path.c_str(), 100, 8, take), FileBytesResult::TooLarge);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(FileBytes, TailOfAFileOfAnyLength)
+{
+    std::string tail = "old";
+    EXPECT_EQ(parsers::ReadFileTail(TempFile("short.txt", "abc").c_str(), 8, tail), FileBytesResult::Ok);
+    EXPECT_EQ(tail, "abc");
+    // A sparse file far past any limit costs only its end.
+    const std::string path = TempFile("long.txt", "");
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 34);
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(-4, std::ios::end);
+        file << "end\n";
+    }
+    EXPECT_EQ(parsers::ReadFileTail(path.c_str(), 8, tail), FileBytesResult::Ok);
+    EXPECT_EQ(tail, std::string(4, '\0') + "end\n");
+    std::filesystem::resize_file(path, 0);
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    EXPECT_EQ(parsers::ReadFileTail(dir.c_str(), 8, tail), FileBytesResult::NotRegular);
+    EXPECT_TRUE(tail.empty());
 }
