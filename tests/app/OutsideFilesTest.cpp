@@ -3,7 +3,7 @@
 // and sparse files one byte past the reader's limit and exactly at it.
 #include "tests/pages/PageTestSupport.h"
 
-#include "tests/app/FifoWatchdog.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include "comm/CloudAuthorization.h"
 #include "core/CDayLog.h"

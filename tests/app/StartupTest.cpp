@@ -4,7 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
-#include "tests/app/FifoWatchdog.h"
+#include "tests/support/FifoWatchdog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,11 +15,14 @@ namespace testsupport {
 // A reader that waits on a FIFO is let go after a while (a writer comes and goes), so that a fault
 // shows as a failed case instead of a test that never ends. Released() tells that it happened: a
 // writer finds the FIFO open only while a reader holds it, which a reader that turns a FIFO away
-// at once never does for seconds.
+// at once never does for seconds. An empty path watches nothing.
 class FifoWatchdog {
 public:
     explicit FifoWatchdog(const QString& path)
-        : m_thread([this, local = QFile::encodeName(path)] {
+    {
+        if (path.isEmpty())
+            return;
+        m_thread = std::thread([this, local = QFile::encodeName(path)] {
               std::unique_lock<std::mutex> hold(m_lock);
               while (!m_done) {
                   if (m_wake.wait_for(hold, std::chrono::seconds(3)) == std::cv_status::timeout && !m_done) {
@@ -30,8 +33,7 @@ public:
                       }
                   }
               }
-          })
-    {
+          });
     }
     ~FifoWatchdog()
     {
@@ -40,8 +42,11 @@ public:
             m_done = true;
         }
         m_wake.notify_all();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
 
     bool Released() const { return m_released; }
 
