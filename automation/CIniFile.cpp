@@ -1,5 +1,6 @@
 #include "automation/CIniFile.h"
 
+#include "parsers/FileBytes.h"
 #include "platform/Gbk.h"
 #include "platform/WinPath.h"
 
@@ -23,7 +24,7 @@ constexpr int kMaxValueLength = 259;
 
 // A counter file is a few short lines; anything much larger is not one, and reading it whole for
 // every printer would stall the run.
-constexpr qint64 kMaxFileSize = 1024 * 1024;
+constexpr size_t kMaxFileSize = 1024 * 1024;
 
 // Text that the profile functions could not have written: bytes that do not decode in the file's
 // encoding (they become U+FFFD, which a counter file never holds) or control characters other than
@@ -95,44 +96,32 @@ int ReadLines(const QString& localPath, QStringList& lines, mode_t* mode = nullp
 {
     lines.clear();
     const QByteArray path = QFile::encodeName(localPath);
-    // Without waiting: a FIFO or a device would hold a blocking open (or the first read) up for
-    // good. What it is, is looked at before anything is read from it.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return OpenError(path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+    // Through the bounded reader of outside files: opened without waiting (a FIFO or a device would
+    // hold a blocking open up for good), and what it is and how long, looked at before a byte is
+    // read; the limit holds on what is read, whatever the length said.
+    int fd = -1;
+    size_t length = 0;
+    switch (parsers::OpenRegularFile(path.constData(), false, kMaxFileSize, fd, length)) {
+    case parsers::FileBytesResult::Ok:
+        break;
+    case parsers::FileBytesResult::NotRegular:
         return CIniFile::kNotRegularFile;
+    case parsers::FileBytesResult::TooLarge:
+        return EFBIG;
+    default:
+        return OpenError(path, errno);
     }
-    if (mode)
+    struct stat st {};
+    if (mode && ::fstat(fd, &st) == 0)
         *mode = st.st_mode & 07777;
-    QByteArray bytes;
-    char buffer[4096];
-    int error = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error = errno;
-        if (n <= 0)
-            break;
-        bytes.append(buffer, n);
-        // The size is checked on what is read, not on the size the file gave when it was opened.
-        if (bytes.size() > kMaxFileSize) {
-            error = EFBIG;
-            break;
-        }
-    }
+    std::string read;
+    const parsers::FileBytesResult result = parsers::ReadOpenFile(fd, kMaxFileSize, read);
     ::close(fd);
-    if (error)
-        return error;
+    if (result == parsers::FileBytesResult::TooLarge)
+        return EFBIG;
+    if (result != parsers::FileBytesResult::Ok)
+        return EIO;
+    const QByteArray bytes(read.data(), static_cast<qsizetype>(read.size()));
     // An editor may have put a UTF-8 byte-order mark in front: the text after it is UTF-8 (a
     // profile function reads such a file so too).
     const bool utf8 = bytes.startsWith(kUtf8Mark);
