@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +37,52 @@ int CutAtCharacter(const char* text, int length, int limit)
     }
     return i;
 }
+
+// Looks for the last counter record in pieces of a file that come from its end back to its start.
+// Lines are made whole again before they are matched, so that a record, or a GBK character in it,
+// split at a piece's border is still found. Held at a time: the piece, and the part already read
+// of the line that began before it (the carry), at most one piece long: a longer line is no record.
+class LastRecordSearch {
+public:
+    // Takes the piece that starts at `offset`; false once a record is found.
+    bool Take(std::string_view piece, size_t offset)
+    {
+        const size_t lastEnd = piece.rfind('\n');
+        if (lastEnd == std::string_view::npos && offset > 0) {
+            Carry(piece); // the whole piece lies inside one line
+            return true;
+        }
+        // The lines that start in this piece: behind its first line end, all of it at the file's start.
+        const size_t first = offset == 0 ? 0 : piece.find('\n') + 1;
+        const size_t lastStart = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+        std::string lines(piece.substr(first));
+        if (piece.size() - lastStart + m_carried <= CDayLog::kCounterPiece)
+            lines += m_carry;
+        else
+            lines.resize(lastStart - first); // the last line is too long for a record
+        m_record = parsers::FindLastCounterLine(lines);
+        m_carry.assign(piece.substr(0, first));
+        m_carried = first;
+        return !m_record;
+    }
+
+    const std::optional<std::string>& Record() const { return m_record; }
+
+private:
+    // Puts a piece in front of the carried line's start while that line can still be a record.
+    void Carry(std::string_view piece)
+    {
+        m_carried += piece.size();
+        if (m_carried <= CDayLog::kCounterPiece)
+            m_carry.insert(0, piece);
+        else
+            m_carry.clear();
+    }
+
+    std::string m_carry;
+    size_t m_carried = 0; // the length of the carried line's part, also once it is no longer kept
+    std::optional<std::string> m_record;
+};
 
 } // namespace
 
@@ -139,20 +188,15 @@ bool CDayLog::ReadLastCounterLine(QString& line)
 {
     if (m_pszPath.isEmpty())
         return true;
-    // The end of the file only: a day log of any length costs the same.
-    std::string tail;
-    // One byte more than the tail tells whether it starts at a line's start.
-    if (parsers::ReadFileTail(m_pszPath.constData(), platform::kDayLogTailBytes + 1, tail) !=
-        parsers::FileBytesResult::Ok)
-        return true;
-    std::string_view bytes(tail);
-    // A tail that starts inside a line drops that line's end: it is not a whole record.
-    if (tail.size() > platform::kDayLogTailBytes) {
-        const size_t firstEnd = bytes.find('\n');
-        bytes.remove_prefix(firstEnd == std::string_view::npos ? bytes.size() : firstEnd + 1);
-    }
-    if (const auto record = parsers::FindLastCounterLine(bytes))
-        line = platform::FromGbk(QByteArray::fromStdString(*record));
+    // From the end backwards: the cost grows with how far back the record stands, not with the
+    // file, and the memory stays that of a piece or two whatever the file's length.
+    LastRecordSearch search;
+    const parsers::FileBytesResult read = parsers::ReadFileBackwards(
+        m_pszPath.constData(), kCounterPiece, [&search](std::string_view piece, size_t offset) {
+            return search.Take(piece, offset);
+        });
+    if (read == parsers::FileBytesResult::Ok && search.Record())
+        line = platform::FromGbk(QByteArray::fromStdString(*search.Record()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 
@@ -27,8 +28,10 @@ public:
     // missing or unreadable one).
     bool ReadAll(QString* why = nullptr);
 
-    // The last counter record ("*成功:12,失败:3") in the file's last 64 KiB; `line` is left as it
-    // is when the file cannot be read or holds none. Always true.
+    // The last counter record ("*成功:12,失败:3") of the file, however far back it stands: the file
+    // is read from its end backwards, kCounterPiece bytes at a time, until a record or its start is
+    // found. A line longer than kCounterPiece bytes is never taken for a record. `line` is left as
+    // it is when the file cannot be read or holds none. Always true.
     bool ReadLastCounterLine(QString& line);
 
     // Splits a counter record into the day's success and failure counts (0 and 0 when empty).
@@ -45,6 +48,7 @@ public:
     static constexpr int kLineBuffer = 1024;
     static constexpr int kStampLength = 22;
     static constexpr int kMaxText = kLineBuffer - kStampLength - 2;
+    static constexpr size_t kCounterPiece = 64 * 1024;
 
 private:
     bool m_bRefused = false; // a file of the log's name that is no regular file was left alone

@@ -160,22 +160,27 @@ FileBytesResult ReadOpenFile(int fd, size_t maxSize, std::string& out)
     return ReadRest(fd, length, maxSize, out, &at);
 }
 
-FileBytesResult ReadFileTail(const char* path, size_t tailSize, std::string& out)
+FileBytesResult ReadFileBackwards(const char* path, size_t pieceSize,
+                                  const std::function<bool(std::string_view piece, size_t offset)>& piece)
 {
-    out.clear();
     OpenFile file;
+    // No limit on the length: one piece is held at a time, whatever the file's length.
     if (const FileBytesResult opened = Open(path, false, SIZE_MAX, file); opened != FileBytesResult::Ok)
         return opened;
-    const size_t start = file.length > tailSize ? file.length - tailSize : 0;
-    // Never more than the tail, even from a file that grew since its length was taken.
-    out.resize(file.length - start);
-    off_t at = static_cast<off_t>(start);
-    const ssize_t n = ReadUpTo(file.fd, out.data(), out.size(), &at);
-    if (n < 0) {
-        out.clear();
-        return FileBytesResult::ReadFailed;
+    pieceSize = std::max<size_t>(pieceSize, 1);
+    std::vector<char> buffer(std::min(pieceSize, file.length));
+    size_t end = file.length;
+    while (end > 0) {
+        const size_t start = end > pieceSize ? end - pieceSize : 0;
+        const size_t size = end - start;
+        off_t at = static_cast<off_t>(start);
+        const ssize_t n = ReadUpTo(file.fd, buffer.data(), size, &at);
+        if (n < 0 || static_cast<size_t>(n) < size)
+            return FileBytesResult::ReadFailed;
+        if (!piece(std::string_view(buffer.data(), size), start))
+            break;
+        end = start;
     }
-    out.resize(static_cast<size_t>(n));
     return FileBytesResult::Ok;
 }
 

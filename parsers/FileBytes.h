@@ -29,9 +29,13 @@ FileBytesResult ReadFileBytes(const char* path, size_t maxSize, std::string& out
 // The same for a file already open as `fd`, read from its start without moving its position.
 FileBytesResult ReadOpenFile(int fd, size_t maxSize, std::string& out);
 
-// Reads the last `tailSize` bytes of a regular file of any length (all of a shorter one), so that
-// a file of any length costs the same.
-FileBytesResult ReadFileTail(const char* path, size_t tailSize, std::string& out);
+// Passes a regular file of any length to `piece` from its end back to its start, in pieces of at
+// most `pieceSize` bytes with the offset at which each starts, one piece held at a time; `piece`
+// returns false to stop, so what is read grows with how far back the caller looks, not with the
+// file. Only the length the file had when it was opened is read; a file cut shorter meanwhile
+// stops with ReadFailed.
+FileBytesResult ReadFileBackwards(const char* path, size_t pieceSize,
+                                  const std::function<bool(std::string_view piece, size_t offset)>& piece);
 
 // Passes the lines of a regular file of at most `maxSize` bytes to `line` one by one, without
 // their LF (a CR before it stays), in memory bounded by `maxLine`: a line longer than `maxLine`

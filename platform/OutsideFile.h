@@ -60,9 +60,6 @@ constexpr size_t OutsideFileLimit(OutsideFile kind)
     return 0;
 }
 
-// The day log's last counter line is looked for in this many bytes at the end of the file only.
-inline constexpr size_t kDayLogTailBytes = 64 * 1024;
-
 // The refusal of a file for the operator, naming it as `shownName`: "is not a regular file" or
 // "is larger than N MB" in the UI language; empty for a file that is read, missing or unreadable
 // (the caller's own message for a missing file applies).

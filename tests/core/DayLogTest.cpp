@@ -1,6 +1,7 @@
 #include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
 #include "platform/Clock.h"
+#include "platform/Gbk.h"
 #include "platform/WinPath.h"
 
 #include <QDir>
@@ -87,6 +88,96 @@ TEST_F(DayLogTest, TwoRunsAppendAndTheCountsComeBack)
     ASSERT_TRUE(second.ReadAll());
     EXPECT_EQ(second.m_dwSize, unsigned(FileBytes(second.Path()).size()));
     EXPECT_EQ(QByteArray(second.m_pBuffer.get()), FileBytes(second.Path()));
+}
+
+namespace {
+
+// A day-log line as WriteLog writes it.
+QByteArray Line(const QString& text)
+{
+    return "[2024-01-05 09:03:07] " + platform::ToGbk(text).value() + "\r\n";
+}
+
+// A counter record as a run writes it, its own LF and all.
+QByteArray Record(int successes, int failures)
+{
+    return Line(QStringLiteral("*成功:%1,失败:%2\n").arg(successes).arg(failures));
+}
+
+// Exactly `size` bytes of the lines the port detection writes while a COM line waits for a
+// printer: each port's name, and the CTS check of the one that answers.
+QByteArray Detections(qsizetype size)
+{
+    const QByteArray cts = Line(QStringLiteral("======检查CTS状态:COM3"));
+    const QByteArray round = Line("COM1") + Line("COM2") + Line("COM3") + cts + Line("COM4");
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (size - bytes.size() >= round.size() + 2 * cts.size())
+        bytes += round;
+    while (size - bytes.size() >= 2 * cts.size())
+        bytes += cts;
+    const QByteArray last = Line(QStringLiteral("COM"));
+    bytes += last.left(last.size() - 2) + QByteArray(size - bytes.size() - last.size(), '1') + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(DayLogTest, TheLastCounterRecordIsFoundHoweverFarBackItStands)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
+    constexpr qsizetype kPiece = CDayLog::kCounterPiece;
+    const QByteArray record = Record(57, 3);
+    const QByteArray older = Record(1, 1) + Detections(300);
+    // One detection after another, a record whose line is longer than a piece (it is no record).
+    const QByteArray overlong =
+        Line(QString::fromUtf8("*成功:9,失败:9") + QString(2 * kPiece, QLatin1Char('9'))) + Detections(300);
+    const struct {
+        const char* what;
+        QByteArray before;
+        QByteArray record;
+        qsizetype border; // where in `record` a piece's border falls; -1: anywhere
+        QByteArray after;
+        int successes;
+        int failures;
+    } cases[] = {
+        {"at the very end", older, record, -1, "", 57, 3},
+        {"64 KiB back", older, record, -1, Detections(kPiece + 2000), 57, 3},
+        {"10 MB back behind detection lines", older, record, -1, Detections(10'000'000), 57, 3},
+        {"split in the time stamp's \"] \"", older, record, 21, "", 57, 3},
+        {"split inside the GBK character of 成", older, record, 24, "", 57, 3},
+        {"starting a piece", older, record, 0, "", 57, 3},
+        {"split before its line end", older, record, record.indexOf('\n'), "", 57, 3},
+        {"behind a line longer than two pieces", older + record, overlong, -1, Detections(kPiece), 57, 3},
+        {"none at all", "[2024-01-05 09:03:07] " + kRestart + "\r\n", Detections(3 * kPiece), -1, Detections(100), 0, 0},
+    };
+    CDayLog log;
+    for (const auto& c : cases) {
+        QByteArray after = c.after;
+        if (c.border >= 0)
+            after = Detections(kPiece - (c.record.size() - c.border));
+        QFile file(log.Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.before + c.record + after), c.before.size() + c.record.size() + after.size());
+        file.close();
+        if (c.border >= 0) {
+            ASSERT_EQ(file.size() - kPiece, c.before.size() + c.border) << c.what;
+        }
+
+        QString line;
+        EXPECT_TRUE(log.ReadLastCounterLine(line)) << c.what;
+        int successes = -1;
+        int failures = -1;
+        CDayLog::SplitCounterLine(line, successes, failures);
+        EXPECT_EQ(successes, c.successes) << c.what;
+        EXPECT_EQ(failures, c.failures) << c.what;
+        if (c.successes == 0) {
+            EXPECT_TRUE(line.isEmpty()) << c.what << ": " << line.toStdString();
+        } else {
+            EXPECT_EQ(line.toStdString(), QStringLiteral("*成功:%1,失败:%2").arg(c.successes).arg(c.failures).toStdString())
+                << c.what;
+        }
+    }
 }
 
 TEST_F(DayLogTest, LongTextIsCutToTheLineBufferAtACharacter)

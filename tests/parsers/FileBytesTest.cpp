@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,12 +98,24 @@ TEST(FileBytes, LinesComeOneByOneCutToTheLongestLineTaken)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(FileBytes, TailOfAFileOfAnyLength)
+TEST(FileBytes, BackwardsPieceByPieceFromTheEnd)
 {
-    std::string tail = "old";
-    EXPECT_EQ(parsers::ReadFileTail(TempFile("short.txt", "abc").c_str(), 8, tail), FileBytesResult::Ok);
-    EXPECT_EQ(tail, "abc");
-    // A sparse file far past any limit costs only its end.
+    using Pieces = std::vector<std::pair<std::string, size_t>>; // each piece with its offset
+    Pieces pieces;
+    const auto take = [&pieces](std::string_view piece, size_t offset) {
+        pieces.emplace_back(piece, offset);
+        return true;
+    };
+    EXPECT_EQ(parsers::ReadFileBackwards(TempFile("short.txt", "abc").c_str(), 8, take), FileBytesResult::Ok);
+    EXPECT_EQ(pieces, (Pieces{{"abc", 0}}));
+    pieces.clear();
+    EXPECT_EQ(parsers::ReadFileBackwards(TempFile("ten.txt", "abcdefghij").c_str(), 4, take), FileBytesResult::Ok);
+    EXPECT_EQ(pieces, (Pieces{{"ghij", 6}, {"cdef", 2}, {"ab", 0}}));
+    pieces.clear();
+    EXPECT_EQ(parsers::ReadFileBackwards(TempFile("empty.txt", "").c_str(), 4, take), FileBytesResult::Ok);
+    EXPECT_TRUE(pieces.empty());
+
+    // A sparse file far past any limit costs only the pieces the caller takes before it stops.
     const std::string path = TempFile("long.txt", "");
     std::filesystem::resize_file(path, std::uintmax_t{1} << 34);
     {
@@ -110,10 +123,16 @@ TEST(FileBytes, TailOfAFileOfAnyLength)
         file.seekp(-4, std::ios::end);
         file << "end\n";
     }
-    EXPECT_EQ(parsers::ReadFileTail(path.c_str(), 8, tail), FileBytesResult::Ok);
-    EXPECT_EQ(tail, std::string(4, '\0') + "end\n");
+    EXPECT_EQ(parsers::ReadFileBackwards(path.c_str(), 8,
+                                         [&](std::string_view piece, size_t offset) {
+                                             pieces.emplace_back(piece, offset);
+                                             return false;
+                                         }),
+              FileBytesResult::Ok);
+    EXPECT_EQ(pieces, (Pieces{{std::string(4, '\0') + "end\n", (size_t{1} << 34) - 8}}));
     std::filesystem::resize_file(path, 0);
+    pieces.clear();
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    EXPECT_EQ(parsers::ReadFileTail(dir.c_str(), 8, tail), FileBytesResult::NotRegular);
-    EXPECT_TRUE(tail.empty());
+    EXPECT_EQ(parsers::ReadFileBackwards(dir.c_str(), 8, take), FileBytesResult::NotRegular);
+    EXPECT_TRUE(pieces.empty());
 }
