@@ -142,7 +142,9 @@ std::vector<GroupRow> J49Groups(const Page::Variant& v)
     std::vector<std::vector<ControlRow>> label{
         {EnableSwitch(Page::kStartSwitch, "起始打印位置:"), Value(Page::kStart, Page::kStartSwitch, "208"), Unit(1306)},
         {EnableSwitch(Page::kDetectSwitch, "标记有效检测长度:"), Value(Page::kDetect, Page::kDetectSwitch), Unit(1311)},
-        {EnableSwitch(Page::kReferenceSwitch, "打印参考点:"), x, y, Unit(1310)},
+        // The reference point's values under its switch: the column keeps to a small screen's width.
+        {EnableSwitch(Page::kReferenceSwitch, "打印参考点:")},
+        {x, y, Unit(1310)},
         {EnableSwitch(Page::kGapSwitch, "标签缝隙设置:").With(Hidden), Value(Page::kGap, Page::kGapSwitch).With(Hidden),
          Unit(1307).With(Hidden)},
         {EnableSwitch(Page::kWidthSwitch, "标签纸宽设置:"), Value(Page::kWidth, Page::kWidthSwitch), Unit(1308)},

@@ -38,8 +38,10 @@ PageTable MicroV60Table()
     });
     t.groups = WithRowAfter(std::move(t.groups), V60::kPaperNearEnd,
                             {Static(V60::kCodeTableLabel, "针打-6兼容:").En("Stylus-6 Compatible:"),
-                             Button(V60::kCodeTableButton, "码表下载", On::DownloadCodeTable).En("Download Code Table"),
-                             Static(V60::kFirmwareNote, "仅限N-613,N-614,C-372程序支持")});
+                             Button(V60::kCodeTableButton, "码表下载", On::DownloadCodeTable).En("Download Code Table")});
+    // The note under the button, so that the settings keep the page within a small screen's width.
+    t.groups = WithRowAfter(std::move(t.groups), V60::kCodeTableButton,
+                            {Static(V60::kFirmwareNote, "仅限N-613,N-614,C-372程序支持")});
     t.groups = WithRowAfter(std::move(t.groups), 1208, {Button(V60::kSelfTest, "打印自检", On::PrintSelfTest)});
     return t;
 }

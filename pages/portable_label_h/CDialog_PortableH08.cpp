@@ -81,7 +81,9 @@ PageTable CDialog_PortableH08::HTable(const Variant& v)
     GroupRow port = PortTypeGroup(0);
     port.rows.front().insert(port.rows.front().begin(), hseries::ModelKindRow(On::Model));
     GroupRow label = hseries::MakerModelDateGroup(2, v.modelName);
-    for (std::vector<ControlRow>& row : hseries::LabelRows(v.label))
+    // The reference point's values under its switch, so that the third column keeps to a small
+    // screen's width with room to spare.
+    for (std::vector<ControlRow>& row : hseries::ReferenceValuesBelow(hseries::LabelRows(v.label)))
         label.rows.push_back(std::move(row));
 
     std::vector<GroupRow> groups = v.leading;

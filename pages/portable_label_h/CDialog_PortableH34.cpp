@@ -33,7 +33,9 @@ PageTable H34Table()
         {Setting(1015, "代码页:", WithNotSet(kNotSet, kCodePageNames), 1, 0).DropWidth(220)},
         {Setting(1018, "蜂鸣器:", {kNotSet, "禁止", "错误允许"}, 2, 0)},
     };
-    for (std::vector<ControlRow>& row : hseries::LabelRows({.width = "320"}))
+    // The reference point's values under its switch, so that the settings keep the page within a
+    // small screen's width with room to spare.
+    for (std::vector<ControlRow>& row : hseries::ReferenceValuesBelow(hseries::LabelRows({.width = "320"})))
         settings.push_back(std::move(row));
     // What the template keeps out of sight: the model kind (always "标签" here), the print mode
     // with its paper types, and the combos that take a default and are never sent.

@@ -71,6 +71,19 @@ std::vector<std::vector<ControlRow>> LabelRows(const LabelDefaults& d, bool star
     return rows;
 }
 
+std::vector<std::vector<ControlRow>> ReferenceValuesBelow(std::vector<std::vector<ControlRow>> rows)
+{
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        if (row->size() < 2 || row->front().id != kReferenceSwitch)
+            continue;
+        std::vector<ControlRow> values(row->begin() + 1, row->end());
+        row->erase(row->begin() + 1, row->end());
+        rows.insert(row + 1, std::move(values));
+        break;
+    }
+    return rows;
+}
+
 std::vector<ControlRow> MarkOffsetRow(const char* defText)
 {
     return {Switch(kMarkOffsetSwitch, "标记打印偏移量:", kMarkOffset, 1, 0),

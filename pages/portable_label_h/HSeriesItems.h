@@ -97,6 +97,9 @@ struct LabelDefaults {
 // 1069/1070, reference point 1071 with X 1072 and Y 1075 (an enable group, ReferencePointGroup),
 // detection length 1073/1074.
 std::vector<std::vector<frame::ControlRow>> LabelRows(const LabelDefaults& defaults, bool startPosition = true);
+// The label rows with the reference point's X and Y on a row of their own under its switch: the
+// rows then take the width of one value beside a switch rather than of two.
+std::vector<std::vector<frame::ControlRow>> ReferenceValuesBelow(std::vector<std::vector<frame::ControlRow>> rows);
 // The mark print offset 1077 with its edit 1078 ("设置" and `defText` with Default Settings) and
 // its "Dot".
 std::vector<frame::ControlRow> MarkOffsetRow(const char* defText);

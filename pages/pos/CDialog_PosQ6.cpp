@@ -107,6 +107,7 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         Setting(1018, "蜂鸣器:", {"不设置", "禁止", "错误允许", "切刀允许", "错误、切刀允许"}, 1, 0).DropWidth(160),
         frame::PosSetting(1019).Defaults(1, 0), // "关"
     };
+    const size_t firstFrame = settings.size();
     settings.insert(settings.end(), v.afterBlackMark.begin(), v.afterBlackMark.end());
     const std::vector<ControlRow> rest{
         Setting(v.dhcp, "DHCP设置:", offOn, 0, 0),
@@ -118,9 +119,12 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
     };
     settings.insert(settings.end(), rest.begin(), rest.end());
     settings.insert(settings.end(), v.afterCutter.begin(), v.afterCutter.end());
+    // The settings in two frames, the code page's apart from the longest English labels: one label
+    // column beside the widest combo would leave too little room to spare on a small screen.
     std::vector<std::vector<ControlRow>> settingRows;
-    for (const ControlRow& c : settings)
-        settingRows.push_back({c});
+    std::vector<std::vector<ControlRow>> laterSettingRows;
+    for (size_t i = 0; i < settings.size(); ++i)
+        (i < firstFrame ? settingRows : laterSettingRows).push_back({settings[i]});
 
     std::vector<std::vector<ControlRow>> deviceRows{
         {Button(1208, "打印测试", On::PrintTest).En("Print Test"), Edit(1076, "次数:").With(Digits),
@@ -140,6 +144,7 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         // to a small screen's width and none is much longer than the others.
         {0, nullptr, nullptr, 2, std::move(deviceRows), {}},
         {0, nullptr, nullptr, 1, std::move(settingRows), {}},
+        {0, nullptr, nullptr, 1, std::move(laterSettingRows), {}},
         {0,
          nullptr,
          nullptr,
@@ -156,8 +161,8 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         BitmapGroup(2),
     };
     if (!v.moreDeviceRows.empty()) {
-        const auto settingsGroup = groups.begin() + 6;
-        groups.insert(settingsGroup + 1, {0, nullptr, nullptr, 1, v.moreDeviceRows, {}});
+        const auto laterSettingsGroup = groups.begin() + 7;
+        groups.insert(laterSettingsGroup + 1, {0, nullptr, nullptr, 1, v.moreDeviceRows, {}});
     }
     if (v.englishTemplate)
         groups = English(std::move(groups));

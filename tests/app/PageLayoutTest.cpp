@@ -34,6 +34,9 @@ namespace {
 constexpr int kScreenWidth = 1600;
 // The smallest screen of the production line: no page scrolls sideways on it.
 const QRect kSmallScreen(0, 0, 1366, 768);
+// What every page leaves of the page area's width there, at the least: room that another screen's
+// fonts and style, wider than the test's, cannot fill.
+constexpr int kSpareWidth = 32;
 // What a combo may be wider than its widest item and its arrow (rounding of the style's margins).
 constexpr int kComboSlack = 4;
 
@@ -187,9 +190,9 @@ TEST_F(PageLayout, NoCaptionIsCut)
     });
 }
 
-TEST_F(PageLayout, OnASmallScreenNoPageScrollsSideways)
+TEST_F(PageLayout, OnASmallScreenNoPageScrollsSidewaysAndEachLeavesRoomToSpare)
 {
-    std::string sideways;
+    std::string tight;
     for (const bool chinese : {true, false}) {
         platform::SetChineseUiOverride(chinese);
         CKestrixDlg dlg;
@@ -197,6 +200,8 @@ TEST_F(PageLayout, OnASmallScreenNoPageScrollsSideways)
         dlg.OnInitDialog();
         dlg.show(); // a hidden scroll area keeps its scroll bars as they were
         const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+        // The window may grow to the screen's right edge from its place.
+        const int room = kSmallScreen.left() + kSmallScreen.width() - dlg.HomePosition().x();
         std::vector<QTreeWidgetItem*> items;
         for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
             items.push_back(*it);
@@ -206,13 +211,18 @@ TEST_F(PageLayout, OnASmallScreenNoPageScrollsSideways)
                 continue;
             dlg.m_tree->setCurrentItem(item);
             ++pages;
-            if (across->maximum() > 0)
-                sideways += "\n  " + item->text(0).toStdString() + (chinese ? " (zh): " : " (en): ") +
-                            std::to_string(across->maximum()) + " px";
+            // What the page area's viewport would be in the widest window, less the page with its
+            // margins: how far the page may grow on another screen before it scrolls sideways.
+            const int widest = dlg.m_pageArea->viewport()->width() + room - dlg.WindowSize().width();
+            const int spare = widest - dlg.m_pageArea->widget()->width();
+            if (spare < kSpareWidth || across->maximum() > 0)
+                tight += "\n  " + item->text(0).toStdString() + (chinese ? " (zh): " : " (en): ") +
+                         std::to_string(spare) + " px to spare, " + std::to_string(across->maximum()) +
+                         " px sideways";
         }
         EXPECT_EQ(pages, 51);
     }
-    EXPECT_TRUE(sideways.empty()) << "pages that scroll sideways on 1366 x 768:" << sideways;
+    EXPECT_TRUE(tight.empty()) << "pages with less than " << kSpareWidth << " px to spare on 1366 x 768:" << tight;
 }
 
 TEST_F(PageLayout, TheLongestTextsOfCombosAndEditsShowWhole)
