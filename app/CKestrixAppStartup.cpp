@@ -6,6 +6,7 @@
 #include "app/UpdateInstaller.h"
 #include "platform/Clock.h"
 #include "platform/OutsideFile.h"
+#include "platform/OutsideFileWrite.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
@@ -104,10 +105,8 @@ bool ExtractResourceToFile(const QString& path, const QString& type, int id)
     QFile resource(QStringLiteral(":/%1/%2").arg(type).arg(id));
     if (!resource.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = resource.readAll();
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
+    // Never opens what stands there: in the data folder another program can leave a FIFO.
+    platform::ReplaceOutsideFile(path, resource.readAll());
     return true;
 }
 

@@ -230,6 +230,7 @@ private:
     void StopUpdateThread();
     // The update's message boxes: the kit's box owned by the main window, caption string 141.
     int UpdateMessageBox(int stringId, unsigned style);
+    int UpdateMessageText(const QString& text, unsigned style);
     bool WriteHandOverFile();
 
     DialogUnits m_du;

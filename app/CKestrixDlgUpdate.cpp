@@ -8,6 +8,7 @@
 #include "platform/GuiThread.h"
 #include "platform/MessageBox.h"
 #include "platform/OutsideFile.h"
+#include "platform/OutsideFileWrite.h"
 #include "platform/Settings.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
@@ -208,10 +209,14 @@ int CKestrixDlg::UpdateThreadProc(CKestrixDlg* dlg)
 
 int CKestrixDlg::UpdateMessageBox(int stringId, unsigned style)
 {
+    return UpdateMessageText(platform::LoadStringId(stringId), style);
+}
+
+int CKestrixDlg::UpdateMessageText(const QString& text, unsigned style)
+{
     if (m_bStopUpdate)
         return platform::IDCANCEL;
-    return platform::XMessageBox(this, platform::LoadStringId(stringId), platform::LoadStringId(sid::Prompt), style,
-                                 &theApp.m_msgBoxParams);
+    return platform::XMessageBox(this, text, platform::LoadStringId(sid::Prompt), style, &theApp.m_msgBoxParams);
 }
 
 float CKestrixDlg::ReadVersionNumber(const QByteArray& versionFile)
@@ -228,13 +233,14 @@ bool CKestrixDlg::WriteHandOverFile()
 {
     QString title;
     platform::RunOnGuiThread([&] { title = windowTitle(); });
-    QFile file(theApp.m_strHandOverPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     // Line 3, the pid, lets the new program end this one should it still be running.
     const QByteArray text = theApp.m_strExePath.toUtf8() + "\r\n" + title.toUtf8() + "\r\n" +
                             QByteArray::number(static_cast<qint64>(::getpid())) + "\r\n";
-    return file.write(text) == text.size() && file.flush();
+    QString refusal;
+    const bool written = platform::ReplaceOutsideFile(theApp.m_strHandOverPath, text, &refusal);
+    if (!refusal.isEmpty())
+        UpdateMessageText(refusal, platform::MB_OK);
+    return written;
 }
 
 void CKestrixDlg::UpdateWorker()
@@ -268,7 +274,10 @@ void CKestrixDlg::UpdateWorker()
     bool startDownload = false;
     bool restart = false;
     if (!result.ok) {
-        QFile::remove(file);
+        // A failed download leaves nothing behind; something in the file's place that is no
+        // regular file is named first.
+        if (!result.refusal.isEmpty())
+            UpdateMessageText(result.refusal, platform::MB_OK);
         UpdateMessageBox(checkPhase ? sid::CheckUpdateFailed : sid::UpdateDownloadFailed, platform::MB_OK);
     } else if (checkPhase) {
         bool opened = false;
@@ -299,7 +308,10 @@ void CKestrixDlg::UpdateWorker()
                                   return sig.ok && UpdateSignature::Verify(program, m_versionText, sig.body);
                               }();
         m_strNewExePath = theApp.m_strExeFolder + ProgramFileName(m_fNewVersion);
-        if (!verified || !UpdateInstaller::InstallProgramFile(program, m_strNewExePath)) {
+        const QString refusal = verified ? platform::ReplaceRefusal(m_strNewExePath) : QString();
+        if (!refusal.isEmpty())
+            UpdateMessageText(refusal, platform::MB_OK);
+        if (!verified || !refusal.isEmpty() || !UpdateInstaller::InstallProgramFile(program, m_strNewExePath)) {
             UpdateMessageBox(sid::UpdateDownloadFailed, platform::MB_OK);
         } else if (UpdateMessageBox(sid::RestartAfterUpdate, platform::MB_OKCANCEL) == platform::IDOK) {
             WriteHandOverFile(); // not written: the new program simply leaves this file in place

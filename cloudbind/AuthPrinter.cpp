@@ -29,7 +29,9 @@ bool Authorize(int type, const char* mac, char* deviceIdOut, char* ticketOut)
     if (deviceIdOut == nullptr || ticketOut == nullptr)
         return false;
     const CloudbindSettings settings = CloudbindSettings::Load();
-    if (settings.tokenBase.empty() || settings.platformBase.empty())
+    // A refused configuration fails the call (the library's one way to report): the services it
+    // may have named are not guessed.
+    if (settings.configRefused || settings.tokenBase.empty() || settings.platformBase.empty())
         return false;
 
     CurlSession http(settings.connectTimeoutMs, settings.totalTimeoutMs);

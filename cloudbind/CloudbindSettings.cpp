@@ -1,8 +1,10 @@
 #include "cloudbind/CloudbindSettings.h"
 
+#include "parsers/FileBytes.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace cloudbind {
 
@@ -42,15 +44,25 @@ std::string ConfigFilePath()
     return {};
 }
 
+// A few key=value lines: a file anywhere near this is not one anybody wrote for this library.
+constexpr std::size_t kConfigFileLimit = 1024 * 1024;
+
 // key=value lines; blank lines, comments and anything without "=" are skipped, the last line
-// of a key wins.
-std::map<std::string, std::string> ReadConfigFile()
+// of a key wins. The file is read without waiting and bounded: a FIFO, a device (a link to
+// /dev/zero) or a folder there, or a file past the limit, is not read, and `refused` says so.
+std::map<std::string, std::string> ReadConfigFile(bool& refused)
 {
     std::map<std::string, std::string> values;
+    refused = false;
     const std::string path = ConfigFilePath();
     if (path.empty())
         return values;
-    std::ifstream file(path);
+    std::string bytes;
+    const parsers::FileBytesResult read = parsers::ReadFileBytes(path.c_str(), kConfigFileLimit, bytes);
+    refused = read == parsers::FileBytesResult::NotRegular || read == parsers::FileBytesResult::TooLarge;
+    if (read != parsers::FileBytesResult::Ok)
+        return values;
+    std::istringstream file(bytes);
     std::string line;
     while (std::getline(file, line)) {
         const std::string trimmed = Trimmed(line);
@@ -98,8 +110,8 @@ std::optional<std::string> CloudbindSettings::CheckedBase(std::string value)
 
 CloudbindSettings CloudbindSettings::Load()
 {
-    const auto file = ReadConfigFile();
     CloudbindSettings settings;
+    const auto file = ReadConfigFile(settings.configRefused);
     settings.tokenBase = ChooseBase(kTokenKey, file, kDefaultTokenBase);
     settings.platformBase = ChooseBase(kPlatformKey, file, kDefaultPlatformBase);
     if (const auto timeout = Environment(kTimeoutKey)) {

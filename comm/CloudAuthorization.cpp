@@ -4,6 +4,7 @@
 #include "parsers/FileBytes.h"
 #include "platform/Gbk.h"
 #include "platform/OutsideFile.h"
+#include "platform/OutsideFileWrite.h"
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
@@ -174,21 +175,12 @@ bool AppendAuthorization(const QString& cachePath, const QString& printerId, con
         SetMessage(message, WriteFailedMessage(cachePath));
         return false;
     }
-    // Opened without blocking: a FIFO with no reader fails at once instead of holding the page up.
-    const int fd = ::open(LocalPath(cachePath).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                          0644);
-    std::FILE* raw = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
-    if (!raw) {
-        if (fd >= 0)
-            ::close(fd);
-        SetMessage(message, WriteFailedMessage(cachePath));
-        return false;
-    }
-    const bool written = std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), raw)
-        == static_cast<size_t>(line.size());
-    const bool closed = std::fclose(raw) == 0; // the write reaches the file here
-    if (!written || !closed) {
-        SetMessage(message, WriteFailedMessage(cachePath));
+    // Refused, and said so, whenever a lookup would refuse the file afterwards (no regular file,
+    // or past the lookup's limit with this record): a record reported stored can always be found.
+    QString refusal;
+    if (!platform::AppendOutsideFile(QFile::decodeName(LocalPath(cachePath)), line,
+                                     platform::OutsideFileLimit(platform::OutsideFile::AuthCache), &refusal, cachePath)) {
+        SetMessage(message, refusal.isEmpty() ? WriteFailedMessage(cachePath) : refusal);
         return false;
     }
     return true;

@@ -31,7 +31,9 @@ bool LookupAuthorization(const QString& cachePath, const QString& printerId, QSt
 // Appends "printerId|deviceId|ticket" CR LF to the cache file (created when missing). False, with
 // nothing written and the reason in *message, when the identifier is refused, a value is empty,
 // holds "|", CR, LF or another control character, has no GBK form, the line would not fit the
-// 1023 bytes a reader takes at once, or the file cannot be written.
+// 1023 bytes a reader takes at once, or the file cannot be written; and, with its refusal in
+// *message, when the file is no regular file or would be longer than a lookup reads (so that a
+// record reported stored can always be found).
 bool AppendAuthorization(const QString& cachePath, const QString& printerId, const QString& deviceId,
                          const QString& ticket, QString* message = nullptr);
 

@@ -2,7 +2,9 @@
 
 #include "platform/Clock.h"
 
-#include <QFile>
+#include "platform/OutsideFileWrite.h"
+
+#include <QSaveFile>
 
 #include "platform/CurlHandles.h"
 
@@ -14,7 +16,7 @@ namespace platform {
 namespace {
 
 struct Transfer {
-    QFile* file = nullptr;
+    QSaveFile* file = nullptr;
     QByteArray body;
     int64_t received = 0;
     int64_t maxBytes = 0;
@@ -86,13 +88,20 @@ UrlDownload::Result UrlDownload::Fetch(const Request& request)
         return result;
     }
 
-    QFile file;
+    // The body goes to a temporary file beside the target, renamed over it once whole: whatever
+    // stood at the target (a FIFO, a device) is never opened, and is refused before the request.
+    QSaveFile file;
     Transfer t;
     t.maxBytes = request.maxBytes;
     t.progress = &request.progress;
     if (!request.filePath.isEmpty()) {
+        result.refusal = ReplaceRefusal(request.filePath);
+        if (!result.refusal.isEmpty()) {
+            result.error = result.refusal;
+            return result;
+        }
         file.setFileName(request.filePath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!file.open(QIODevice::WriteOnly)) {
             result.error = QStringLiteral("cannot write %1").arg(request.filePath);
             return result;
         }
@@ -150,16 +159,15 @@ UrlDownload::Result UrlDownload::Fetch(const Request& request)
         result.error = QString::fromUtf8(curl_easy_strerror(outcome));
     } else if (result.status < 200 || result.status > 299) {
         result.error = QStringLiteral("status %1").arg(result.status);
-    } else if (t.file && !file.flush()) {
+    } else if (t.file && !file.commit()) {
         result.error = QStringLiteral("cannot write %1").arg(request.filePath);
     } else {
         result.ok = true;
     }
 
     if (t.file) {
-        file.close();
         if (!result.ok)
-            file.remove();
+            file.cancelWriting(); // nothing is left: the target is as it was
     } else {
         result.body = std::move(t.body);
     }

@@ -17,8 +17,10 @@ class UrlDownload {
 public:
     struct Request {
         QString url;
-        // When set, the body is written to this file (created or truncated); a failed transfer
-        // removes it. Otherwise the body is returned in Result::body.
+        // When set, the body replaces this file (made when missing) once it has all come; a
+        // failed transfer leaves the file as it was. Something there that is no regular file is
+        // refused before the request (Result::refusal). Otherwise the body is returned in
+        // Result::body.
         QString filePath;
         int64_t maxBytes = 0;       // a longer body fails the transfer; 0: no limit
         int64_t connectMs = 30000;  // until the connection (and TLS) stands
@@ -34,6 +36,7 @@ public:
         long status = 0;  // status of the last response, 0 when none arrived
         QByteArray body;  // the body, when no file was named
         QString error;    // what went wrong when !ok
+        QString refusal;  // the operator's text when the file to write was refused
     };
 
     static Result Fetch(const Request& request);

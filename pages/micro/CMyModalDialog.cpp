@@ -7,6 +7,7 @@
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/OutsideFile.h"
+#include "platform/OutsideFileWrite.h"
 #include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
 #include "res/StringIds.h"
@@ -298,14 +299,15 @@ void CMyModalDialog::OnSaveFile()
         return;
 
     const std::string text = CodeTableFile::Format(cells);
-    QFile file(path);
-    bool saved = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                 file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                 file.flush();
-    file.close();
-    saved = saved && file.error() == QFileDevice::NoError;
+    // Whatever stands at the chosen name (a FIFO, a device) is never opened: a new file replaces
+    // a regular one, anything else is refused.
+    QString refusal;
+    const bool saved =
+        platform::ReplaceOutsideFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())), &refusal);
     // The operator must not believe a table saved that is not.
-    if (!saved)
+    if (!refusal.isEmpty())
+        ShowMessage(refusal);
+    else if (!saved)
         ShowMessage(platform::LoadStringId(sid::CodeTableSaveFailed).arg(QDir::toNativeSeparators(path)));
 }
 

@@ -9,13 +9,13 @@
 #include "platform/Event.h"
 #include "platform/GuiThread.h"
 #include "platform/OutsideFile.h"
+#include "platform/OutsideFileWrite.h"
 #include "platform/Settings.h"
 #include "platform/UiLanguage.h"
 #include "ui/CResourceFile.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
@@ -508,21 +508,12 @@ int CDialog_Special::WriteLinePort(const void* data, int length)
 
 // --- Buttons ---
 
-bool CDialog_Special::WriteHexResource(const QString& path)
+bool CDialog_Special::WriteHexResource(const QString& path, QString* refusal)
 {
     CResourceFile resource(QStringLiteral(":/TXT/"));
     if (!resource.Open(201))
         return false;
-    const QByteArray text = resource.m_data;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    return file.commit();
+    return platform::ReplaceOutsideFile(path, resource.m_data, refusal);
 }
 
 void CDialog_Special::OnSendResourceHexData()
@@ -530,8 +521,9 @@ void CDialog_Special::OnSendResourceHexData()
     // Rewritten on every click: an edited "4.txt" is never sent, nor an old one that could not be
     // replaced.
     const QString path = theApp.m_strDataFolder + QStringLiteral("4.txt");
-    if (!WriteHexResource(path)) {
-        Say(QStringLiteral("写入文件\"4.txt\"失败"));
+    QString refusal;
+    if (!WriteHexResource(path, &refusal)) {
+        Say(refusal.isEmpty() ? QStringLiteral("写入文件\"4.txt\"失败") : refusal);
         return;
     }
     QString joined;

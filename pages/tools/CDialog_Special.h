@@ -245,8 +245,9 @@ private:
     void EnableToolbox(bool enable);
     // Opens the tool port at `baud` with `timeouts`; `message` when it does not open (null: none).
     int OpenToolPortWith(uint32_t baud, const CToolPort::Timeouts& timeouts, const char* message);
-    // Writes resource TXT 201 whole as `path` (through a temporary file); false when it could not.
-    static bool WriteHexResource(const QString& path);
+    // Writes resource TXT 201 whole as `path` (through a temporary file); false when it could not,
+    // *refusal then naming what stands there when that was no regular file.
+    static bool WriteHexResource(const QString& path, QString* refusal = nullptr);
 
     Inputs m_at;
     std::vector<int> m_toolboxControls; // what an exchange disables

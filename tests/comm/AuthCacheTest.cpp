@@ -151,7 +151,8 @@ TEST_F(AuthCacheTest, FailedAppendIsReported)
         QString message;
     } cases[] = {
         {"q:\\no such folder\\BT.txt", "Failed to save the authorization record to q:\\no such folder\\BT.txt!"},
-        {"/dev/full", "Failed to save the authorization record to /dev/full!"}, // opens, but the write fails
+        // A device is refused before a byte is written: a lookup would never read it.
+        {"/dev/full", "\"/dev/full\" is not a regular file."},
         {"", "Failed to save the authorization record to !"},
     };
     for (const Case& c : cases) {
@@ -162,7 +163,7 @@ TEST_F(AuthCacheTest, FailedAppendIsReported)
     platform::SetChineseUiOverride(true);
     QString message;
     EXPECT_FALSE(AppendAuthorization("/dev/full", kId, "D1", "T1", &message));
-    EXPECT_EQ(message, QStringLiteral("授权记录保存到/dev/full失败!"));
+    EXPECT_EQ(message, QStringLiteral("\"/dev/full\"不是普通文件。"));
 }
 
 TEST_F(AuthCacheTest, OnlySixHexPairsAreIdentifiers)
