@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <system_error>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -595,12 +597,15 @@ TEST_F(PortableH61AutomationTimed, CounterFileThatCannotCountTheNumberEndsTheRun
 {
     const QString a = Book("a.xls", {7001, 7002});
     const QByteArray local = QFile::encodeName(CounterPath());
+    std::optional<WriteRightDenied> denied;
     const struct {
         const char* what;
         std::function<void()> fault;
         const char* why; // in the run's last line
     } cases[] = {
-        {"read-only", [&] { ::chmod(local.constData(), 0444); }, "C:/Temp/current_number.ini"},
+        // Root may write anything: the program's ask for its right is answered "no" in the system's place.
+        {"not writable by this program", [&] { denied.emplace(&CounterFileFixture::TheFile); },
+         "C:/Temp/current_number.ini"},
         {"FIFO",
          [&] {
              QFile::remove(CounterPath());
@@ -656,6 +661,7 @@ TEST_F(PortableH61AutomationTimed, CounterFileThatCannotCountTheNumberEndsTheRun
         EXPECT_TRUE(CounterLines(log).isEmpty());
 
         // Once the file is a file again, the number goes out: to one printer only.
+        denied.reset();
         QDir(CounterPath()).removeRecursively();
         ::unlink(local.constData());
         ASSERT_EQ(CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_NAME", "a.xls"), 0);
@@ -998,4 +1004,64 @@ TEST_F(PortableH61AutomationTimed, KilledAnywhereInTheSettingsStepNoNumberGoesTo
     const qsizetype all = got.size();
     EXPECT_EQ(got.removeDuplicates(), 0) << SerialItems(usb.Received()).join(" ").toStdString();
     EXPECT_EQ(got.size(), all);
+}
+
+namespace {
+
+// The H61 page whose run's thread cannot be started (the system has no thread left to give).
+class H61WithoutThreads : public CDialog_PortableH61 {
+public:
+    std::thread StartRunThread(std::function<void()>) override
+    {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+};
+
+// The counter file's lock, taken as another program would: true when it was free.
+bool LockIsFree(const QString& counter)
+{
+    const int fd = ::open(QFile::encodeName(counter + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
+
+} // namespace
+
+TEST_F(PortableH61AutomationTimed, RunThatCannotStartLetsGoOfTheCounterFileAtOnce)
+{
+    const QString a = Book("a.xls", {7001});
+    PlugUsb();
+    MakePage<H61WithoutThreads>();
+    Type(*page, kHCount, "1");
+    page->SetCheck(kHUsb, true);
+    StartWith(a);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(Lines().last(), kEnd);
+    // Nothing holds the counter file: another program's Start goes ahead.
+    EXPECT_TRUE(LockIsFree(CounterPath()));
+    EXPECT_TRUE(page->ButtonCtrl(kHStart)->isEnabled());
+    EXPECT_TRUE(usb.Received().isEmpty());
+}
+
+TEST_F(PortableH61AutomationTimed, NumberThatCannotBeGivenBackIsInTheDayLog)
+{
+    const QString a = Book("a.xls", {7001, 7002});
+    MakeH61();
+    // The printer refuses the batch, and the count can no longer be written once it counts the
+    // number: the number is skipped, and the day log says so as it says a count that failed.
+    usb.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error, .reply = {}, .delayMs = 0,
+                 .minBytes = 1, .once = true});
+    const WriteRightDenied denied(&CounterFileFixture::TheFileOnceCounted);
+    StartWith(a);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
+    StopAndWait();
+    const QStringList lines = Lines();
+    const qsizetype failed = lines.indexOf(QStringLiteral("设置失败，重试"));
+    ASSERT_GE(failed, 1);
+    const QString line = lines[failed - 1];
+    EXPECT_TRUE(line.contains("7001")) << lines.join("\n").toStdString();
+    EXPECT_EQ(log.Entries().count(line), 1) << log.Entries().join("\n").toStdString();
+    EXPECT_EQ(Counter("KEY_VALUE"), "1");
 }
