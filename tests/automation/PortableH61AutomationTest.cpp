@@ -74,6 +74,8 @@ constexpr const char* kKillChildBook = "KX_H61_KILL_CHILD_BOOK";
 constexpr int kMarkFd = 3;
 std::atomic<bool> g_serialListed{false};
 std::atomic<bool> g_freezeAtTheDelay{false};
+std::atomic<bool> g_inTheDelay{false};
+std::atomic<CommonUtils*> g_watchedPort{nullptr};
 
 void Mark(char c)
 {
@@ -1064,4 +1066,166 @@ TEST_F(PortableH61AutomationTimed, NumberThatCannotBeGivenBackIsInTheDayLog)
     EXPECT_TRUE(line.contains("7001")) << lines.join("\n").toStdString();
     EXPECT_EQ(log.Entries().count(line), 1) << log.Entries().join("\n").toStdString();
     EXPECT_EQ(Counter("KEY_VALUE"), "1");
+}
+
+TEST_F(PortableH61AutomationTimed, CountAfterEachWayTheBatchsSendEndsOnEveryKindOfPort)
+{
+    // How the settings batch of 7001 ended, and the count that must stand after it: the number
+    // goes back only when no printer can have it. A kind lists the ends it can come to (a
+    // parallel port reads no reply; a TCP connection takes a small batch whole, whatever follows).
+    enum class Fate { NotOpened, RefusedAtZero, Stalled, RefusingReply, Accepted, PageClosedInTheReplyWindow };
+    enum class Kind { Usb, Com, Lpt, Net };
+    const struct {
+        const char* what;
+        Fate fate;
+        const char* count;
+    } fates[] = {
+        {"nothing written: the port did not open", Fate::NotOpened, "0"},
+        {"refused with no byte taken", Fate::RefusedAtZero, "0"},
+        {"stalled", Fate::Stalled, "1"},
+        {"refusing reply", Fate::RefusingReply, "0"},
+        {"accepted", Fate::Accepted, "1"},
+        {"page closing in the reply window", Fate::PageClosedInTheReplyWindow, "1"},
+    };
+    const struct {
+        const char* what;
+        Kind kind;
+        int box;
+        std::vector<Fate> ends;
+    } kinds[] = {
+        {"USB", Kind::Usb, kHUsb, {Fate::NotOpened, Fate::RefusedAtZero, Fate::Stalled, Fate::RefusingReply,
+                                   Fate::Accepted, Fate::PageClosedInTheReplyWindow}},
+        {"COM", Kind::Com, kHCom, {Fate::NotOpened, Fate::RefusedAtZero, Fate::Stalled, Fate::RefusingReply,
+                                   Fate::Accepted, Fate::PageClosedInTheReplyWindow}},
+        {"LPT", Kind::Lpt, 1301, {Fate::NotOpened, Fate::Accepted}},
+        {"NET", Kind::Net, kHNet, {Fate::RefusingReply, Fate::Accepted, Fate::PageClosedInTheReplyWindow}},
+    };
+    const ModemLinesGuard modem;
+    int row = 0;
+    for (const auto& k : kinds) {
+        for (const auto& f : fates) {
+            if (std::find(k.ends.begin(), k.ends.end(), f.fate) == k.ends.end())
+                continue;
+            ++row;
+            SCOPED_TRACE(std::string(k.what) + ": " + f.what);
+            QDir(Temp()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(Temp()));
+            FakePrinter printer;
+            FakePrinterWebServer webPage;
+            const std::string ip = "127.0.0." + std::to_string(150 + row);
+            // The printer on its kind, and what takes it away again.
+            std::function<void()> unplug;
+            switch (k.kind) {
+            case Kind::Usb:
+                tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
+                unplug = [this] { tree.Remove("usb/lp0"); };
+                break;
+            case Kind::Com:
+                ASSERT_TRUE(tree.AddDosDevice("com3", printer.OpenPty()));
+                modem.lines->Set(printer.PtyPath(),
+                                 platform::ModemLines::MS_CTS_ON | platform::ModemLines::MS_DSR_ON);
+                unplug = [this] { tree.RemoveDosDevice("com3"); };
+                break;
+            case Kind::Lpt: {
+                const QString fifo = tree.ScratchPath(QStringLiteral("lpt%1.fifo").arg(row));
+                ASSERT_TRUE(printer.OpenFifo(fifo));
+                ASSERT_TRUE(tree.AddDosDevice("lpt1", fifo));
+                unplug = [this] { tree.RemoveDosDevice("lpt1"); };
+                break;
+            }
+            case Kind::Net:
+                ASSERT_EQ(printer.ListenTcp(QString::fromStdString(ip), 9100), 9100);
+                if (!webPage.Start(ip, 80))
+                    GTEST_SKIP() << "no port 80 on " << ip << ": " << webPage.Error();
+                unplug = [] {};
+                break;
+            }
+            MakePage<CDialog_PortableH61>();
+            Type(*page, kHCount, "1");
+            page->SetCheck(k.box, true);
+            page->SetIndex(kMode, CDialog_PortableH61::EscPos);
+            if (k.kind == Kind::Net)
+                page->IpCtrl(1217)->SetText(QString::fromStdString(ip));
+            const QString book = Book(QStringLiteral("fate%1.xls").arg(row), {7001, 7002});
+            QListWidget* list = page->ListCtrl(kList);
+            const auto whenListed = [list](const std::function<void()>& act) {
+                QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                                 [list, act](const QModelIndex&, int first) {
+                                     if (list->item(first)->text() == "7001")
+                                         act();
+                                 });
+            };
+            switch (f.fate) {
+            case Fate::NotOpened:
+                // The printer goes as its number is listed, before the port opens for the batch.
+                whenListed(unplug);
+                break;
+            case Fate::RefusedAtZero:
+            case Fate::Stalled:
+                StallAfterThePaperCheck(printer);
+                break;
+            case Fate::RefusingReply:
+                printer.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error,
+                                 .reply = {}, .delayMs = 0, .minBytes = 1, .once = true});
+                break;
+            case Fate::Accepted:
+                break; // no answer in the reply window: accepted
+            case Fate::PageClosedInTheReplyWindow:
+                // The printer never answers; the page goes once the delay after the batch's write
+                // has begun: the first pause after the number was listed that follows a send whose
+                // bytes left (the paper check before it ended in its reply window).
+                whenListed([] { g_serialListed = true; });
+                g_inTheDelay = false;
+                g_watchedPort = &page->m_port;
+                platform::Clock::SetSleepObserver([](int64_t ms) {
+                    CommonUtils* port = g_watchedPort.load();
+                    if (ms > 0 && port && g_serialListed && port->LastSendFate() == CommonUtils::SendFate::Unknown) {
+                        g_serialListed = false;
+                        g_inTheDelay = true;
+                    }
+                });
+                break;
+            }
+            StartWith(book);
+            ASSERT_TRUE(WaitFor([&] { return Running(); }));
+            switch (f.fate) {
+            case Fate::PageClosedInTheReplyWindow:
+                ASSERT_TRUE(WaitFor([&] { return g_inTheDelay.load(); }, 30000));
+                page.reset();
+                platform::Clock::SetSleepObserver(nullptr);
+                g_watchedPort = nullptr;
+                g_serialListed = false;
+                break;
+            case Fate::RefusedAtZero:
+                // Once the number is counted the printer hangs up: the batch's write, blocked or
+                // not yet begun, fails with none of its bytes taken (or the port no longer opens).
+                ASSERT_TRUE(WaitFor([&] { return Counter("KEY_VALUE") == "1"; }, 30000));
+                printer.HangUp();
+                ASSERT_TRUE(WaitFor([&] {
+                    return Lines().contains(QStringLiteral("设置失败，重试")) ||
+                           Lines().contains(QStringLiteral("设置开端口失败!"));
+                }, 30000)) << Lines().join("\n").toStdString();
+                break;
+            case Fate::NotOpened:
+                ASSERT_TRUE(WaitForLine(QStringLiteral("设置开端口失败!"), 30000));
+                break;
+            case Fate::Accepted:
+                ASSERT_TRUE(WaitForLine(kSettingsDone, 30000));
+                break;
+            default:
+                ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
+                break;
+            }
+            EXPECT_EQ(Counter("KEY_VALUE"), f.count) << Hex(printer.Received()) << Listed(SleepRecord::Sleeps());
+            if (page)
+                StopAndWait();
+            printer.SetStalled(false);
+            EXPECT_EQ(Counter("KEY_VALUE"), f.count);
+            // Where nothing was written, the printer has nothing of the number.
+            if (f.fate == Fate::NotOpened || f.fate == Fate::RefusedAtZero)
+                EXPECT_FALSE(printer.Received().contains("\x1B\x1D\x04" "7001")) << Hex(printer.Received());
+            page.reset();
+            unplug();
+        }
+    }
 }
