@@ -528,13 +528,13 @@ private:
 
 TEST_F(SendTest, SendThatFailsPartWayThroughMayHaveReachedThePrinter)
 {
-    DeafListener printer("127.0.0.23");
+    DeafListener printer("127.0.0.233");
     ASSERT_NE(printer.Port(), 0);
     CommonUtils port;
-    ASSERT_TRUE(port.OpenNetPort(nullptr, "127.0.0.23", printer.Port()));
+    ASSERT_TRUE(port.OpenNetPort(nullptr, "127.0.0.233", printer.Port()));
     ASSERT_TRUE(printer.Accept());
     // Far more than the two sockets' buffers hold: the send is under way when the printer resets.
-    const QByteArray large(64 * 1024 * 1024, 'x');
+    const QByteArray large(16 * 1024 * 1024, 'x');
     bool sent = true;
     std::thread sender([&] {
         QString message;
