@@ -303,8 +303,11 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
         QString line;
         if (m_batchFate == BatchFate::Reached)
             m_serials->Consume();
-        else if (!m_serials->GiveBack(line))
+        else if (!m_serials->GiveBack(line)) {
+            // A number skipped for good leaves its trace where a count that failed does.
             Add(line);
+            theDayLog.WriteLog(line);
+        }
     }
     // A stop before the batch was written cut the step short: what it found says nothing about
     // the printer, so it is neither acted on nor counted. Once written, the step runs to its

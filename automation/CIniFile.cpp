@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +24,43 @@
 namespace {
 
 constexpr int kMaxValueLength = 259;
+
+// What a rewrite's temporary file is called: the file's name, this mark and mkstemp's six
+// letters or digits. Only names of this form are ever removed as leftovers.
+constexpr char kTemporaryMark[] = ".rewrite-";
+constexpr int kTemporaryLetters = 6;
+
+bool SystemAccessCheck(const char* path, int mode)
+{
+    return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0;
+}
+
+std::atomic<CIniFile::AccessCheck> g_accessCheck{&SystemAccessCheck};
+
+// The folder that holds `localPath`.
+QByteArray FolderOf(const QByteArray& localPath)
+{
+    const qsizetype slash = localPath.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : localPath.left(slash);
+}
+
+// Whether a rewrite may replace the file `target` whose details are `st` (null: there is none
+// yet): one name only, and the file and its folder writable by this program. 0, or the refusal.
+int RewriteRefusal(const QByteArray& target, const struct stat* st)
+{
+    if (st && st->st_nlink > 1)
+        return CIniFile::kHardLinked;
+    const CIniFile::AccessCheck mayAccess = g_accessCheck.load();
+    if (st && !mayAccess(target.constData(), W_OK))
+        return CIniFile::kNotWritable;
+    const QByteArray folder = FolderOf(target);
+    if (!mayAccess(folder.constData(), W_OK | X_OK)) {
+        // A folder that is not there is not one without rights: its own error says so.
+        struct stat dir {};
+        return ::stat(folder.constData(), &dir) != 0 ? errno : CIniFile::kNotWritable;
+    }
+    return 0;
+}
 
 // A counter file is a few short lines; anything much larger is not one, and reading it whole for
 // every printer would stall the run.
@@ -90,9 +130,10 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // Reads the whole file; 0, or the error code (ENOENT when it does not exist, kDanglingLink,
 // kNotRegularFile, EFBIG when it is larger than a counter file can be, CIniFile::kUnreadableText
-// when its text is not a profile's). `mode` receives the file's permission bits, `encoding` how
-// its text is stored.
-int ReadLines(const QString& localPath, QStringList& lines, mode_t* mode = nullptr, Encoding* encoding = nullptr)
+// when its text is not a profile's). `info` receives what the file is (its bits, owner, names),
+// `encoding` how its text is stored.
+int ReadLines(const QString& localPath, QStringList& lines, struct stat* info = nullptr,
+              Encoding* encoding = nullptr)
 {
     lines.clear();
     const QByteArray path = QFile::encodeName(localPath);
@@ -111,9 +152,11 @@ int ReadLines(const QString& localPath, QStringList& lines, mode_t* mode = nullp
     default:
         return OpenError(path, errno);
     }
-    struct stat st {};
-    if (mode && ::fstat(fd, &st) == 0)
-        *mode = st.st_mode & 07777;
+    if (info && ::fstat(fd, info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
     std::string read;
     const parsers::FileBytesResult result = parsers::ReadOpenFile(fd, kMaxFileSize, read);
     ::close(fd);
@@ -192,9 +235,7 @@ bool FitsOnOneLine(const QString& text)
 // Syncs the folder that holds the file, so that a rename in it survives a power cut.
 int SyncFolder(const QByteArray& localPath)
 {
-    const qsizetype slash = localPath.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : localPath.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(localPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     int error = ::fsync(fd) != 0 ? errno : 0;
@@ -203,15 +244,30 @@ int SyncFolder(const QByteArray& localPath)
     return error;
 }
 
-// Writes `bytes` as the whole file `target` (a regular file's path, never a link's).
-int WriteWhole(const QByteArray& target, const QByteArray& bytes, mode_t mode)
+// Gives the temporary file `fd` the owner and group of the file it replaces: the group always
+// (another user of it must keep its access), the owner where this program may give it.
+int KeepOwnership(int fd, const struct stat& st)
+{
+    if (::fchown(fd, st.st_uid, st.st_gid) == 0)
+        return 0;
+    if (errno != EPERM)
+        return errno;
+    return ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0 ? 0 : errno;
+}
+
+// Writes `bytes` as the whole file `target` (a regular file's path, never a link's) with the
+// permission bits `mode`, and the owner and group of `old` when it replaces a file.
+int WriteWhole(const QByteArray& target, const QByteArray& bytes, mode_t mode, const struct stat* old)
 {
     // The temporary file goes beside the target, so that the rename stays on its file system.
-    QByteArray tmp = target + ".XXXXXX";
+    QByteArray tmp = target + kTemporaryMark + QByteArray(kTemporaryLetters, 'X');
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         return errno;
-    int error = ::fchmod(fd, mode) != 0 ? errno : 0;
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+    int error = old ? KeepOwnership(fd, *old) : 0;
+    if (!error && ::fchmod(fd, mode) != 0)
+        error = errno;
     for (qsizetype done = 0; done < bytes.size() && !error;) {
         const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
@@ -272,7 +328,29 @@ void Put(QStringList& lines, const CIniFile::Entry& e)
         lines.insert(lastKey + 1, entry);
 }
 
+// Whether `name` is what a rewrite of the file called `file` names its temporary file.
+bool IsTemporaryName(const char* name, const QByteArray& file)
+{
+    const QByteArray prefix = file + kTemporaryMark;
+    if (std::strncmp(name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+        return false;
+    const char* letters = name + prefix.size();
+    if (std::strlen(letters) != kTemporaryLetters)
+        return false;
+    for (const char* c = letters; *c; ++c) {
+        const bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void CIniFile::SetAccessCheck(AccessCheck check)
+{
+    g_accessCheck = check ? check : &SystemAccessCheck;
+}
 
 void CIniFile::Lock::Release()
 {
@@ -319,14 +397,18 @@ int CIniFile::SetValues(const std::vector<Entry>& entries)
     if (const int error = RewriteTarget(QFile::encodeName(platform::MapWindowsPath(m_path)), target))
         return error;
     QStringList lines;
-    mode_t mode = 0644; // a new file's
+    struct stat st {};
     Encoding encoding = Encoding::Gbk;
-    const int readError = ReadLines(QFile::decodeName(target), lines, &mode, &encoding);
+    const int readError = ReadLines(QFile::decodeName(target), lines, &st, &encoding);
     if (readError != 0 && readError != ENOENT)
         return readError; // never replace a file that could not be read
-    // A file its owner made read-only is kept as it is, by root too (root could open it anyway).
-    if (readError == 0 && !(mode & S_IWUSR))
-        return EACCES;
+    const bool exists = readError == 0;
+    // A file this program may not write is not replaced through its folder either; one of two
+    // names is not split from the other.
+    if (const int refusal = RewriteRefusal(target, exists ? &st : nullptr))
+        return refusal;
+    const mode_t mode = exists ? st.st_mode & 07777 : 0644; // a new file's
+    const struct stat* old = exists ? &st : nullptr;
 
     for (const Entry& e : entries)
         Put(lines, e);
@@ -334,11 +416,11 @@ int CIniFile::SetValues(const std::vector<Entry>& entries)
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
     if (encoding == Encoding::Utf8WithMark)
-        return WriteWhole(target, kUtf8Mark + text.toUtf8(), mode);
+        return WriteWhole(target, kUtf8Mark + text.toUtf8(), mode, old);
     const std::optional<QByteArray> bytes = platform::ToGbk(text);
     if (!bytes)
         return EILSEQ;
-    return WriteWhole(target, *bytes, mode);
+    return WriteWhole(target, *bytes, mode, old);
 }
 
 int CIniFile::TakeLock(Lock& lock) const
@@ -351,6 +433,9 @@ int CIniFile::TakeLock(Lock& lock) const
     struct stat st {};
     if (::stat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
         return kNotRegularFile;
+    // A lock keyed by one of two names would not hold the other.
+    if (st.st_nlink > 1)
+        return kHardLinked;
     // The lock file is never removed: a holder that goes away leaves it for the next one, and an
     // flock cannot outlive the process that took it.
     const int fd = ::open((target + ".lock").constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
@@ -363,4 +448,37 @@ int CIniFile::TakeLock(Lock& lock) const
     }
     lock.m_fd = fd;
     return 0;
+}
+
+int CIniFile::CheckRewritable() const
+{
+    QByteArray target;
+    if (const int error = RewriteTarget(QFile::encodeName(platform::MapWindowsPath(m_path)), target))
+        return error;
+    struct stat st {};
+    if (::stat(target.constData(), &st) != 0)
+        return errno == ENOENT ? RewriteRefusal(target, nullptr) : errno;
+    return RewriteRefusal(target, &st);
+}
+
+void CIniFile::RemoveLeftovers() const
+{
+    QByteArray target;
+    if (RewriteTarget(QFile::encodeName(platform::MapWindowsPath(m_path)), target) != 0)
+        return;
+    const QByteArray folder = FolderOf(target);
+    const QByteArray file = target.mid(target.lastIndexOf('/') + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name, file))
+            continue;
+        // A leftover is a regular file; anything else of that name is not this program's.
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }

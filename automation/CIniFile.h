@@ -27,6 +27,18 @@ public:
     static constexpr int kDanglingLink = ENOLINK;
     // The error code of Lock when another holder has the file.
     static constexpr int kInUse = EWOULDBLOCK;
+    // The error code of a file that this program may not write (by its own rights, whatever the
+    // owner's bits say): it is never replaced.
+    static constexpr int kNotWritable = EACCES;
+    // The error code of a file with more than one name (hard links): a lock keyed by one name
+    // would not hold the other, and a rename would split the names apart.
+    static constexpr int kHardLinked = EMLINK;
+
+    // Whether this program may write `path` (mode W_OK) or make and remove files in the folder
+    // `path` (W_OK | X_OK), by its effective rights; the system's answer unless a test put in
+    // its own.
+    using AccessCheck = bool (*)(const char* path, int mode);
+    static void SetAccessCheck(AccessCheck check);
 
     // One value for SetValues.
     struct Entry {
@@ -65,9 +77,10 @@ public:
     // Writes value under key in the section, adding the section or the key when missing and keeping
     // every other line. The file is rewritten whole through a temporary file beside it and a
     // rename, so it is never left half written; the file, then its folder, are synced before this
-    // returns, and the file keeps its permission bits. 0 on success, else the system's error code
-    // (EINVAL for a key or value that cannot stand on one line, EILSEQ for a character without a
-    // code page 936 form, EACCES for a file without its owner's write permission, any code of
+    // returns, and the file keeps its permission bits, its group and (where this program may
+    // give it) its owner. 0 on success, else the system's error code (EINVAL for a key or value
+    // that cannot stand on one line, EILSEQ for a character without a code page 936 form,
+    // kNotWritable for a file or folder this program may not write, kHardLinked, any code of
     // reading it).
     int SetValue(const QString& key, const QString& value,
                  const QString& section = QString::fromLatin1(kSectionDatabase));
@@ -76,9 +89,17 @@ public:
     int SetValues(const std::vector<Entry>& entries);
 
     // Takes the file's hold into `lock` without waiting: 0, kInUse when another holder has it
-    // (in this program or another), kDanglingLink, kNotRegularFile, or the error code of making the
-    // lock file.
+    // (in this program or another), kDanglingLink, kNotRegularFile, kHardLinked, or the error code
+    // of making the lock file.
     int TakeLock(Lock& lock) const;
+
+    // With the hold taken: whether a rewrite could replace the file (it, when it exists, and its
+    // folder writable by this program; one name only): 0, kNotWritable, kHardLinked, or the error
+    // code of looking at it. A missing file is no refusal.
+    int CheckRewritable() const;
+    // With the hold taken: removes the temporary files that a rewrite cut short (the program
+    // killed between its write and its rename) left beside the file. Nothing else is touched.
+    void RemoveLeftovers() const;
 
 private:
     QString m_path;

@@ -1,7 +1,9 @@
 #include "automation/WorkbookSerialNumbers.h"
 
 #include "automation/CIniFile.h"
+#include "platform/StringTable.h"
 #include "platform/UiLanguage.h"
+#include "res/StringIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +46,8 @@ QString ErrorText(int error)
         return Text("不是普通文件", "not a regular file");
     case CIniFile::kDanglingLink:
         return Text("链接的目标不存在", "a link whose target is missing");
+    case CIniFile::kHardLinked:
+        return platform::LoadStringId(sid::CounterFileHardLinkedReason);
     default:
         return qt_error_string(error);
     }
@@ -69,6 +73,10 @@ QString CounterFileRefused(int error)
         return Text("计数文件 C:/Temp/current_number.ini 大于 1 MiB，不是计数文件，自动化未开始。",
                     "The counter file C:/Temp/current_number.ini is larger than 1 MiB, which no counter file is; "
                     "the automation was not started.");
+    case CIniFile::kNotWritable:
+        return platform::LoadStringId(sid::CounterFileNotWritable);
+    case CIniFile::kHardLinked:
+        return platform::LoadStringId(sid::CounterFileHardLinked);
     case CIniFile::kUnreadableText:
         return Text("计数文件 C:/Temp/current_number.ini 的文本无法读取，自动化未开始。",
                     "The text of the counter file C:/Temp/current_number.ini cannot be read; the automation was "
@@ -139,6 +147,13 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
     // Held from here until the run ends; a refused Start lets go at once.
     if (const int error = ini.TakeLock(m_lock)) {
         message = CounterFileRefused(error);
+        return false;
+    }
+    // What a rewrite cut short by a kill left is removed while no other run can be rewriting.
+    ini.RemoveLeftovers();
+    if (const int error = ini.CheckRewritable()) {
+        message = CounterFileRefused(error);
+        m_lock.Release();
         return false;
     }
     if (!PrepareHeld(ini, path, message)) {
@@ -282,6 +297,7 @@ void WorkbookSerialNumbers::Close()
 {
     m_column.Close();
     m_book.Close();
+    m_opened.Close(); // a run that never started never took it over
     m_lock.Release();
 }
 

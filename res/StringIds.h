@@ -213,6 +213,12 @@ constexpr int ScanReplyTooLong = 9090;
 constexpr int FileNotRegular = 9091;
 constexpr int FileTooLarge = 9092;
 
+// The counter file of the serial-number run refused at Start: this program may not write it, or it
+// has more than one name; and the latter as the reason in a run's list line.
+constexpr int CounterFileNotWritable = 9891;
+constexpr int CounterFileHardLinked = 9892;
+constexpr int CounterFileHardLinkedReason = 9893;
+
 // The label test of the K71 page (Chinese only): the sample not loaded, an empty sample, a failed
 // write ("%1": the attempt, 1).
 constexpr int LabelResourceLoadFailed = 9460;

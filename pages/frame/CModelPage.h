@@ -396,6 +396,8 @@ public:
     // whose table names a form). Stop: asks the run to stop; its end sequence unlocks the panel.
     void OnStartAutomation();
     void OnStopAutomation();
+    // Starts the run's thread with `body`; throws std::system_error when no thread can be made.
+    virtual std::thread StartRunThread(std::function<void()> body);
     // "当日累计": the whole day log in the viewer (modal); usable while a run goes on.
     void OnDailyTotal();
     QString m_strDayLogText; // the text the viewer last showed

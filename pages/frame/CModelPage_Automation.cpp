@@ -278,8 +278,8 @@ void CModelPage::OnStartAutomation()
     m_hAbandonEvent = std::make_unique<platform::RunStop>();
     m_bAutomationRunning = true;
     try {
-        m_pAutomationThread = std::thread([this, stop = m_hStopEvent.get(), abandon = m_hAbandonEvent.get(),
-                                           form = m_table.automationForm] {
+        m_pAutomationThread = StartRunThread([this, stop = m_hStopEvent.get(), abandon = m_hAbandonEvent.get(),
+                                              form = m_table.automationForm] {
             automation::CAutomationRun run(*this, form(), *stop, *abandon);
             run.StartAutomation();
             {
@@ -289,11 +289,19 @@ void CModelPage::OnStartAutomation()
             m_runEnd.notify_all();
         });
     } catch (const std::system_error&) {
-        // No thread: nothing else would give the panel back.
+        // No thread: nothing else would give the panel back, nor what Start prepared for the run
+        // (the serial numbers' workbook and the counter file's hold).
         m_bAutomationRunning = false;
+        if (SerialNumbers* serials = AutomationSerialNumbers())
+            serials->Close();
         AddAutomationLine(QStringLiteral("********结束自动化调试********"), false);
         EnableAutomationUi(false);
     }
+}
+
+std::thread CModelPage::StartRunThread(std::function<void()> body)
+{
+    return std::thread(std::move(body));
 }
 
 void CModelPage::OnStopAutomation()

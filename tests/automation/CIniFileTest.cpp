@@ -11,6 +11,9 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kIni = QStringLiteral("C:/Temp/current_number.ini");
@@ -100,4 +103,23 @@ TEST_F(CIniFileTest, FailuresAreReportedAndLeaveTheFileAsItWas)
     QDir(Temp()).removeRecursively();
     EXPECT_EQ(ini.SetValue("KEY_VALUE", "4"), ENOENT);
     EXPECT_FALSE(QDir(Temp()).exists());
+}
+
+TEST_F(CIniFileTest, RewriteKeepsTheFilesOwnerAndGroup)
+{
+    CIniFile ini(kIni);
+    ASSERT_EQ(ini.SetValue("KEY_VALUE", "1"), 0);
+    const QByteArray local = QFile::encodeName(Local());
+    // Root may give the file to anyone: a user and group that are not the program's.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give the file an owner and group of another user's";
+    ASSERT_EQ(::chown(local.constData(), 4242, 4343), 0);
+    ASSERT_EQ(::chmod(local.constData(), 0660), 0);
+    ASSERT_EQ(ini.SetValue("KEY_VALUE", "2"), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(local.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4242u);
+    EXPECT_EQ(st.st_gid, 4343u);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(ini.GetValue("KEY_VALUE"), "2");
 }

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <system_error>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -72,6 +74,8 @@ constexpr const char* kKillChildBook = "KX_H61_KILL_CHILD_BOOK";
 constexpr int kMarkFd = 3;
 std::atomic<bool> g_serialListed{false};
 std::atomic<bool> g_freezeAtTheDelay{false};
+std::atomic<bool> g_inTheDelay{false};
+std::atomic<CommonUtils*> g_watchedPort{nullptr};
 
 void Mark(char c)
 {
@@ -595,12 +599,15 @@ TEST_F(PortableH61AutomationTimed, CounterFileThatCannotCountTheNumberEndsTheRun
 {
     const QString a = Book("a.xls", {7001, 7002});
     const QByteArray local = QFile::encodeName(CounterPath());
+    std::optional<WriteRightDenied> denied;
     const struct {
         const char* what;
         std::function<void()> fault;
         const char* why; // in the run's last line
     } cases[] = {
-        {"read-only", [&] { ::chmod(local.constData(), 0444); }, "C:/Temp/current_number.ini"},
+        // Root may write anything: the program's ask for its right is answered "no" in the system's place.
+        {"not writable by this program", [&] { denied.emplace(&CounterFileFixture::TheFile); },
+         "C:/Temp/current_number.ini"},
         {"FIFO",
          [&] {
              QFile::remove(CounterPath());
@@ -656,6 +663,7 @@ TEST_F(PortableH61AutomationTimed, CounterFileThatCannotCountTheNumberEndsTheRun
         EXPECT_TRUE(CounterLines(log).isEmpty());
 
         // Once the file is a file again, the number goes out: to one printer only.
+        denied.reset();
         QDir(CounterPath()).removeRecursively();
         ::unlink(local.constData());
         ASSERT_EQ(CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_NAME", "a.xls"), 0);
@@ -998,4 +1006,226 @@ TEST_F(PortableH61AutomationTimed, KilledAnywhereInTheSettingsStepNoNumberGoesTo
     const qsizetype all = got.size();
     EXPECT_EQ(got.removeDuplicates(), 0) << SerialItems(usb.Received()).join(" ").toStdString();
     EXPECT_EQ(got.size(), all);
+}
+
+namespace {
+
+// The H61 page whose run's thread cannot be started (the system has no thread left to give).
+class H61WithoutThreads : public CDialog_PortableH61 {
+public:
+    std::thread StartRunThread(std::function<void()>) override
+    {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+};
+
+// The counter file's lock, taken as another program would: true when it was free.
+bool LockIsFree(const QString& counter)
+{
+    const int fd = ::open(QFile::encodeName(counter + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
+
+} // namespace
+
+TEST_F(PortableH61AutomationTimed, RunThatCannotStartLetsGoOfTheCounterFileAtOnce)
+{
+    const QString a = Book("a.xls", {7001});
+    PlugUsb();
+    MakePage<H61WithoutThreads>();
+    Type(*page, kHCount, "1");
+    page->SetCheck(kHUsb, true);
+    StartWith(a);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(Lines().last(), kEnd);
+    // Nothing holds the counter file: another program's Start goes ahead.
+    EXPECT_TRUE(LockIsFree(CounterPath()));
+    EXPECT_TRUE(page->ButtonCtrl(kHStart)->isEnabled());
+    EXPECT_TRUE(usb.Received().isEmpty());
+}
+
+TEST_F(PortableH61AutomationTimed, NumberThatCannotBeGivenBackIsInTheDayLog)
+{
+    const QString a = Book("a.xls", {7001, 7002});
+    MakeH61();
+    // The printer refuses the batch, and the count can no longer be written once it counts the
+    // number: the number is skipped, and the day log says so as it says a count that failed.
+    usb.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error, .reply = {}, .delayMs = 0,
+                 .minBytes = 1, .once = true});
+    const WriteRightDenied denied(&CounterFileFixture::TheFileOnceCounted);
+    StartWith(a);
+    ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
+    StopAndWait();
+    const QStringList lines = Lines();
+    const qsizetype failed = lines.indexOf(QStringLiteral("设置失败，重试"));
+    ASSERT_GE(failed, 1);
+    const QString line = lines[failed - 1];
+    EXPECT_TRUE(line.contains("7001")) << lines.join("\n").toStdString();
+    EXPECT_EQ(log.Entries().count(line), 1) << log.Entries().join("\n").toStdString();
+    EXPECT_EQ(Counter("KEY_VALUE"), "1");
+}
+
+TEST_F(PortableH61AutomationTimed, CountAfterEachWayTheBatchsSendEndsOnEveryKindOfPort)
+{
+    // How the settings batch of 7001 ended, and the count that must stand after it: the number
+    // goes back only when no printer can have it. A kind lists the ends it can come to (a
+    // parallel port reads no reply; a TCP connection takes a small batch whole, whatever follows).
+    enum class Fate { NotOpened, RefusedAtZero, Stalled, RefusingReply, Accepted, PageClosedInTheReplyWindow };
+    enum class Kind { Usb, Com, Lpt, Net };
+    const struct {
+        const char* what;
+        Fate fate;
+        const char* count;
+    } fates[] = {
+        {"nothing written: the port did not open", Fate::NotOpened, "0"},
+        {"refused with no byte taken", Fate::RefusedAtZero, "0"},
+        {"stalled", Fate::Stalled, "1"},
+        {"refusing reply", Fate::RefusingReply, "0"},
+        {"accepted", Fate::Accepted, "1"},
+        {"page closing in the reply window", Fate::PageClosedInTheReplyWindow, "1"},
+    };
+    const struct {
+        const char* what;
+        Kind kind;
+        int box;
+        std::vector<Fate> ends;
+    } kinds[] = {
+        {"USB", Kind::Usb, kHUsb, {Fate::NotOpened, Fate::RefusedAtZero, Fate::Stalled, Fate::RefusingReply,
+                                   Fate::Accepted, Fate::PageClosedInTheReplyWindow}},
+        {"COM", Kind::Com, kHCom, {Fate::NotOpened, Fate::RefusedAtZero, Fate::Stalled, Fate::RefusingReply,
+                                   Fate::Accepted, Fate::PageClosedInTheReplyWindow}},
+        {"LPT", Kind::Lpt, 1301, {Fate::NotOpened, Fate::Accepted}},
+        {"NET", Kind::Net, kHNet, {Fate::RefusingReply, Fate::Accepted, Fate::PageClosedInTheReplyWindow}},
+    };
+    const ModemLinesGuard modem;
+    int row = 0;
+    for (const auto& k : kinds) {
+        for (const auto& f : fates) {
+            if (std::find(k.ends.begin(), k.ends.end(), f.fate) == k.ends.end())
+                continue;
+            ++row;
+            SCOPED_TRACE(std::string(k.what) + ": " + f.what);
+            QDir(Temp()).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(Temp()));
+            FakePrinter printer;
+            FakePrinterWebServer webPage;
+            const std::string ip = "127.0.0." + std::to_string(150 + row);
+            // The printer on its kind, and what takes it away again.
+            std::function<void()> unplug;
+            switch (k.kind) {
+            case Kind::Usb:
+                tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
+                unplug = [this] { tree.Remove("usb/lp0"); };
+                break;
+            case Kind::Com:
+                ASSERT_TRUE(tree.AddDosDevice("com3", printer.OpenPty()));
+                modem.lines->Set(printer.PtyPath(),
+                                 platform::ModemLines::MS_CTS_ON | platform::ModemLines::MS_DSR_ON);
+                unplug = [this] { tree.RemoveDosDevice("com3"); };
+                break;
+            case Kind::Lpt: {
+                const QString fifo = tree.ScratchPath(QStringLiteral("lpt%1.fifo").arg(row));
+                ASSERT_TRUE(printer.OpenFifo(fifo));
+                ASSERT_TRUE(tree.AddDosDevice("lpt1", fifo));
+                unplug = [this] { tree.RemoveDosDevice("lpt1"); };
+                break;
+            }
+            case Kind::Net:
+                ASSERT_EQ(printer.ListenTcp(QString::fromStdString(ip), 9100), 9100);
+                if (!webPage.Start(ip, 80))
+                    GTEST_SKIP() << "no port 80 on " << ip << ": " << webPage.Error();
+                unplug = [] {};
+                break;
+            }
+            MakePage<CDialog_PortableH61>();
+            Type(*page, kHCount, "1");
+            page->SetCheck(k.box, true);
+            page->SetIndex(kMode, CDialog_PortableH61::EscPos);
+            if (k.kind == Kind::Net)
+                page->IpCtrl(1217)->SetText(QString::fromStdString(ip));
+            const QString book = Book(QStringLiteral("fate%1.xls").arg(row), {7001, 7002});
+            QListWidget* list = page->ListCtrl(kList);
+            const auto whenListed = [list](const std::function<void()>& act) {
+                QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                                 [list, act](const QModelIndex&, int first) {
+                                     if (list->item(first)->text() == "7001")
+                                         act();
+                                 });
+            };
+            switch (f.fate) {
+            case Fate::NotOpened:
+                // The printer goes as its number is listed, before the port opens for the batch.
+                whenListed(unplug);
+                break;
+            case Fate::RefusedAtZero:
+            case Fate::Stalled:
+                StallAfterThePaperCheck(printer);
+                break;
+            case Fate::RefusingReply:
+                printer.AddRule({.match = QByteArray("\x1B\x15", 2), .action = FakePrinter::Rule::Error,
+                                 .reply = {}, .delayMs = 0, .minBytes = 1, .once = true});
+                break;
+            case Fate::Accepted:
+                break; // no answer in the reply window: accepted
+            case Fate::PageClosedInTheReplyWindow:
+                // The printer never answers; the page goes once the delay after the batch's write
+                // has begun: the first pause after the number was listed that follows a send whose
+                // bytes left (the paper check before it ended in its reply window).
+                whenListed([] { g_serialListed = true; });
+                g_inTheDelay = false;
+                g_watchedPort = &page->m_port;
+                platform::Clock::SetSleepObserver([](int64_t ms) {
+                    CommonUtils* port = g_watchedPort.load();
+                    if (ms > 0 && port && g_serialListed && port->LastSendFate() == CommonUtils::SendFate::Unknown) {
+                        g_serialListed = false;
+                        g_inTheDelay = true;
+                    }
+                });
+                break;
+            }
+            StartWith(book);
+            ASSERT_TRUE(WaitFor([&] { return Running(); }));
+            switch (f.fate) {
+            case Fate::PageClosedInTheReplyWindow:
+                ASSERT_TRUE(WaitFor([&] { return g_inTheDelay.load(); }, 30000));
+                page.reset();
+                platform::Clock::SetSleepObserver(nullptr);
+                g_watchedPort = nullptr;
+                g_serialListed = false;
+                break;
+            case Fate::RefusedAtZero:
+                // Once the number is counted the printer hangs up: the batch's write, blocked or
+                // not yet begun, fails with none of its bytes taken (or the port no longer opens).
+                ASSERT_TRUE(WaitFor([&] { return Counter("KEY_VALUE") == "1"; }, 30000));
+                printer.HangUp();
+                ASSERT_TRUE(WaitFor([&] {
+                    return Lines().contains(QStringLiteral("设置失败，重试")) ||
+                           Lines().contains(QStringLiteral("设置开端口失败!"));
+                }, 30000)) << Lines().join("\n").toStdString();
+                break;
+            case Fate::NotOpened:
+                ASSERT_TRUE(WaitForLine(QStringLiteral("设置开端口失败!"), 30000));
+                break;
+            case Fate::Accepted:
+                ASSERT_TRUE(WaitForLine(kSettingsDone, 30000));
+                break;
+            default:
+                ASSERT_TRUE(WaitForLine(QStringLiteral("设置失败，重试"), 30000));
+                break;
+            }
+            EXPECT_EQ(Counter("KEY_VALUE"), f.count) << Hex(printer.Received()) << Listed(SleepRecord::Sleeps());
+            if (page)
+                StopAndWait();
+            printer.SetStalled(false);
+            EXPECT_EQ(Counter("KEY_VALUE"), f.count);
+            // Where nothing was written, the printer has nothing of the number.
+            if (f.fate == Fate::NotOpened || f.fate == Fate::RefusedAtZero)
+                EXPECT_FALSE(printer.Received().contains("\x1B\x1D\x04" "7001")) << Hex(printer.Received());
+            page.reset();
+            unplug();
+        }
+    }
 }

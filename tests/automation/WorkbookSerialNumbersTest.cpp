@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using automation::WorkbookSerialNumbers;
 
@@ -183,7 +189,8 @@ TEST_F(WorkbookSerialNumbersTest, CounterFilesThatCannotBeKeptAreRefusedAndLeftA
         {"mode kept", counter, 0600, ""},
         {"UTF-16", utf16, 0644, "The text of the counter file C:/Temp/current_number.ini cannot be read"},
         {"binary", counter + QByteArray("\x01\x02\0", 3), 0644, "cannot be read"},
-        {"read-only", counter, 0444, "cannot be written"},
+        // The program's own rights decide, not the owner's bit: root may write such a file.
+        {"read-only", counter, 0444, ::geteuid() == 0 ? "" : "cannot be written by this program"},
         {"larger than 1 MiB", large, 0644, "is larger than 1 MiB"},
     };
     for (const auto& c : cases) {
@@ -257,7 +264,7 @@ TEST_F(WorkbookSerialNumbersTest, NumberGoesBackOnlyWhileTheCountCanBeGivenBack)
 
     // A count that cannot be given back: the number stays used, the next one is current.
     ASSERT_TRUE(m_source.Reserve(line));
-    ASSERT_EQ(::chmod(QFile::encodeName(Local()).constData(), 0444), 0);
+    const WriteRightDenied denied(&TheFile);
     line.clear();
     EXPECT_FALSE(m_source.GiveBack(line));
     EXPECT_TRUE(line.contains("7001")) << line.toStdString();
@@ -296,5 +303,179 @@ TEST_F(WorkbookSerialNumbersTest, OneRunAtATimeHoldsTheCounterFile)
     EXPECT_TRUE(message.contains("not a regular file")) << message.toStdString();
     EXPECT_FALSE(other.Prepare(a, message));
     EXPECT_FALSE(message.contains("in use")) << message.toStdString();
+    platform::SetChineseUiOverride(std::nullopt);
+}
+
+TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)
+{
+    platform::SetChineseUiOverride(false);
+    const QString a = Book("a.xls", {7001, 7002, 7003});
+    const QByteArray counter = "[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n";
+    const QByteArray second = QFile::encodeName(m_dir.filePath("second-name.ini"));
+    const auto hardLink = [&] { ASSERT_EQ(::link(QFile::encodeName(Local()).constData(), second.constData()), 0); };
+    const auto none = [] {};
+    const struct {
+        const char* what;
+        WriteRightDenied::Denied denied; // null: the system's answers
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {"file not writable", &TheFile, none,
+         "The counter file C:/Temp/current_number.ini cannot be written by this program"},
+        {"folder not writable", &TheFolder, none, "cannot be written by this program"},
+        {"second name", nullptr, hardLink,
+         "The counter file C:/Temp/current_number.ini has more than one name (a hard link)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(second.constData());
+        Write(counter);
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        QString message, line, serial;
+        {
+            std::optional<WriteRightDenied> denied;
+            if (c.denied)
+                denied.emplace(c.denied);
+            EXPECT_FALSE(m_source.Prepare(a, message));
+            EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+            EXPECT_EQ(Bytes(), counter);
+        }
+        // Refused with the hold let go: once the file may be replaced, the run goes on.
+        ::unlink(second.constData());
+        ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
+        ASSERT_TRUE(m_source.Open(line));
+        ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+        EXPECT_EQ(serial, "7002");
+        // The same at the rewrite that counts the number: it is not counted, so not handed out.
+        {
+            std::optional<WriteRightDenied> denied;
+            if (c.denied)
+                denied.emplace(c.denied);
+            ASSERT_NO_FATAL_FAILURE(c.make());
+            line.clear();
+            EXPECT_FALSE(m_source.Reserve(line));
+            EXPECT_TRUE(line.contains("C:/Temp/current_number.ini")) << line.toStdString();
+            EXPECT_EQ(Counter("KEY_VALUE"), "1");
+            EXPECT_EQ(m_source.UsedRows(), 1u);
+        }
+        m_source.Close();
+    }
+    // A second name is named so in the run's line too.
+    QString message, line;
+    ::unlink(second.constData());
+    ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
+    hardLink();
+    EXPECT_FALSE(m_source.Reserve(line));
+    EXPECT_TRUE(line.contains("more than one name")) << line.toStdString();
+    m_source.Close();
+    platform::SetChineseUiOverride(std::nullopt);
+}
+
+TEST_F(WorkbookSerialNumbersTest, FileThisProgramMayNotWriteIsRefusedByTheSystemsAnswer)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file here; the refusal is shown with the program's ask answered "
+                        "in the system's place (CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)";
+    platform::SetChineseUiOverride(false);
+    const QString a = Book("a.xls", {7001});
+    Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=0\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(Local()).constData(), 0444), 0);
+    QString message;
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    EXPECT_TRUE(message.contains("cannot be written by this program")) << message.toStdString();
+    // Writable by the owner but not in a folder this program may not write in.
+    ASSERT_EQ(::chmod(QFile::encodeName(Local()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Temp()).constData(), 0555), 0);
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    EXPECT_TRUE(message.contains("cannot be written by this program")) << message.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(Temp()).constData(), 0755), 0);
+    platform::SetChineseUiOverride(std::nullopt);
+}
+
+TEST_F(WorkbookSerialNumbersTest, LeftoversOfAKilledRewriteAreRemovedAtStartWhileTheHoldIsTaken)
+{
+    const QString a = Book("a.xls", {7001});
+    Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=0\r\n");
+    const QStringList leftovers = {"current_number.ini.rewrite-a1B2c3", "current_number.ini.rewrite-ZZZZZZ"};
+    // Names that only look alike, and a folder of a leftover's name: not the rewrite's own.
+    const QStringList others = {"current_number.ini.rewrite-abc", "current_number.ini.rewrite-abcdefg",
+                                "current_number.ini.backup", "other.ini.rewrite-a1B2c3",
+                                "current_number.ini.rewrite-a.b_c"};
+    for (const QString& name : leftovers + others) {
+        QFile f(Temp() + '/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir().mkpath(Temp() + "/current_number.ini.rewrite-Folder"));
+    const auto present = [&] {
+        QStringList out = QDir(Temp()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        out.removeAll("current_number.ini");
+        out.removeAll("current_number.ini.lock");
+        out.sort();
+        return out;
+    };
+    QStringList all = leftovers + others + QStringList{"current_number.ini.rewrite-Folder"};
+    all.sort();
+
+    // Another run holds the file: it may be rewriting, so nothing of its is touched.
+    const int other = ::open(QFile::encodeName(Local() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    QString message;
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    EXPECT_EQ(present(), all);
+    ::close(other);
+
+    ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
+    QStringList kept = others + QStringList{"current_number.ini.rewrite-Folder"};
+    kept.sort();
+    EXPECT_EQ(present(), kept);
+    m_source.Close();
+}
+
+TEST_F(WorkbookSerialNumbersTest, HoldIsTheTargetsThroughALinkAndASecondNameIsRefused)
+{
+    platform::SetChineseUiOverride(false);
+    const QString a = Book("a.xls", {7001, 7002});
+    const QString target = m_dir.filePath("share/current_number.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=0\r\n");
+    }
+    const QByteArray local = QFile::encodeName(Local());
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), local.constData()), 0);
+    // Another program on the target's own name.
+    const QByteArray targetLock = QFile::encodeName(target + ".lock");
+    const auto otherTakes = [&] {
+        const int fd = ::open(targetLock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+
+    // Through the link, the hold is the target's: whichever takes it first, the other is refused.
+    const int other = otherTakes();
+    ASSERT_GE(other, 0);
+    QString message, line;
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    EXPECT_TRUE(message.contains("is in use")) << message.toStdString();
+    ::close(other);
+    ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
+    EXPECT_EQ(otherTakes(), -1);
+    m_source.Close();
+
+    // A second name of the file (a hard link): refused, the file and both names as they were.
+    ASSERT_EQ(::unlink(local.constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), local.constData()), 0);
+    const QByteArray before = Bytes();
+    EXPECT_FALSE(m_source.Prepare(a, message));
+    EXPECT_TRUE(message.contains("has more than one name")) << message.toStdString();
+    EXPECT_EQ(Bytes(), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(local.constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
     platform::SetChineseUiOverride(std::nullopt);
 }

@@ -8,7 +8,11 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <thread>
 
@@ -460,3 +464,88 @@ TEST_F(NetSendTest, ReplyIsJudgedAndSilenceOrCloseIsNoReply)
 }
 
 } // namespace
+
+namespace {
+
+// A printer on 127.0.0.N that takes a connection and reads nothing: what the program sends stays
+// in the two sockets' buffers, so a large send is held part way through.
+class DeafListener {
+public:
+    explicit DeafListener(const char* ip)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        ::inet_pton(AF_INET, ip, &addr.sin_addr);
+        socklen_t size = sizeof addr;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), size) != 0 || ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+    }
+    ~DeafListener()
+    {
+        if (m_conn >= 0)
+            ::close(m_conn);
+        ::close(m_listen);
+    }
+    DeafListener(const DeafListener&) = delete;
+    DeafListener& operator=(const DeafListener&) = delete;
+    uint16_t Port() const { return m_port; }
+    bool Accept()
+    {
+        m_conn = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        return m_conn >= 0;
+    }
+    // Waits (up to 30 s, real time) until some bytes of the program's send have arrived.
+    bool WaitForBytes() const
+    {
+        for (int waited = 0; waited < 30000; waited += 10) {
+            int pending = 0;
+            if (::ioctl(m_conn, FIONREAD, &pending) == 0 && pending > 0)
+                return true;
+            pollfd p{m_conn, POLLIN, 0};
+            ::poll(&p, 1, 10);
+        }
+        return false;
+    }
+    // Ends the connection with a reset: the program's next send fails at once.
+    void Reset()
+    {
+        const linger hard{1, 0};
+        ::setsockopt(m_conn, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(m_conn);
+        m_conn = -1;
+    }
+
+private:
+    int m_listen = -1;
+    int m_conn = -1;
+    uint16_t m_port = 0;
+};
+
+} // namespace
+
+TEST_F(SendTest, SendThatFailsPartWayThroughMayHaveReachedThePrinter)
+{
+    DeafListener printer("127.0.0.233");
+    ASSERT_NE(printer.Port(), 0);
+    CommonUtils port;
+    ASSERT_TRUE(port.OpenNetPort(nullptr, "127.0.0.233", printer.Port()));
+    ASSERT_TRUE(printer.Accept());
+    // Far more than the two sockets' buffers hold: the send is under way when the printer resets.
+    const QByteArray large(16 * 1024 * 1024, 'x');
+    bool sent = true;
+    std::thread sender([&] {
+        QString message;
+        sent = port.SendData(large, REPLY_LONG_WRITE, 0, &message, 0, 0, 0);
+    });
+    const bool arrived = printer.WaitForBytes();
+    printer.Reset();
+    sender.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_FALSE(sent);
+    // Some of its bytes left: not "nothing written", whatever the printer did with them.
+    EXPECT_EQ(port.LastSendFate(), CommonUtils::SendFate::Unknown);
+    port.ClosePort();
+}

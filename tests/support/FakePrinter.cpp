@@ -483,6 +483,20 @@ void FakePrinter::Push(const QByteArray& bytes, int delayMs)
     d->Wake();
 }
 
+void FakePrinter::HangUp()
+{
+    {
+        std::lock_guard<std::mutex> l(d->lock);
+        for (const Conn& c : d->conns) {
+            if (c.kind == Kind::Pty) {
+                d->CloseConn(c.id);
+                break;
+            }
+        }
+    }
+    d->Wake();
+}
+
 void FakePrinter::SetStalled(bool stalled)
 {
     std::lock_guard<std::mutex> l(d->lock);

@@ -63,6 +63,8 @@ public:
     void Push(const QByteArray& bytes, int delayMs = 0);
     // Stops or resumes reading the pty: while stalled the program's writes block.
     void SetStalled(bool stalled);
+    // Hangs the pty up now (as a Close rule does): a write blocked on it, and every later one, fails.
+    void HangUp();
 
     // --- Records ---
     QByteArray Received() const;
