@@ -729,7 +729,7 @@ void CKestrixDlg::OnRoomChanged()
 void CKestrixDlg::OnScreenChanged(QScreen* screen)
 {
     if (m_watchedScreen)
-        disconnect(m_watchedScreen, &QScreen::availableGeometryChanged, this, nullptr);
+        disconnect(m_watchedScreen.data(), &QScreen::availableGeometryChanged, this, nullptr);
     m_watchedScreen = screen;
     if (screen)
         connect(screen, &QScreen::availableGeometryChanged, this, [this] { OnRoomChanged(); });

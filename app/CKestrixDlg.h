@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -258,7 +259,7 @@ private:
     DialogUnits m_du;
     QSize m_szLayout;    // the window size the layout asks for (LayoutSize)
     QRect m_rcAvailable; // the area a test gives; empty: the screen's
-    QScreen* m_watchedScreen = nullptr; // the screen whose available area the window follows
+    QPointer<QScreen> m_watchedScreen; // the screen whose available area the window follows
     std::vector<PageSlot> m_pages;
     int m_nBoardPage = -1;                       // member index of the F70 page
     QTreeWidgetItem* m_pSelectedItem = nullptr;  // the selection the last change left
