@@ -62,11 +62,11 @@ bool CanPlaceWindows()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// The widest window a page asks for. Pages are laid out to fit beside the tree on the smallest
-// screen of the production line, 1366 pixels wide, so that none needs a sideways scroll bar there;
-// the window's place on a screen follows from it without building every page to measure it. A
-// page wider than that still stays inside the screen: it scrolls sideways.
-constexpr int kLargestWindowWidth = 1366;
+// The widest page. Pages are laid out to fit beside the tree on the smallest screen of the
+// production line, 1366 pixels wide; a page whose groups stand side by side where the room allows
+// is at most this wide then. The window's place on a screen follows from it without building every
+// page to measure it. A page wider than the room still stays inside the screen: it scrolls sideways.
+constexpr int kLargestPageWidth = 1600;
 
 // Controls whose value the wheel changes.
 bool IsValueControl(const QWidget* widget)
@@ -478,8 +478,10 @@ QPoint CKestrixDlg::HomePosition() const
         return QPoint(100, 0);
     // Chosen for the screen, not for the page, so that changing the page never moves the window:
     // left and up only as far as the widest and the tallest window a page can ask for there need
-    // (a window is never larger than the area), never past the area's top left corner.
-    const QSize largest(std::min(kLargestWindowWidth, area.width()), area.height());
+    // (a window is never larger than the area), never past the area's top left corner. A page is
+    // laid out for the room from there (PageRoom).
+    const int widest = kLargestPageWidth + m_rcTree.width() + 30;
+    const QSize largest(std::min(widest, area.width()), area.height());
     const int x = std::max(area.left(), std::min(100, area.left() + area.width() - largest.width()));
     const int y = std::max(area.top(), std::min(0, area.top() + area.height() - largest.height()));
     return QPoint(x, y);
@@ -538,6 +540,13 @@ void CKestrixDlg::SetTopmost(bool topmost)
 
 void CKestrixDlg::PlaceChildDialog(QWidget* window, int flag)
 {
+    window->move(ChildDialogPosition(window, flag));
+    if (flag == 0)
+        window->hide();
+}
+
+QPoint CKestrixDlg::ChildDialogPosition(const QWidget* window, int flag) const
+{
     const int treeW = m_rcTree.width();
     const int statusH = m_rcStatus.height();
     const QSize outer = flag == 0 ? m_rcInitial : LayoutSize();
@@ -548,9 +557,7 @@ void CKestrixDlg::PlaceChildDialog(QWidget* window, int flag)
     const int x = treeW + 15 + ((w + treeW < W) ? (W - w - treeW) / 2 : 0);
     const int y = statusH + ((h + statusH < H) ? (H - h - statusH) / 2 : 0);
     // In the window's client coordinates, on the page area's contents.
-    window->move(QPoint(x, y) - PageAreaOrigin());
-    if (flag == 0)
-        window->hide();
+    return QPoint(x, y) - PageAreaOrigin();
 }
 
 void CKestrixDlg::OnSelectionChanged()
@@ -607,34 +614,12 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
         m_bPageShown = page != nullptr;
         if (page) {
             // The window gets its size (at its place, which no page changes) before the page shows,
-            // so that no frame shows the page in a window still sized for the one before.
-            if (CanPlaceWindows())
-                move(HomePosition());
-            const int treeW = m_rcTree.width();
-            const int statusH = m_rcStatus.height();
-            const int needW = page->width() + treeW + 30;
-            const int needH = statusH + page->height() + 30;
-            FitWindow(QSize(std::max(needW, m_rcInitial.width()), std::max(needH, m_rcInitial.height())));
+            // so that no frame shows the page in a window still sized for the one before; the page
+            // is laid out for the room first.
+            PlacePageForRoom(page);
+            FitWindowToPage(page);
             m_pageArea->horizontalScrollBar()->setValue(0);
             m_pageArea->verticalScrollBar()->setValue(0);
-            // The window's controls are laid out in the window as shown, within the screen.
-            const int W = WindowSize().width();
-            const int H = WindowSize().height();
-            const int picH = m_rcPicture.height();
-
-            m_tree->resize(treeW, H - picH - 44);
-            m_progress->move(0, H - picH - 44);
-            m_picture->move(0, H - picH - 32);
-
-            const int helpW = m_btnHelp->width();
-            const int newW = m_radioNewBoard->width();
-            const int oldW = m_radioOldBoard->width();
-            m_btnHelp->move(W - helpW - 10, 0);
-            m_radioNewBoard->move(W - helpW - newW - 15, 0);
-            m_radioOldBoard->move(W - helpW - newW - oldW - 20, 0);
-            m_status->resize(W - treeW - helpW - newW - oldW - 30, m_btnHelp->height());
-            if (m_strip->height() < needH)
-                m_strip->move(treeW, (std::min(needH, H) - m_strip->height()) / 3);
             m_picture->show();
 
             const bool boardPage = m_nBoardPage >= 0 && page == m_pages[static_cast<size_t>(m_nBoardPage)].window;
@@ -661,12 +646,104 @@ void CKestrixDlg::OnTvnSelchanged(QTreeWidgetItem* item)
     if (IModelPage* modelPage = ModelPageOf(page))
         modelPage->OnDialogShown();
 
-    if (item) {
-        if (item->childCount() > 0 || !item->parent())
-            UpdateStatusText(item->text(0), QString());
-        else
-            UpdateStatusText(item->parent()->text(0), item->text(0));
-    }
+    ShowStatusFor(item);
+}
+
+void CKestrixDlg::ShowStatusFor(const QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (item->childCount() > 0 || !item->parent())
+        UpdateStatusText(item->text(0), QString());
+    else
+        UpdateStatusText(item->parent()->text(0), item->text(0));
+}
+
+void CKestrixDlg::PlacePageForRoom(QWidget* page)
+{
+    IModelPage* modelPage = ModelPageOf(page);
+    if (!modelPage || !modelPage->PlaceForRoom(PageRoom()))
+        return;
+    // Moved, not hidden and shown again: the page keeps the focus it has.
+    page->adjustSize();
+    page->move(ChildDialogPosition(page, 0));
+}
+
+void CKestrixDlg::FitWindowToPage(const QWidget* page)
+{
+    if (CanPlaceWindows())
+        move(HomePosition());
+    const int treeW = m_rcTree.width();
+    const int statusH = m_rcStatus.height();
+    const int needW = page->width() + treeW + 30;
+    const int needH = statusH + page->height() + 30;
+    FitWindow(QSize(std::max(needW, m_rcInitial.width()), std::max(needH, m_rcInitial.height())));
+    // The window's controls are laid out in the window as shown, within the screen.
+    const int W = WindowSize().width();
+    const int H = WindowSize().height();
+    const int picH = m_rcPicture.height();
+
+    m_tree->resize(treeW, H - picH - 44);
+    m_progress->move(0, H - picH - 44);
+    m_picture->move(0, H - picH - 32);
+
+    const int helpW = m_btnHelp->width();
+    const int newW = m_radioNewBoard->width();
+    const int oldW = m_radioOldBoard->width();
+    m_btnHelp->move(W - helpW - 10, 0);
+    m_radioNewBoard->move(W - helpW - newW - 15, 0);
+    m_radioOldBoard->move(W - helpW - newW - oldW - 20, 0);
+    m_status->resize(W - treeW - helpW - newW - oldW - 30, m_btnHelp->height());
+    if (m_strip->height() < needH)
+        m_strip->move(treeW, (std::min(needH, H) - m_strip->height()) / 3);
+}
+
+void CKestrixDlg::SetAvailableGeometry(const QRect& area)
+{
+    m_rcAvailable = area;
+    OnRoomChanged();
+}
+
+QSize CKestrixDlg::PageRoom() const
+{
+    const QRect area = AvailableGeometry();
+    if (area.isEmpty())
+        return QSize(0, 0);
+    // The window's margins around the page, as OnTvnSelchanged sizes the window for a page.
+    const QPoint home = HomePosition();
+    return QSize(area.left() + area.width() - home.x() - m_rcTree.width() - 30,
+                 area.top() + area.height() - home.y() - m_rcStatus.height() - 30);
+}
+
+void CKestrixDlg::OnRoomChanged()
+{
+    if (!m_bPageShown || !m_pShownPage)
+        return;
+    PlacePageForRoom(m_pShownPage);
+    FitWindowToPage(m_pShownPage);
+    if (m_bHelpMode)
+        PlaceChildDialog(m_editHelp, 1);
+    ShowStatusFor(m_pSelectedItem); // the status line's new width
+}
+
+void CKestrixDlg::OnScreenChanged(QScreen* screen)
+{
+    if (m_watchedScreen)
+        disconnect(m_watchedScreen.data(), &QScreen::availableGeometryChanged, this, nullptr);
+    m_watchedScreen = screen;
+    if (screen)
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { OnRoomChanged(); });
+    OnRoomChanged();
+}
+
+void CKestrixDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QWindow* window = windowHandle();
+    if (!window || m_watchedScreen == window->screen())
+        return;
+    connect(window, &QWindow::screenChanged, this, &CKestrixDlg::OnScreenChanged, Qt::UniqueConnection);
+    OnScreenChanged(window->screen());
 }
 
 void CKestrixDlg::UpdateStatusText(const QString& family, const QString& model)

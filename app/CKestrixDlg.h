@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -25,7 +26,9 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScreen;
 class QScrollArea;
+class QShowEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWheelEvent;
@@ -85,9 +88,13 @@ public:
     void AddProductionItems();
     // flag 0: a page at its creation (placed and hidden); flag 1: the help text (placed).
     void PlaceChildDialog(QWidget* window, int flag);
+    // Where PlaceChildDialog puts the window, on the page area's contents.
+    QPoint ChildDialogPosition(const QWidget* window, int flag) const;
     // flag 0: first layout; flag 1: collapse to the tree.
     void Layout(int flag);
     void UpdateStatusText(const QString& family, const QString& model);
+    // The status line for a selected tree item: its family, and the model when it is one.
+    void ShowStatusFor(const QTreeWidgetItem* item);
     void OnHelp();
     void OnCollapseStrip();
     void OnOldBoard();
@@ -125,7 +132,12 @@ public:
     // The screen area the window keeps inside: the available area of the window's screen, or the
     // area a test gives (an empty rectangle gives the screen's back).
     QRect AvailableGeometry() const;
-    void SetAvailableGeometry(const QRect& area) { m_rcAvailable = area; }
+    // A test's area, as if the window had moved to a screen of that area: the shown page is placed
+    // and the window fitted anew for it.
+    void SetAvailableGeometry(const QRect& area);
+    // The page's size that needs no scroll bar on the available area, with the window at its home
+    // position: the room beside the tree and under the status line.
+    QSize PageRoom() const;
     // Where the window stands on its screen, whatever page it shows: (100, 0), moved left and up
     // only as far as the available area needs for the largest window a page asks for there. The
     // window is sized within the room from there to the area's edges.
@@ -186,6 +198,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Puts the window back at its home position (HomePosition) on every paint.
     void paintEvent(QPaintEvent* event) override;
+    // Once the window exists on a screen: a move to another screen, or a change of the screen's
+    // available area, places the shown page anew (OnRoomChanged).
+    void showEvent(QShowEvent* event) override;
     // Minimising hides the window while the tray icon is there to bring it back.
     void changeEvent(QEvent* event) override;
     // After an accepted update the new program file is started as the window closes. While the
@@ -217,6 +232,15 @@ private:
     // a page goes through here (null: not a model page).
     static IModelPage* ModelPageOf(QWidget* window);
     void ResizeWindow(int width, int height);
+    // The page laid out for the room it has here (IModelPage::PlaceForRoom); a page that changed
+    // its layout takes its new size and its place in the page area again.
+    void PlacePageForRoom(QWidget* page);
+    // The window sized for the page, with the tree, status line, Help and the radios laid out in it.
+    void FitWindowToPage(const QWidget* page);
+    // The room has changed (another screen, another available area): the shown page is placed
+    // anew and the window fitted to it.
+    void OnRoomChanged();
+    void OnScreenChanged(QScreen* screen);
     // Sizes the window for a layout of `layout` (window size), bounded by the available area, and
     // the page area to the rest of the client area beside the tree and under the status line.
     void FitWindow(const QSize& layout);
@@ -236,6 +260,7 @@ private:
     DialogUnits m_du;
     QSize m_szLayout;    // the window size the layout asks for (LayoutSize)
     QRect m_rcAvailable; // the area a test gives; empty: the screen's
+    QPointer<QScreen> m_watchedScreen; // the screen whose available area the window follows
     std::vector<PageSlot> m_pages;
     int m_nBoardPage = -1;                       // member index of the F70 page
     QTreeWidgetItem* m_pSelectedItem = nullptr;  // the selection the last change left

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 
 // What the main window tells the model page it shows. A page class derives from its widget base
 // and from this interface; a page that does not, or that keeps a default below, ignores the call.
@@ -14,4 +15,7 @@ public:
     virtual void OnHardwareVersionChanged() {}
     // The main window has just shown this page for a selection of its tree item (message 1035).
     virtual void OnDialogShown() {}
+    // The room the main window can give the page beside its tree has changed (or the page is about
+    // to show): the page may lay itself out anew for it. True when its size hint changed.
+    virtual bool PlaceForRoom(const QSize& /*room*/) { return false; }
 };

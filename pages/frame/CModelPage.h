@@ -27,6 +27,8 @@ class CIpAddressCtrl;
 class CPageCombo;
 class QAbstractButton;
 class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -75,6 +77,15 @@ public:
     void Create();
     bool IsCreated() const { return m_bCreated; }
     void EnsureCreated() override { Create(); }
+
+    // --- Placement of the groups (CModelPage_Build.cpp) ---
+    // The table gives a wide placement (GroupRow::wide) besides the stacked one.
+    bool HasWidePlacement() const;
+    bool IsWidePlacement() const { return m_bWide; }
+    // The wide placement where it fits `room` (the page's size that needs no scroll bar across),
+    // else the stacked one. The groups move between the columns as they are: values, enabled
+    // states and the focus stay. True when the placement changed (and with it the size hint).
+    bool PlaceForRoom(const QSize& room) override;
 
     // --- Controls by id (null when the page has no such control or it is of another kind) ---
     QWidget* GetDlgItem(int id) const;
@@ -564,8 +575,21 @@ private:
         QLabel* label = nullptr;
     };
 
+    // A group in a column, or the shared place of groups that take turns there (slot).
+    struct PlacedGroup {
+        int stacked = 0;              // the column in each placement
+        int wide = 0;
+        QWidget* box = nullptr;       // the group (slot 0)
+        QGridLayout* shared = nullptr; // the shared place (a slot)
+    };
+
     // Building (CModelPage_Build.cpp)
     void BuildControls();
+    // Lays the columns out anew for the placement, with the groups as they are.
+    void ArrangeColumns(bool wide);
+    // The page's Tab order as the operator reads it: down each column, the columns left to right,
+    // then the row under the columns and the footers.
+    void OrderTabs();
     QWidget* BuildGroup(const frame::GroupRow& group, bool english);
     QWidget* CreateControl(const frame::ControlRow& c, bool english, const QString& fallbackName);
     void ConnectControl(const frame::ControlRow& c, QWidget* widget);
@@ -590,6 +614,10 @@ private:
 
     const frame::PageTable& m_table;
     std::map<int, Entry> m_controls;
+    QHBoxLayout* m_columnRow = nullptr;     // the columns, side by side
+    std::vector<PlacedGroup> m_columnGroups; // in the table's order
+    std::vector<QWidget*> m_belowColumns;   // the groups of the row under the columns, then the footers
+    bool m_bWide = false;
     std::map<int, int> m_timers; // timer id -> Qt timer id
     std::vector<QWidget*> m_redCtrls;
     std::thread m_worker;

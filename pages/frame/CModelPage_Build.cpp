@@ -69,6 +69,9 @@ QString LabelText(const ControlRow& c, bool english)
     return frame::Text(english && c.labelEn ? c.labelEn : c.label);
 }
 
+// What the wide placement leaves beside the page at least, in pixels.
+constexpr int kWideSpare = 32;
+
 // The preview static of the bitmap panel, in pixels.
 constexpr int kPictureWidth = 195;
 constexpr int kPictureHeight = 150;
@@ -84,10 +87,9 @@ void CModelPage::BuildControls()
     const bool english = m_table.englishTemplate && !platform::IsChineseUi();
 
     auto* outer = new QVBoxLayout(this);
-    auto* columnRow = new QHBoxLayout;
-    columnRow->setAlignment(Qt::AlignTop);
-    outer->addLayout(columnRow);
-    std::map<int, QVBoxLayout*> columns;
+    m_columnRow = new QHBoxLayout;
+    m_columnRow->setAlignment(Qt::AlignTop);
+    outer->addLayout(m_columnRow);
     std::map<std::pair<int, int>, QGridLayout*> sharedPlaces; // (column, slot) -> the shared place
     QHBoxLayout* bottom = nullptr;
     std::vector<QWidget*> footers;
@@ -97,11 +99,9 @@ void CModelPage::BuildControls()
             continue;
         QWidget* box = BuildGroup(group, english);
         if (group.place >= 0) {
-            QVBoxLayout*& column = columns[group.place];
-            if (!column)
-                column = new QVBoxLayout;
+            const int wide = group.wide == frame::AsStacked ? group.place : group.wide;
             if (group.slot == 0) {
-                column->addWidget(box);
+                m_columnGroups.push_back({group.place, wide, box, nullptr});
                 continue;
             }
             // Groups that take turns in one place: one grid cell as large as the largest of them,
@@ -110,7 +110,7 @@ void CModelPage::BuildControls()
             if (!shared) {
                 shared = new QGridLayout;
                 shared->setContentsMargins(0, 0, 0, 0);
-                column->addLayout(shared);
+                m_columnGroups.push_back({group.place, wide, nullptr, shared});
             }
             QSizePolicy policy = box->sizePolicy();
             policy.setRetainSizeWhenHidden(true);
@@ -123,16 +123,110 @@ void CModelPage::BuildControls()
             }
             // The status list takes the room left by the panel's fixed parts.
             bottom->addWidget(box, group.rows.size() == 1 && group.inner.empty() ? 1 : 0);
+            m_belowColumns.push_back(box);
         } else {
             footers.push_back(box);
         }
     }
+    for (QWidget* footer : footers) {
+        outer->addWidget(footer);
+        m_belowColumns.push_back(footer);
+    }
+    ArrangeColumns(false);
+}
+
+bool CModelPage::HasWidePlacement() const
+{
+    return std::any_of(m_columnGroups.begin(), m_columnGroups.end(),
+                       [](const PlacedGroup& g) { return g.wide != g.stacked; });
+}
+
+bool CModelPage::PlaceForRoom(const QSize& room)
+{
+    if (!HasWidePlacement())
+        return false;
+    const bool wasWide = m_bWide;
+    // Measured as laid out: the columns' widths depend on what stands in them.
+    ArrangeColumns(true);
+    const QSize wide = sizeHint();
+    // Side by side only where the page fits whole, with room to spare across: a page that fits to
+    // the pixel scrolls sideways as soon as a font or style is a little wider than measured.
+    if (wide.width() + kWideSpare > room.width() || wide.height() > room.height())
+        ArrangeColumns(false);
+    return m_bWide != wasWide;
+}
+
+void CModelPage::ArrangeColumns(bool wide)
+{
+    // The old columns go with their stretches; the groups and the shared places stay as they are.
+    while (QLayoutItem* item = m_columnRow->takeAt(0)) {
+        if (QLayout* column = item->layout()) {
+            while (QLayoutItem* inColumn = column->takeAt(0)) {
+                if (!inColumn->layout()) // a shared place is kept (takeAt gave it up)
+                    delete inColumn;
+            }
+        }
+        delete item;
+    }
+    std::map<int, QVBoxLayout*> columns;
+    for (const PlacedGroup& g : m_columnGroups) {
+        QVBoxLayout*& column = columns[wide ? g.wide : g.stacked];
+        if (!column)
+            column = new QVBoxLayout;
+        if (g.shared)
+            column->addLayout(g.shared);
+        else
+            column->addWidget(g.box);
+    }
     for (auto& [place, column] : columns) {
         column->addStretch(1);
-        columnRow->addLayout(column);
+        m_columnRow->addLayout(column);
     }
-    for (QWidget* footer : footers)
-        outer->addWidget(footer);
+    // The page's own layout keeps its size hint until it is told: the page is measured next.
+    layout()->invalidate();
+    m_bWide = wide;
+    OrderTabs();
+}
+
+void CModelPage::OrderTabs()
+{
+    // The groups as the operator reads them.
+    std::vector<QWidget*> groups;
+    std::map<int, std::vector<const PlacedGroup*>> columns;
+    for (const PlacedGroup& g : m_columnGroups)
+        columns[m_bWide ? g.wide : g.stacked].push_back(&g);
+    for (const auto& [place, column] : columns) {
+        for (const PlacedGroup* g : column) {
+            if (g->box) {
+                groups.push_back(g->box);
+                continue;
+            }
+            for (int i = 0; i < g->shared->count(); ++i)
+                if (QWidget* box = g->shared->itemAt(i)->widget())
+                    groups.push_back(box);
+        }
+    }
+    groups.insert(groups.end(), m_belowColumns.begin(), m_belowColumns.end());
+
+    // Each group's controls keep their order among themselves: the chain's as it stands. A control
+    // that hands its focus on (a compound's inner part) is not a stop of its own.
+    std::map<QWidget*, std::vector<QWidget*>> stops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !isAncestorOf(w))
+            continue;
+        QWidget* group = w;
+        while (group->parentWidget() && group->parentWidget() != this)
+            group = group->parentWidget();
+        stops[group].push_back(w);
+    }
+    QWidget* previous = nullptr;
+    for (QWidget* group : groups) {
+        for (QWidget* w : stops[group]) {
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+        }
+    }
 }
 
 QWidget* CModelPage::BuildGroup(const GroupRow& group, bool english)

@@ -69,6 +69,13 @@ ControlRow ControlRow::Defaults(int with, int without) const
     return c;
 }
 
+GroupRow GroupRow::Wide(int column) const
+{
+    GroupRow g = *this;
+    g.wide = column;
+    return g;
+}
+
 namespace {
 ControlRow Plain(int id, Kind kind, const char* label, On on = On::None)
 {

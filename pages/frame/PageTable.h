@@ -193,11 +193,17 @@ ControlRow Report(int id, std::vector<ReportColumn> columns, On on = On::None);
 enum Place : int {
     Bottom = -1, // in the row under the columns
     Footer = -2, // full width at the very bottom, without a frame
+    AsStacked = -3, // (GroupRow::wide) the same column in both placements
 };
 
 // A frame of controls. Each row is laid out left to right: the first control's label in the label
 // column, then the controls (each further control with its own label in front of it). Inner groups
 // stand side by side before the rows.
+//
+// A page has one or two placements of its groups. `place` is the stacked placement, which keeps
+// to a small screen's width; a page whose groups stand side by side where the room allows gives the
+// other column of those groups with Wide (the wide placement). Either way the groups of a column
+// stand in the table's order.
 struct GroupRow {
     int id = 0;                      // the group box's id, when the page uses it
     const char* caption = nullptr;   // none: an untitled frame
@@ -207,6 +213,9 @@ struct GroupRow {
     std::vector<GroupRow> inner;
     int slot = 0; // groups of one column with the same slot take the same place (one shown at a time)
     unsigned flags = 0; // ChineseOnly or EnglishOnly: the group with all its controls
+    int wide = AsStacked; // the column in the wide placement (a column only: not Bottom or Footer)
+
+    GroupRow Wide(int column) const; // the group with its column in the wide placement
 };
 
 // Port kinds a page offers in its port combo.

@@ -79,11 +79,13 @@ PageTable CDialog_MicroV93::MicroV93Table(int templateId, std::vector<std::vecto
              {Switch(1045, "出厂日期:", 1275, 0, 0).En("Factory Date:", switchEn), Date(1275)},
          },
          {}},
-        bluetooth.front(),
-        DefaultsAndSetGroup(1),
+        // Where there is room the Bluetooth block, Set, the tests and the bitmap panel stand in a
+        // third column.
+        bluetooth.front().Wide(2),
+        DefaultsAndSetGroup(1).Wide(2),
         // The print test with its count (both layouts) and the feed-counter reset.
-        WithoutControls({DeviceButtonsGroup(1)}, {1203, 1040, 1049, 1209, 1210}).front(),
-        BitmapGroup(1),
+        WithoutControls({DeviceButtonsGroup(1)}, {1203, 1040, 1049, 1209, 1210}).front().Wide(2),
+        BitmapGroup(1).Wide(2),
     };
     // The English layout names the POS rows as the English POS templates do.
     groups = WithEnglish(frame::WithPosEnglish(std::move(groups)),

@@ -73,10 +73,13 @@ PageTable H26Table()
 {
     PageTable t = CDialog_PortableH08::HTable(H26Variant());
     // The serial parameters and the printer settings under the port panel, so that beside the wide
-    // third column the page keeps to a small screen's width.
+    // third column the page keeps to a small screen's width; where there is room they stand in the
+    // second column, as on the H08.
     for (GroupRow& g : t.groups)
-        if (g.place == 1)
+        if (g.place == 1) {
+            g.wide = 1;
             g.place = 0;
+        }
     return t;
 }
 

@@ -106,8 +106,9 @@ PageTable H55Table()
         PcSerialGroup(0),
         NetParamsGroup(0, {.macModeCombo = 1215, .getCaption = "获取当前参数"}),
         hseries::FileBitmapGroup(0),
-        {0, "打印机设置", nullptr, 0, std::move(settings), {}},
-        {0, nullptr, nullptr, 0, std::move(tests), {}},
+        // Where there is room the printer settings and the tests stand in a column of their own.
+        GroupRow{0, "打印机设置", nullptr, 0, std::move(settings), {}}.Wide(1),
+        GroupRow{0, nullptr, nullptr, 0, std::move(tests), {}}.Wide(1),
         std::move(bluetooth),
         std::move(label),
         PrinterSerialGroup(2),

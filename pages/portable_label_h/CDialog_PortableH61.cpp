@@ -217,9 +217,10 @@ PageTable H61Table()
         {0, nullptr, nullptr, 0, std::move(tests), {}},
         {0, "打印机设置", nullptr, 1, std::move(printer), {}},
         hseries::MakerModelDateGroup(1, "H61"),
-        {0, nullptr, nullptr, 0, std::move(label), {}},
-        files,
-        moreFiles,
+        // Where there is room the label group and the file store stand in a third column.
+        GroupRow{0, nullptr, nullptr, 0, std::move(label), {}}.Wide(2),
+        files.Wide(2),
+        moreFiles.Wide(2),
     };
     const AutomationPanelOptions panel = H61Panel();
     return {

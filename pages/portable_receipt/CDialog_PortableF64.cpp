@@ -72,33 +72,33 @@ PageTable F64Table()
              },
              {}},
             bluetooth,
-            {0,
-             nullptr,
-             nullptr,
-             0,
-             {
-                 {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
-                 {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044, "F64")},
-                 {Setting(Page::kLcdBacklight, "液晶背光:", {"不设置", "关背光", "开背光"}, 0, 0).With(Disabled)},
-                 {Setting(Page::kAutoPowerOff, "自动关机模式:", {"不设置", "从不", "10分钟", "20分钟", "30分钟"}, 0, 0)
-                      .With(Disabled)},
-                 {Switch(Page::kDateSwitch, "出厂日期:", 1275, 0, 0).With(Disabled), Date(1275)},
-                 // Sent as typed.
-                 {Switch(Page::kSerialSwitch, "设置序列号:", Page::kSerialText, 0, 0), Edit(Page::kSerialText)},
-             },
-             {}},
-            DefaultsAndSetGroup(0),
-            {0,
-             nullptr,
-             nullptr,
-             0,
-             {
-                 // The self-test keeps its Chinese caption under the English UI.
-                 {Button(1208, "打印测试", On::PrintTest), Button(2116, "打印自检", On::PrintSelfTest)},
-                 {Button(1287, "清除走纸距离与切刀次数", On::ClearPaperDistance)},
-             },
-             {}},
-            BitmapGroup(0),
+            GroupRow{0,
+                     nullptr,
+                     nullptr,
+                     0,
+                     {
+                         {Switch(1043, "制造商名称:", 1027, 1, 0), TextSetting(1027, 1043, "Verano")},
+                         {Switch(1044, "打印机型号:", 1028, 1, 0), TextSetting(1028, 1044, "F64")},
+                         {Setting(Page::kLcdBacklight, "液晶背光:", {"不设置", "关背光", "开背光"}, 0, 0).With(Disabled)},
+                         {Setting(Page::kAutoPowerOff, "自动关机模式:", {"不设置", "从不", "10分钟", "20分钟", "30分钟"}, 0, 0)
+                              .With(Disabled)},
+                         {Switch(Page::kDateSwitch, "出厂日期:", 1275, 0, 0).With(Disabled), Date(1275)},
+                         // Sent as typed.
+                         {Switch(Page::kSerialSwitch, "设置序列号:", Page::kSerialText, 0, 0), Edit(Page::kSerialText)},
+                     },
+                     {}}.Wide(2),
+            DefaultsAndSetGroup(0).Wide(2),
+            GroupRow{0,
+                     nullptr,
+                     nullptr,
+                     0,
+                     {
+                         // The self-test keeps its Chinese caption under the English UI.
+                         {Button(1208, "打印测试", On::PrintTest), Button(2116, "打印自检", On::PrintSelfTest)},
+                         {Button(1287, "清除走纸距离与切刀次数", On::ClearPaperDistance)},
+                     },
+                     {}}.Wide(2),
+            BitmapGroup(0).Wide(2),
         }),
         {
             {1011, "Font:", {"Not Set", "6×12(12×12)", "8×16(16×16)"}},

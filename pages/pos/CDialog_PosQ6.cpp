@@ -141,8 +141,9 @@ PageTable CDialog_PosQ6::PosQ6Table(const Variant& v)
         NetParamsGroup(0, {.macModeCombo = v.macMode}),
         PrinterSerialGroup(0),
         // The tests atop the third column, a page's own rows under the settings: the columns keep
-        // to a small screen's width and none is much longer than the others.
-        {0, nullptr, nullptr, 2, std::move(deviceRows), {}},
+        // to a small screen's width and none is much longer than the others. Where there is room
+        // the tests stand under the port panel.
+        GroupRow{0, nullptr, nullptr, 2, std::move(deviceRows), {}}.Wide(0),
         {0, nullptr, nullptr, 1, std::move(settingRows), {}},
         {0, nullptr, nullptr, 1, std::move(laterSettingRows), {}},
         {0,

@@ -8,9 +8,12 @@
 #include "platform/UiLanguage.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QIntValidator>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -276,4 +280,260 @@ TEST_F(PageLayout, TheLongestTextsOfCombosAndEditsShowWhole)
         }
     });
     EXPECT_TRUE(cut.empty()) << "texts cut:" << cut;
+}
+
+namespace {
+
+// A larger screen of the production line: the pages that stand one under the other on a small
+// screen stand side by side here again.
+const QRect kFullHdScreen(0, 0, 1920, 1080);
+// The largest page that stands side by side.
+const QSize kLargestWidePage(1600, 1000);
+
+// The pages whose groups stand side by side where the screen has room and one under the other on
+// a small screen, by their tree labels in either language.
+const std::set<std::string> kTwoPlacementPages{
+    "特殊版本", "POSQ2IV/POSQ2V/POSQ2VI/POSQ28", "POSQ7/POSF2", "POSG4", "POSE7/POSF3/POSF5/POSF6/POSF8系列",
+    "POSE4",    "QV-Z68", "H55/H58/H63", "H61", "H26/H29", "V81 Series", "V81系列", "V95", "V93", "F64"};
+constexpr int kTwoPlacementPageCount = 14;
+
+bool HasTwoPlacements(const QTreeWidgetItem* item)
+{
+    return kTwoPlacementPages.count(item->text(0).toStdString()) > 0;
+}
+
+std::string NameOf(const QTreeWidgetItem* item, bool chinese)
+{
+    return item->text(0).toStdString() + (chinese ? " (zh)" : " (en)");
+}
+
+// The main window shown on a screen of `area`; its tree items that show a page.
+std::vector<QTreeWidgetItem*> OpenOn(CKestrixDlg& dlg, const QRect& area)
+{
+    dlg.SetAvailableGeometry(area);
+    dlg.OnInitDialog();
+    dlg.show(); // a hidden scroll area keeps its scroll bars as they were
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
+        if (dlg.PageOf(*it))
+            items.push_back(*it);
+    return items;
+}
+
+// The page's groups as the operator reads them, by where the layout puts them: down each column,
+// the columns left to right, then the row under the columns and the footers.
+void GroupsInReadingOrder(QLayout* layout, const QWidget* page, std::vector<const QWidget*>& groups)
+{
+    std::vector<QLayoutItem*> items;
+    for (int i = 0; i < layout->count(); ++i)
+        items.push_back(layout->itemAt(i));
+    const auto* box = qobject_cast<const QBoxLayout*>(layout);
+    const bool across =
+        box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    std::stable_sort(items.begin(), items.end(), [across](const QLayoutItem* a, const QLayoutItem* b) {
+        return across ? a->geometry().x() < b->geometry().x() : a->geometry().y() < b->geometry().y();
+    });
+    for (QLayoutItem* item : items) {
+        if (const QWidget* w = item->widget(); w && w->parentWidget() == page)
+            groups.push_back(w);
+        else if (QLayout* inner = item->layout())
+            GroupsInReadingOrder(inner, page, groups);
+    }
+}
+
+// The page's groups in the order Tab visits their controls, from the window's focus chain: one
+// entry for each run of Tab stops in one group.
+std::vector<const QWidget*> GroupsInTabOrder(const QWidget* page)
+{
+    std::vector<const QWidget*> visited;
+    const QWidget* window = page->window();
+    int steps = 0;
+    for (QWidget* w = window->nextInFocusChain(); w != window && steps < 100000; w = w->nextInFocusChain(), ++steps) {
+        // What Tab stops at (focusNextChild): a control that takes the focus itself and shows.
+        if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isVisibleTo(page))
+            continue;
+        const QWidget* group = w;
+        while (group->parentWidget() != page)
+            group = group->parentWidget();
+        if (visited.empty() || visited.back() != group)
+            visited.push_back(group);
+    }
+    return visited;
+}
+
+std::string Describe(const std::vector<const QWidget*>& groups)
+{
+    std::string text;
+    for (const QWidget* g : groups) {
+        const auto* box = qobject_cast<const QGroupBox*>(g);
+        const QString title = box && !box->title().isEmpty() ? box->title() : QStringLiteral("untitled");
+        text += "\n    " + title.toStdString() + " at (" + std::to_string(g->x()) + ", " + std::to_string(g->y()) + ")";
+    }
+    return text;
+}
+
+// The page's Tab chain against what the operator sees: each group's controls together, the groups
+// down each column, the columns left to right.
+void ExpectTabFollowsColumns(QWidget* page, const std::string& name)
+{
+    QCoreApplication::sendPostedEvents();
+    page->layout()->activate();
+    const std::vector<const QWidget*> tabbed = GroupsInTabOrder(page);
+    std::vector<const QWidget*> read;
+    GroupsInReadingOrder(page->layout(), page, read);
+    const std::set<const QWidget*> withStops(tabbed.begin(), tabbed.end());
+    std::vector<const QWidget*> expected;
+    for (const QWidget* g : read)
+        if (withStops.count(g))
+            expected.push_back(g);
+    EXPECT_GT(expected.size(), 3u) << name;
+    EXPECT_TRUE(tabbed == expected) << name << ": Tab goes through" << Describe(tabbed) << "\n  the columns read"
+                                    << Describe(expected);
+}
+
+// What the operator has typed and chosen on a page, and where the focus is, to be found as it was.
+struct OperatorState {
+    QLineEdit* edit = nullptr;
+    QComboBox* combo = nullptr;
+    QWidget* focus = nullptr;
+};
+
+OperatorState MakeChanges(QWidget* page)
+{
+    OperatorState s;
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        if (!s.edit && edit->isVisibleTo(page) && !edit->isReadOnly() && edit->maxLength() >= 4 &&
+            !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) && !qobject_cast<QComboBox*>(edit->parentWidget()))
+            s.edit = edit;
+    }
+    for (QComboBox* combo : page->findChildren<QComboBox*>())
+        if (!s.combo && combo->isVisibleTo(page) && combo->count() > 1)
+            s.combo = combo;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (!s.focus && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            s.focus = w;
+    if (s.edit)
+        s.edit->setText(QStringLiteral("4711"));
+    if (s.combo)
+        s.combo->setCurrentIndex(s.combo->count() - 1);
+    if (s.focus)
+        s.focus->setFocus();
+    return s;
+}
+
+void ExpectKept(const CKestrixDlg& dlg, const OperatorState& s, const std::string& where)
+{
+    EXPECT_EQ(s.edit->text(), QStringLiteral("4711")) << where;
+    EXPECT_EQ(s.combo->currentIndex(), s.combo->count() - 1) << where;
+    EXPECT_EQ(dlg.focusWidget(), s.focus) << where;
+}
+
+} // namespace
+
+TEST_F(PageLayout, OnAFullHdScreenEveryWindowStaysInsideAndNoPageThatFitsScrolls)
+{
+    std::string scrolling;
+    for (const bool chinese : {true, false}) {
+        platform::SetChineseUiOverride(chinese);
+        CKestrixDlg dlg;
+        const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+        const QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
+        int twoPlacements = 0;
+        for (QTreeWidgetItem* item : OpenOn(dlg, kFullHdScreen)) {
+            dlg.m_tree->setCurrentItem(item);
+            const std::string name = NameOf(item, chinese);
+            const QWidget* page = dlg.m_pShownPage;
+            ASSERT_NE(page, nullptr) << name;
+            EXPECT_TRUE(kFullHdScreen.contains(QRect(dlg.HomePosition(), dlg.WindowSize()))) << name;
+            const bool fits = page->width() <= kLargestWidePage.width() && page->height() <= kLargestWidePage.height();
+            if (HasTwoPlacements(item)) {
+                ++twoPlacements;
+                EXPECT_TRUE(fits) << name << ": " << page->width() << " x " << page->height();
+            }
+            if (fits && (across->maximum() > 0 || down->maximum() > 0))
+                scrolling += "\n  " + name + ": " + std::to_string(across->maximum()) + " px across, " +
+                             std::to_string(down->maximum()) + " px down";
+        }
+        EXPECT_EQ(twoPlacements, kTwoPlacementPageCount);
+    }
+    EXPECT_TRUE(scrolling.empty()) << "pages that scroll on 1920 x 1080:" << scrolling;
+}
+
+TEST_F(PageLayout, MovingTheWindowBetweenASmallAndALargeScreenPlacesThePageAnewAsItStands)
+{
+    for (const bool chinese : {true, false}) {
+        platform::SetChineseUiOverride(chinese);
+        CKestrixDlg dlg;
+        const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+        const QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
+        int twoPlacements = 0;
+        int replaced = 0;
+        for (QTreeWidgetItem* item : OpenOn(dlg, kFullHdScreen)) {
+            if (!HasTwoPlacements(item))
+                continue;
+            ++twoPlacements;
+            const std::string name = NameOf(item, chinese);
+            dlg.SetAvailableGeometry(kFullHdScreen);
+            dlg.m_tree->setCurrentItem(item);
+            QWidget* page = dlg.m_pShownPage;
+            ASSERT_NE(page, nullptr) << name;
+            const OperatorState state = MakeChanges(page);
+            ASSERT_TRUE(state.edit && state.combo && state.focus) << name;
+            ASSERT_EQ(dlg.focusWidget(), state.focus) << name;
+            const QSize large = page->size();
+            const QSize largeWindow = dlg.LayoutSize();
+            // Where the window side by side would scroll on the small screen (at its corner), or
+            // leave less than 32 px across, the page stands one group under the other there.
+            const bool sideBySideFitsSmall = largeWindow.width() + 32 <= kSmallScreen.width() &&
+                                             largeWindow.height() <= kSmallScreen.height();
+
+            // On each screen: the page as it stood there, nothing across, the window fitted to the
+            // page inside the screen, what the operator had done still there.
+            const auto expectOn = [&](const QRect& screen, const QSize& size) {
+                const std::string where = name + " on " + std::to_string(screen.width());
+                EXPECT_EQ(page->size(), size) << where;
+                EXPECT_EQ(across->maximum(), 0) << where;
+                if (screen == kFullHdScreen) {
+                    EXPECT_EQ(down->maximum(), 0) << where;
+                }
+                const int needW = page->width() + dlg.m_rcTree.width() + 30;
+                EXPECT_EQ(dlg.LayoutSize().width(), std::max(needW, dlg.m_rcInitial.width())) << where;
+                EXPECT_TRUE(screen.contains(QRect(dlg.HomePosition(), dlg.WindowSize()))) << where;
+                EXPECT_TRUE(page->isVisible()) << where;
+                ExpectKept(dlg, state, where);
+            };
+            dlg.SetAvailableGeometry(kSmallScreen);
+            const QSize small = page->size();
+            if (!sideBySideFitsSmall) {
+                ++replaced;
+                EXPECT_NE(small, large) << name;
+            }
+            expectOn(kSmallScreen, small);
+            dlg.SetAvailableGeometry(kFullHdScreen);
+            expectOn(kFullHdScreen, large);
+            dlg.SetAvailableGeometry(kSmallScreen);
+            expectOn(kSmallScreen, small);
+        }
+        EXPECT_EQ(twoPlacements, kTwoPlacementPageCount);
+        EXPECT_GT(replaced, kTwoPlacementPageCount / 2);
+    }
+}
+
+TEST_F(PageLayout, TabGoesDownEachColumnThenToTheNextInBothPlacements)
+{
+    for (const bool chinese : {true, false}) {
+        platform::SetChineseUiOverride(chinese);
+        CKestrixDlg dlg;
+        for (QTreeWidgetItem* item : OpenOn(dlg, kSmallScreen)) {
+            if (!HasTwoPlacements(item))
+                continue;
+            const std::string name = NameOf(item, chinese);
+            dlg.SetAvailableGeometry(kSmallScreen);
+            dlg.m_tree->setCurrentItem(item);
+            ASSERT_NE(dlg.m_pShownPage, nullptr) << name;
+            ExpectTabFollowsColumns(dlg.m_pShownPage, name + " stacked");
+            dlg.SetAvailableGeometry(kFullHdScreen);
+            ExpectTabFollowsColumns(dlg.m_pShownPage, name + " side by side");
+        }
+    }
 }
