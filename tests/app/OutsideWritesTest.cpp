@@ -6,6 +6,7 @@
 #include "tests/pages/tools/ToolboxTestSupport.h"
 
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/OutsideFixtures.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include "cloudbind/CloudbindSettings.h"
@@ -40,52 +41,11 @@ using testsupport::LocalHttpServer;
 
 namespace {
 
-constexpr size_t kMiB = 1024 * 1024;
-
-enum class Fixture { Fifo, DevZero, Dangling, Folder, OverLimit };
-
-const char* Name(Fixture f)
-{
-    switch (f) {
-    case Fixture::Fifo: return "FIFO";
-    case Fixture::DevZero: return "link to /dev/zero";
-    case Fixture::Dangling: return "dangling link";
-    case Fixture::Folder: return "folder";
-    case Fixture::OverLimit: return "one byte over the limit";
-    }
-    return "";
-}
+using namespace testsupport;
 
 QByteArray Local(const QString& path)
 {
     return QFile::encodeName(path);
-}
-
-// Puts fixture `f` at `path`; a dangling link points at `path` + ".missing".
-bool Place(Fixture f, const QString& path, size_t limit)
-{
-    const QByteArray local = Local(path);
-    QDir(path).removeRecursively();
-    ::unlink(local.constData());
-    ::unlink((local + ".missing").constData());
-    switch (f) {
-    case Fixture::Fifo:
-        return ::mkfifo(local.constData(), 0644) == 0;
-    case Fixture::DevZero:
-        return ::symlink("/dev/zero", local.constData()) == 0;
-    case Fixture::Dangling:
-        return ::symlink((local + ".missing").constData(), local.constData()) == 0;
-    case Fixture::Folder:
-        return QDir().mkpath(path);
-    case Fixture::OverLimit: {
-        const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const bool made = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(limit + 1)) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return made;
-    }
-    }
-    return false;
 }
 
 // What stands at `path` (links not followed): its type and size.
@@ -114,16 +74,6 @@ struct Outcome {
     bool done = false; // it reported the file written (a reader: read)
     QString message;   // what the operator was told (a reader of the library: empty)
 };
-
-QString NotRegular(const QString& name)
-{
-    return QStringLiteral("\"%1\"不是普通文件。").arg(name);
-}
-
-QString Larger(const QString& name, size_t limit)
-{
-    return QStringLiteral("\"%1\"大于%2 MB。").arg(name).arg(limit / kMiB);
-}
 
 class OutsideWritesTimed : public ComUsbPageTest<CDialog_PosA8> {
 protected:
