@@ -48,14 +48,23 @@ QByteArray FolderOf(const QByteArray& localPath)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : localPath.left(slash);
 }
 
-// Whether this program has the right to give a file any owner and group (CAP_CHOWN).
-bool MayGiveAnyGroup()
+// Whether this program holds the capability `cap` (CAP_CHOWN, CAP_FOWNER) in its effective set.
+bool HasCapability(int cap)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
     if (::syscall(SYS_capget, &header, caps) != 0)
         return false;
-    return (caps[CAP_TO_INDEX(CAP_CHOWN)].effective & CAP_TO_MASK(CAP_CHOWN)) != 0;
+    return (caps[CAP_TO_INDEX(cap)].effective & CAP_TO_MASK(cap)) != 0;
+}
+
+// Whether the rename of a rewrite may replace the file whose details are `st` in its folder `dir`:
+// in a folder with the sticky bit, only the file's owner, the folder's owner or a program with
+// CAP_FOWNER may, whatever the folder's write bits say.
+bool MayReplaceIn(const struct stat& st, const struct stat& dir)
+{
+    const uid_t self = ::geteuid();
+    return !(dir.st_mode & S_ISVTX) || st.st_uid == self || dir.st_uid == self || HasCapability(CAP_FOWNER);
 }
 
 // Whether this program is a member of the group `gid` (its effective group or a supplementary one).
@@ -78,12 +87,13 @@ bool InGroup(gid_t gid)
 // where this program may give it, else the file becomes this program's.
 bool GroupKept(gid_t gid, const struct stat& dir)
 {
-    return ((dir.st_mode & S_ISGID) && dir.st_gid == gid) || InGroup(gid) || MayGiveAnyGroup();
+    return ((dir.st_mode & S_ISGID) && dir.st_gid == gid) || InGroup(gid) || HasCapability(CAP_CHOWN);
 }
 
 // Whether a rewrite may replace the file `target` whose details are `st` (null: there is none
-// yet): one name only, the file and its folder writable by this program, and the file's group
-// one its new file can be given. 0, or the refusal.
+// yet): one name only, the file and its folder writable by this program, the file one this
+// program may replace in that folder, and the file's group one its new file can be given. 0, or
+// the refusal.
 int RewriteRefusal(const QByteArray& target, const struct stat* st)
 {
     if (st && st->st_nlink > 1)
@@ -100,6 +110,8 @@ int RewriteRefusal(const QByteArray& target, const struct stat* st)
     if (st) {
         if (::stat(folder.constData(), &dir) != 0)
             return errno;
+        if (!MayReplaceIn(*st, dir))
+            return CIniFile::kNotWritable;
         if (!GroupKept(st->st_gid, dir))
             return CIniFile::kGroupNotKept;
     }

@@ -28,7 +28,8 @@ public:
     // The error code of Lock when another holder has the file.
     static constexpr int kInUse = EWOULDBLOCK;
     // The error code of a file that this program may not write (by its own rights, whatever the
-    // owner's bits say): it is never replaced.
+    // owner's bits say), or may not replace in its folder (another user's, in a folder with the
+    // sticky bit): it is never replaced.
     static constexpr int kNotWritable = EACCES;
     // The error code of a file with more than one name (hard links): a lock keyed by one name
     // would not hold the other, and a rename would split the names apart.

@@ -50,11 +50,12 @@ private:
     static inline Denied s_denied = nullptr;
 };
 
-// Runs `step` as a program that is in no group but its own and may not give a file another owner or
-// group (without CAP_CHOWN), as a user outside the counter file's group is, on a thread of its own:
-// only that thread's credentials change (the system calls themselves; the C library's would change
-// every thread's), and they end with it. False when this process may not drop to such an identity.
-inline bool OutsideOtherGroups(const std::function<void()>& step)
+// Runs `step` as an ordinary user's program: in no group but its own, without the rights to give a
+// file another owner or group (CAP_CHOWN) or to replace another user's file in a folder with the
+// sticky bit (CAP_FOWNER). On a thread of its own: only that thread's credentials change (the
+// system calls themselves; the C library's would change every thread's), and they end with it.
+// False when this process may not drop to such an identity.
+inline bool AsOrdinaryUser(const std::function<void()>& step)
 {
     bool dropped = false;
     std::thread thread([&] {
@@ -64,8 +65,10 @@ inline bool OutsideOtherGroups(const std::function<void()>& step)
         __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
         if (::syscall(SYS_capget, &header, caps) != 0)
             return;
-        caps[CAP_TO_INDEX(CAP_CHOWN)].effective &= ~CAP_TO_MASK(CAP_CHOWN);
-        caps[CAP_TO_INDEX(CAP_CHOWN)].permitted &= ~CAP_TO_MASK(CAP_CHOWN);
+        for (const int cap : {CAP_CHOWN, CAP_FOWNER}) {
+            caps[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+            caps[CAP_TO_INDEX(cap)].permitted &= ~CAP_TO_MASK(cap);
+        }
         if (::syscall(SYS_capset, &header, caps) != 0)
             return;
         dropped = true;
@@ -92,8 +95,9 @@ public:
         return TheFile(path, mode) && Bytes().contains("KEY_VALUE=1\r\n");
     }
 
-    // A group this process is not in once OutsideOtherGroups has dropped the others.
+    // A group that AsOrdinaryUser is not in, and a user it is not.
     static gid_t ForeignGroup() { return ::getegid() == 4242 ? 4243 : 4242; }
+    static uid_t ForeignUser() { return ::geteuid() == 4242 ? 4243 : 4242; }
     static QString Leftover() { return Temp() + "/current_number.ini.rewrite-AbC123"; }
 
 protected:

@@ -325,11 +325,20 @@ TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAt
         ASSERT_EQ(::chown(local.constData(), static_cast<uid_t>(-1), ForeignGroup()), 0);
         ASSERT_EQ(::chmod(local.constData(), 0666), 0);
     };
+    // Another user's file, writable by anyone, in a folder of yet another user that anyone may
+    // write in but only a file's owner or the folder's may replace a file in (the sticky bit).
+    const auto sticky = [&] {
+        ASSERT_EQ(::chown(local.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+        const QByteArray folder = QFile::encodeName(Temp());
+        ASSERT_EQ(::chown(folder.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    };
     const auto none = [] {};
     struct Row {
         const char* what;
         WriteRightDenied::Denied denied; // null: the system's answers
-        bool outsideGroup;               // run as a program outside the file's group
+        bool ordinaryUser;               // run as an ordinary user's program (AsOrdinaryUser)
         std::function<void()> make;
         const char* message;
     };
@@ -341,11 +350,12 @@ TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAt
          "The counter file C:/Temp/current_number.ini has more than one name (a hard link)"},
         {"group not kept", nullptr, true, foreignGroup,
          "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member of"},
+        {"another's file in a sticky folder", nullptr, true, sticky, "cannot be written by this program"},
     };
     // A step as the row's program.
     const auto asRow = [](const Row& c, const std::function<void()>& step) {
-        if (c.outsideGroup) {
-            ASSERT_TRUE(OutsideOtherGroups(step)) << "this process may not drop its groups and CAP_CHOWN";
+        if (c.ordinaryUser) {
+            ASSERT_TRUE(AsOrdinaryUser(step)) << "this process may not drop its groups and rights";
             return;
         }
         std::optional<WriteRightDenied> denied;
@@ -353,15 +363,19 @@ TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAt
             denied.emplace(c.denied);
         step();
     };
+    const QByteArray folder = QFile::encodeName(Temp());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(second.constData());
+        ASSERT_EQ(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
         QFile::remove(Local());
         Write(counter);
-        if (c.outsideGroup && ::chown(local.constData(), static_cast<uid_t>(-1), ForeignGroup()) != 0) {
-            std::printf("[ SKIPPED  ] %s: this process may not give a file a group it is not in\n", c.what);
+        if (c.ordinaryUser && ::chown(local.constData(), ForeignUser(), ForeignGroup()) != 0) {
+            std::printf("[ SKIPPED  ] %s: this process may not give a file to another user or group\n", c.what);
             continue;
         }
+        ASSERT_EQ(::chown(local.constData(), ::geteuid(), ::getegid()), 0);
         ASSERT_NO_FATAL_FAILURE(c.make());
         ASSERT_NO_FATAL_FAILURE(PlantLeftover());
         const auto before = Folder();
