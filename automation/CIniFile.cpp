@@ -8,16 +8,20 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 
@@ -44,8 +48,52 @@ QByteArray FolderOf(const QByteArray& localPath)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : localPath.left(slash);
 }
 
+// Whether this program holds the capability `cap` (CAP_CHOWN, CAP_FOWNER) in its effective set.
+bool HasCapability(int cap)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, caps) != 0)
+        return false;
+    return (caps[CAP_TO_INDEX(cap)].effective & CAP_TO_MASK(cap)) != 0;
+}
+
+// Whether the rename of a rewrite may replace the file whose details are `st` in its folder `dir`:
+// in a folder with the sticky bit, only the file's owner, the folder's owner or a program with
+// CAP_FOWNER may, whatever the folder's write bits say.
+bool MayReplaceIn(const struct stat& st, const struct stat& dir)
+{
+    const uid_t self = ::geteuid();
+    return !(dir.st_mode & S_ISVTX) || st.st_uid == self || dir.st_uid == self || HasCapability(CAP_FOWNER);
+}
+
+// Whether this program is a member of the group `gid` (its effective group or a supplementary one).
+bool InGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Whether a rewrite can give its new file (made in `folder`, whose details are `dir`) the group
+// `gid` of the file it replaces, as the system decides a change of a file's group by its owner: to
+// a group the owner is a member of, with CAP_CHOWN to any, and the group the file has already (a
+// folder with the set-group-ID bit gives new files its own). The owner is no refusal: it is kept
+// where this program may give it, else the file becomes this program's.
+bool GroupKept(gid_t gid, const struct stat& dir)
+{
+    return ((dir.st_mode & S_ISGID) && dir.st_gid == gid) || InGroup(gid) || HasCapability(CAP_CHOWN);
+}
+
 // Whether a rewrite may replace the file `target` whose details are `st` (null: there is none
-// yet): one name only, and the file and its folder writable by this program. 0, or the refusal.
+// yet): one name only, the file and its folder writable by this program, the file one this
+// program may replace in that folder, and the file's group one its new file can be given. 0, or
+// the refusal.
 int RewriteRefusal(const QByteArray& target, const struct stat* st)
 {
     if (st && st->st_nlink > 1)
@@ -54,10 +102,18 @@ int RewriteRefusal(const QByteArray& target, const struct stat* st)
     if (st && !mayAccess(target.constData(), W_OK))
         return CIniFile::kNotWritable;
     const QByteArray folder = FolderOf(target);
+    struct stat dir {};
     if (!mayAccess(folder.constData(), W_OK | X_OK)) {
         // A folder that is not there is not one without rights: its own error says so.
-        struct stat dir {};
         return ::stat(folder.constData(), &dir) != 0 ? errno : CIniFile::kNotWritable;
+    }
+    if (st) {
+        if (::stat(folder.constData(), &dir) != 0)
+            return errno;
+        if (!MayReplaceIn(*st, dir))
+            return CIniFile::kNotWritable;
+        if (!GroupKept(st->st_gid, dir))
+            return CIniFile::kGroupNotKept;
     }
     return 0;
 }
@@ -245,7 +301,8 @@ int SyncFolder(const QByteArray& localPath)
 }
 
 // Gives the temporary file `fd` the owner and group of the file it replaces: the group always
-// (another user of it must keep its access), the owner where this program may give it.
+// (another user of it must keep its access; RewriteRefusal has refused a group that cannot be
+// given), the owner where this program may give it.
 int KeepOwnership(int fd, const struct stat& st)
 {
     if (::fchown(fd, st.st_uid, st.st_gid) == 0)
@@ -386,26 +443,37 @@ int CIniFile::SetValue(const QString& key, const QString& value, const QString& 
     return SetValues({{key, value, section}});
 }
 
+// What a rewrite of the file at the Windows path `path` starts from, and whether it may go on:
+// the file it replaces (a link's target), its lines, its details (`exists` false when there is
+// none yet) and its encoding. 0, or why the rewrite is refused. Start's check is this same reading,
+// so that it refuses whatever the first rewrite would.
+int ReadForRewrite(const QString& path, QByteArray& target, QStringList& lines, struct stat& st, bool& exists,
+                   Encoding& encoding)
+{
+    // The file read and the file replaced are the same: a link's target.
+    if (const int error = RewriteTarget(QFile::encodeName(platform::MapWindowsPath(path)), target))
+        return error;
+    const int readError = ReadLines(QFile::decodeName(target), lines, &st, &encoding);
+    if (readError != 0 && readError != ENOENT)
+        return readError; // never replace a file that could not be read
+    exists = readError == 0;
+    // A file this program may not write is not replaced through its folder either; one of two
+    // names is not split from the other; a group that its new file cannot be given is not lost.
+    return RewriteRefusal(target, exists ? &st : nullptr);
+}
+
 int CIniFile::SetValues(const std::vector<Entry>& entries)
 {
     for (const Entry& e : entries) {
         if (!ValidEntry(e))
             return EINVAL;
     }
-    // The file read and the file replaced are the same: a link's target.
     QByteArray target;
-    if (const int error = RewriteTarget(QFile::encodeName(platform::MapWindowsPath(m_path)), target))
-        return error;
     QStringList lines;
     struct stat st {};
+    bool exists = false;
     Encoding encoding = Encoding::Gbk;
-    const int readError = ReadLines(QFile::decodeName(target), lines, &st, &encoding);
-    if (readError != 0 && readError != ENOENT)
-        return readError; // never replace a file that could not be read
-    const bool exists = readError == 0;
-    // A file this program may not write is not replaced through its folder either; one of two
-    // names is not split from the other.
-    if (const int refusal = RewriteRefusal(target, exists ? &st : nullptr))
+    if (const int refusal = ReadForRewrite(m_path, target, lines, st, exists, encoding))
         return refusal;
     const mode_t mode = exists ? st.st_mode & 07777 : 0644; // a new file's
     const struct stat* old = exists ? &st : nullptr;
@@ -453,12 +521,11 @@ int CIniFile::TakeLock(Lock& lock) const
 int CIniFile::CheckRewritable() const
 {
     QByteArray target;
-    if (const int error = RewriteTarget(QFile::encodeName(platform::MapWindowsPath(m_path)), target))
-        return error;
+    QStringList lines;
     struct stat st {};
-    if (::stat(target.constData(), &st) != 0)
-        return errno == ENOENT ? RewriteRefusal(target, nullptr) : errno;
-    return RewriteRefusal(target, &st);
+    bool exists = false;
+    Encoding encoding = Encoding::Gbk;
+    return ReadForRewrite(m_path, target, lines, st, exists, encoding);
 }
 
 void CIniFile::RemoveLeftovers() const

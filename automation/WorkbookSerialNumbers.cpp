@@ -48,6 +48,9 @@ QString ErrorText(int error)
         return Text("链接的目标不存在", "a link whose target is missing");
     case CIniFile::kHardLinked:
         return platform::LoadStringId(sid::CounterFileHardLinkedReason);
+    case CIniFile::kGroupNotKept:
+        return Text("文件所属的组本程序不是其成员，无法保留", "a file of a group this program is not a member of, "
+                                                              "which it cannot keep");
     default:
         return qt_error_string(error);
     }
@@ -77,6 +80,10 @@ QString CounterFileRefused(int error)
         return platform::LoadStringId(sid::CounterFileNotWritable);
     case CIniFile::kHardLinked:
         return platform::LoadStringId(sid::CounterFileHardLinked);
+    case CIniFile::kGroupNotKept:
+        return Text("计数文件 C:/Temp/current_number.ini 属于本程序不是其成员的组，改写时无法保留该组，自动化未开始。",
+                    "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member "
+                    "of, which a rewrite could not keep; the automation was not started.");
     case CIniFile::kUnreadableText:
         return Text("计数文件 C:/Temp/current_number.ini 的文本无法读取，自动化未开始。",
                     "The text of the counter file C:/Temp/current_number.ini cannot be read; the automation was "
@@ -144,6 +151,12 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
 {
     m_opened.Close();
     CIniFile ini(QString::fromLatin1(kCounterFile));
+    // A file that the first rewrite would refuse is refused before anything beside it changes: no
+    // lock file made, no leftover removed.
+    if (const int error = ini.CheckRewritable()) {
+        message = CounterFileRefused(error);
+        return false;
+    }
     // Held from here until the run ends; a refused Start lets go at once.
     if (const int error = ini.TakeLock(m_lock)) {
         message = CounterFileRefused(error);
@@ -151,11 +164,6 @@ bool WorkbookSerialNumbers::Prepare(const QString& path, QString& message)
     }
     // What a rewrite cut short by a kill left is removed while no other run can be rewriting.
     ini.RemoveLeftovers();
-    if (const int error = ini.CheckRewritable()) {
-        message = CounterFileRefused(error);
-        m_lock.Release();
-        return false;
-    }
     if (!PrepareHeld(ini, path, message)) {
         m_opened.Close();
         m_lock.Release();

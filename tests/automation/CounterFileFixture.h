@@ -6,15 +6,23 @@
 #include "tests/support/FifoWatchdog.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using testsupport::FifoWatchdog;
@@ -42,6 +50,34 @@ private:
     static inline Denied s_denied = nullptr;
 };
 
+// Runs `step` as an ordinary user's program: in no group but its own, without the rights to give a
+// file another owner or group (CAP_CHOWN) or to replace another user's file in a folder with the
+// sticky bit (CAP_FOWNER). On a thread of its own: only that thread's credentials change (the
+// system calls themselves; the C library's would change every thread's), and they end with it.
+// False when this process may not drop to such an identity.
+inline bool AsOrdinaryUser(const std::function<void()>& step)
+{
+    bool dropped = false;
+    std::thread thread([&] {
+        if (::syscall(SYS_setgroups, 0, nullptr) != 0)
+            return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
+        if (::syscall(SYS_capget, &header, caps) != 0)
+            return;
+        for (const int cap : {CAP_CHOWN, CAP_FOWNER}) {
+            caps[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+            caps[CAP_TO_INDEX(cap)].permitted &= ~CAP_TO_MASK(cap);
+        }
+        if (::syscall(SYS_capset, &header, caps) != 0)
+            return;
+        dropped = true;
+        step();
+    });
+    thread.join();
+    return dropped;
+}
+
 class CounterFileFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(Temp())); }
@@ -59,7 +95,43 @@ public:
         return TheFile(path, mode) && Bytes().contains("KEY_VALUE=1\r\n");
     }
 
+    // A group that AsOrdinaryUser is not in, and a user it is not.
+    static gid_t ForeignGroup() { return ::getegid() == 4242 ? 4243 : 4242; }
+    static uid_t ForeignUser() { return ::geteuid() == 4242 ? 4243 : 4242; }
+    static QString Leftover() { return Temp() + "/current_number.ini.rewrite-AbC123"; }
+
 protected:
+    // The folder of the counter file as it stands: every name in it, with a file's permission bits,
+    // group and bytes (long ones by their length and checksum), so that a refused Start can be
+    // shown to leave it exactly as it was.
+    static std::map<std::string, std::string> Folder()
+    {
+        std::map<std::string, std::string> entries;
+        for (const QFileInfo& info : QDir(Temp()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                 QDir::NoDotAndDotDot)) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(info.filePath()).constData(), &st) != 0)
+                continue;
+            QByteArray what = QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(st.st_gid) + ' ';
+            QFile f(info.filePath());
+            if (S_ISREG(st.st_mode) && f.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = f.readAll();
+                what += bytes.size() <= 256 ? bytes
+                                            : QByteArray::number(bytes.size()) + " bytes " +
+                                                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+            }
+            entries[info.fileName().toStdString()] = what.toStdString();
+        }
+        return entries;
+    }
+    // Before a Start that is to be refused: no lock file yet, and what a killed rewrite left.
+    static void PlantLeftover()
+    {
+        QFile::remove(Local() + ".lock");
+        QFile f(Leftover());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write("[SECTION_DATABASE]\r\nKEY_VALUE=9\r\n"), 33);
+    }
     static QByteArray Bytes()
     {
         QFile f(Local());

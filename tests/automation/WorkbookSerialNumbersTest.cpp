@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -200,9 +201,13 @@ TEST_F(WorkbookSerialNumbersTest, CounterFilesThatCannotBeKeptAreRefusedAndLeftA
         ASSERT_EQ(::chmod(QFile::encodeName(Local()).constData(), c.mode), 0);
         QString message;
         if (*c.message) {
+            ASSERT_NO_FATAL_FAILURE(PlantLeftover());
+            const auto before = Folder();
             EXPECT_FALSE(m_source.Prepare(a, message));
             EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+            // Nothing in the folder changed: no lock file, the leftover kept, the file as it was.
             EXPECT_EQ(Bytes(), c.bytes);
+            EXPECT_EQ(Folder(), before);
         } else {
             EXPECT_EQ(Run(m_source, a, 1), QStringList{"7003"});
             EXPECT_EQ(Counter("KEY_VALUE"), "3");
@@ -311,35 +316,77 @@ TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAt
     platform::SetChineseUiOverride(false);
     const QString a = Book("a.xls", {7001, 7002, 7003});
     const QByteArray counter = "[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n";
+    const QByteArray local = QFile::encodeName(Local());
     const QByteArray second = QFile::encodeName(m_dir.filePath("second-name.ini"));
-    const auto hardLink = [&] { ASSERT_EQ(::link(QFile::encodeName(Local()).constData(), second.constData()), 0); };
+    const auto hardLink = [&] { ASSERT_EQ(::link(local.constData(), second.constData()), 0); };
+    // Writable by anyone, in a folder anyone may write in, but of a group the program is not in:
+    // a rewrite could not give its new file that group.
+    const auto foreignGroup = [&] {
+        ASSERT_EQ(::chown(local.constData(), static_cast<uid_t>(-1), ForeignGroup()), 0);
+        ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+    };
+    // Another user's file, writable by anyone, in a folder of yet another user that anyone may
+    // write in but only a file's owner or the folder's may replace a file in (the sticky bit).
+    const auto sticky = [&] {
+        ASSERT_EQ(::chown(local.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+        const QByteArray folder = QFile::encodeName(Temp());
+        ASSERT_EQ(::chown(folder.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    };
     const auto none = [] {};
-    const struct {
+    struct Row {
         const char* what;
         WriteRightDenied::Denied denied; // null: the system's answers
+        bool ordinaryUser;               // run as an ordinary user's program (AsOrdinaryUser)
         std::function<void()> make;
         const char* message;
-    } cases[] = {
-        {"file not writable", &TheFile, none,
-         "The counter file C:/Temp/current_number.ini cannot be written by this program"},
-        {"folder not writable", &TheFolder, none, "cannot be written by this program"},
-        {"second name", nullptr, hardLink,
-         "The counter file C:/Temp/current_number.ini has more than one name (a hard link)"},
     };
+    const Row cases[] = {
+        {"file not writable", &TheFile, false, none,
+         "The counter file C:/Temp/current_number.ini cannot be written by this program"},
+        {"folder not writable", &TheFolder, false, none, "cannot be written by this program"},
+        {"second name", nullptr, false, hardLink,
+         "The counter file C:/Temp/current_number.ini has more than one name (a hard link)"},
+        {"group not kept", nullptr, true, foreignGroup,
+         "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member of"},
+        {"another's file in a sticky folder", nullptr, true, sticky, "cannot be written by this program"},
+    };
+    // A step as the row's program.
+    const auto asRow = [](const Row& c, const std::function<void()>& step) {
+        if (c.ordinaryUser) {
+            ASSERT_TRUE(AsOrdinaryUser(step)) << "this process may not drop its groups and rights";
+            return;
+        }
+        std::optional<WriteRightDenied> denied;
+        if (c.denied)
+            denied.emplace(c.denied);
+        step();
+    };
+    const QByteArray folder = QFile::encodeName(Temp());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(second.constData());
+        ASSERT_EQ(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+        QFile::remove(Local());
         Write(counter);
+        if (c.ordinaryUser && ::chown(local.constData(), ForeignUser(), ForeignGroup()) != 0) {
+            std::printf("[ SKIPPED  ] %s: this process may not give a file to another user or group\n", c.what);
+            continue;
+        }
+        ASSERT_EQ(::chown(local.constData(), ::geteuid(), ::getegid()), 0);
         ASSERT_NO_FATAL_FAILURE(c.make());
+        ASSERT_NO_FATAL_FAILURE(PlantLeftover());
+        const auto before = Folder();
         QString message, line, serial;
-        {
-            std::optional<WriteRightDenied> denied;
-            if (c.denied)
-                denied.emplace(c.denied);
+        asRow(c, [&] {
             EXPECT_FALSE(m_source.Prepare(a, message));
             EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
-            EXPECT_EQ(Bytes(), counter);
-        }
+        });
+        // Refused before anything in the folder changed: no lock file made, the leftover of a
+        // killed rewrite still there, the file's bytes, bits and group as they were.
+        EXPECT_EQ(Folder(), before);
         // Refused with the hold let go: once the file may be replaced, the run goes on.
         ::unlink(second.constData());
         ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
@@ -347,17 +394,14 @@ TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAt
         ASSERT_TRUE(m_source.ReadCurrent(serial, line));
         EXPECT_EQ(serial, "7002");
         // The same at the rewrite that counts the number: it is not counted, so not handed out.
-        {
-            std::optional<WriteRightDenied> denied;
-            if (c.denied)
-                denied.emplace(c.denied);
-            ASSERT_NO_FATAL_FAILURE(c.make());
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        asRow(c, [&] {
             line.clear();
             EXPECT_FALSE(m_source.Reserve(line));
             EXPECT_TRUE(line.contains("C:/Temp/current_number.ini")) << line.toStdString();
             EXPECT_EQ(Counter("KEY_VALUE"), "1");
             EXPECT_EQ(m_source.UsedRows(), 1u);
-        }
+        });
         m_source.Close();
     }
     // A second name is named so in the run's line too.
