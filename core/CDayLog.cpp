@@ -184,10 +184,10 @@ bool CDayLog::ReadAll(QString* why)
     return true;
 }
 
-bool CDayLog::ReadLastCounterLine(QString& line)
+std::optional<QString> CDayLog::ReadCounterRecord() const
 {
     if (m_pszPath.isEmpty())
-        return true;
+        return std::nullopt;
     // From the end backwards: the cost grows with how far back the record stands, not with the
     // file, and the memory stays that of a piece or two whatever the file's length.
     LastRecordSearch search;
@@ -195,9 +195,49 @@ bool CDayLog::ReadLastCounterLine(QString& line)
         m_pszPath.constData(), kCounterPiece, [&search](std::string_view piece, size_t offset) {
             return search.Take(piece, offset);
         });
-    if (read == parsers::FileBytesResult::Ok && search.Record())
-        line = platform::FromGbk(QByteArray::fromStdString(*search.Record()));
+    if (read != parsers::FileBytesResult::Ok || !search.Record())
+        return std::nullopt;
+    return platform::FromGbk(QByteArray::fromStdString(*search.Record()));
+}
+
+bool CDayLog::ReadLastCounterLine(QString& line)
+{
+    std::unique_lock<std::mutex> lock(m_readingLock);
+    std::optional<QString> record;
+    if (m_nReadingHolds == 0) {
+        lock.unlock();
+        record = ReadCounterRecord();
+    } else {
+        // The reading of the file as it is now: the first call inside the hold reads it, the
+        // others (a thread of its own among them) take what that one found.
+        if (!m_bReadingTaken || m_heldPath != m_pszPath) {
+            m_heldRecord = ReadCounterRecord();
+            m_heldPath = m_pszPath;
+            m_bReadingTaken = true;
+        }
+        record = m_heldRecord;
+    }
+    if (record)
+        line = *record;
     return true;
+}
+
+CDayLog::CounterReading::CounterReading(CDayLog& log)
+    : m_log(log)
+{
+    std::lock_guard<std::mutex> lock(m_log.m_readingLock);
+    ++m_log.m_nReadingHolds;
+}
+
+CDayLog::CounterReading::~CounterReading()
+{
+    std::lock_guard<std::mutex> lock(m_log.m_readingLock);
+    if (--m_log.m_nReadingHolds == 0) {
+        // Never kept past the hold: a later reading sees the log as it is then.
+        m_log.m_bReadingTaken = false;
+        m_log.m_heldRecord.reset();
+        m_log.m_heldPath.clear();
+    }
 }
 
 void CDayLog::SplitCounterLine(const QString& record, int& successes, int& failures)
