@@ -125,8 +125,10 @@ bool CDayLog::WriteLog(const char* text, int length)
     const QDateTime now = platform::WallClock::Now();
     const QDate d = now.date();
     const QTime t = now.time();
-    char line[kLineBuffer] = {};
-    int used = std::snprintf(line, sizeof line, "[%4d-%02d-%02d %02d:%02d:%02d] ", d.year(), d.month(), d.day(), t.hour(),
+    // Two bytes of room before the line for the end of a last line left unfinished.
+    char buffer[2 + kLineBuffer] = {};
+    char* const line = buffer + 2;
+    int used = std::snprintf(line, kLineBuffer, "[%4d-%02d-%02d %02d:%02d:%02d] ", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second());
     if (used != kStampLength)
         used = static_cast<int>(std::strlen(line));
@@ -139,11 +141,23 @@ bool CDayLog::WriteLog(const char* text, int length)
     line[used++] = '\n';
 
     std::lock_guard<std::mutex> lock(m_lock);
-    if (::lseek(m_hFile, 0, SEEK_END) < 0)
+    const off_t end = ::lseek(m_hFile, 0, SEEK_END);
+    if (end < 0)
         return false;
+    // Another program, or a person, may have left the last line without its line end: the line
+    // written behind it would join it, and a reader would find neither.
+    char last = '\n';
+    if (end > 0 && ::pread(m_hFile, &last, 1, end - 1) != 1)
+        return false;
+    char* out = line;
+    if (last != '\n')
+        *--out = '\n';
+    if (last != '\n' && last != '\r')
+        *--out = '\r';
+    used += static_cast<int>(line - out);
     ssize_t written = 0;
     while (written < used) {
-        const ssize_t n = ::write(m_hFile, line + written, static_cast<size_t>(used - written));
+        const ssize_t n = ::write(m_hFile, out + written, static_cast<size_t>(used - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -17,7 +17,9 @@ public:
     CDayLog(const CDayLog&) = delete;
     CDayLog& operator=(const CDayLog&) = delete;
 
-    // Appends "[YYYY-MM-DD hh:mm:ss] " + the bytes + CR LF in one write and flushes it.
+    // Appends "[YYYY-MM-DD hh:mm:ss] " + the bytes + CR LF in one write and flushes it, on a line
+    // of its own: behind a last line that another program or a person left without its line end,
+    // that line is ended first (CR LF; LF after a CR alone).
     // A null text or length 0 writes the time stamp alone. A text that does not fit the
     // 1024-byte line is cut (at a character boundary) to 1000 bytes. False when nothing was written.
     bool WriteLog(const char* text, int length);
