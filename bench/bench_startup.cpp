@@ -361,7 +361,7 @@ void BM_StartupWithDayLog(benchmark::State& state)
         if (!WriteDayLog(prefix, bytes) || !StartChild({"kestrix", "65"}, prefix, kestrix))
             return false;
         state.SetIterationTime(kestrix.values["first_paint"].front());
-        state.counters["day_log_MB"] = static_cast<double>(bytes) / 1e6;
+        state.counters["day_log_bytes"] = static_cast<double>(bytes);
         state.counters["peak_MiB"] = kestrix.peakKiB / kMiB;
         return true;
     });
