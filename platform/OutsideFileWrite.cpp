@@ -84,26 +84,25 @@ bool AppendOutsideFile(const QString& path, const QByteArray& bytes, size_t limi
     }
     struct stat st {};
     parsers::FileBytesResult checked = parsers::FileBytesResult::Ok;
-    QByteArray out;
-    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+    // A last line left without its line end (a hand edit, an append cut short) is ended first:
+    // the new bytes would join it, and a reader would find neither. A CR alone ends no line for
+    // a reader, which splits at LF.
+    char last = '\n';
+    if (::fstat(fd, &st) != 0)
         checked = parsers::FileBytesResult::CannotOpen;
-    } else if (!S_ISREG(st.st_mode)) {
+    else if (!S_ISREG(st.st_mode))
         checked = parsers::FileBytesResult::NotRegular;
-    } else {
-        // A last line left without its line end (a hand edit, an append cut short) is ended
-        // first: the new bytes would join it, and a reader would find neither. A CR alone
-        // ends no line for a reader, which splits at LF.
-        char last = '\n';
-        if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
-            checked = parsers::FileBytesResult::ReadFailed;
-        if (last != '\r' && last != '\n')
-            out += '\r';
-        if (last != '\n')
-            out += '\n';
-        out += bytes;
-        if (static_cast<unsigned long long>(st.st_size) + static_cast<size_t>(out.size()) > limit)
-            checked = parsers::FileBytesResult::TooLarge;
-    }
+    else if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
+        checked = parsers::FileBytesResult::ReadFailed;
+    QByteArray out;
+    if (last != '\r' && last != '\n')
+        out += '\r';
+    if (last != '\n')
+        out += '\n';
+    out += bytes;
+    if (checked == parsers::FileBytesResult::Ok &&
+        (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) + static_cast<size_t>(out.size()) > limit))
+        checked = parsers::FileBytesResult::TooLarge;
     if (checked != parsers::FileBytesResult::Ok) {
         ::close(fd);
         if (checked != parsers::FileBytesResult::ReadFailed)
