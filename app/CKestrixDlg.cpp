@@ -3,6 +3,7 @@
 #include "pages/frame/CModelPage.h"
 
 #include "app/ChangeLog.h"
+#include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
 #include "core/IModelPage.h"
 #include "platform/DebugTrace.h"
@@ -221,14 +222,18 @@ CKestrixDlg::CKestrixDlg(std::vector<PageMember> members)
     connect(m_radioNewBoard, &QRadioButton::clicked, this, &CKestrixDlg::OnNewBoard);
 
     // The page objects, in their order, each with no parent; the listed ones become child windows
-    // when the tree is built.
+    // when the tree is built. They all take the day's counts from one reading of the day log: read
+    // once a page, a long log would hold the window back once a page.
     m_pages.reserve(members.size());
-    for (PageMember& member : members) {
-        PageSlot slot;
-        slot.member = std::move(member);
-        if (slot.member.factory)
-            slot.object.reset(slot.member.factory());
-        m_pages.push_back(std::move(slot));
+    {
+        const CDayLog::CounterReading oneReading(theDayLog);
+        for (PageMember& member : members) {
+            PageSlot slot;
+            slot.member = std::move(member);
+            if (slot.member.factory)
+                slot.object.reset(slot.member.factory());
+            m_pages.push_back(std::move(slot));
+        }
     }
     m_nBoardPage = MemberIndex(kBoardRevisionPage);
     g_nBoardVersion = 1;

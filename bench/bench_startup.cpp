@@ -5,6 +5,9 @@
 // a page in the tree to the end of the paint that shows it: the first visit, which builds the page,
 // and later switches between pages already built.
 //
+// The same start of all 65 pages with a day log of today in c:\Temp: a small one, and one of 100 MB
+// whose only counter record stands at its start, behind which every page's day counts lie.
+//
 // Each run starts this program again as a child ("--child bare", "--child kestrix <pages>",
 // "--child visits <pages>"), which reports its moments on stdout and ends at once.
 #include "app/CAppKeyFilter.h"
@@ -16,6 +19,7 @@
 #include "pages/pos/CDialog_ZB14.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
@@ -319,6 +323,50 @@ void BM_Startup(benchmark::State& state)
     });
 }
 
+// Today's day log in the prefix: a counter record, then lines of the port detection (code page
+// 936, CR LF) up to `bytes` bytes in all, as a COM line waiting for its printer leaves the log.
+bool WriteDayLog(const std::string& prefix, size_t bytes)
+{
+    const std::filesystem::path folder = std::filesystem::path(prefix) / "drive_c" / "Temp";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const QDate today = QDate::currentDate();
+    char name[64];
+    std::snprintf(name, sizeof name, "Kestrix_%d%02d%02d.txt", today.year(), today.month(), today.day());
+    std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+    if (!file)
+        return false;
+    const std::string record = "[2026-12-15 08:00:00] *\xB3\xC9\xB9\xA6:12,\xCA\xA7\xB0\xDC:3\n\r\n"; // *成功:12,失败:3
+    const std::string detection = "[2026-12-15 08:00:00] COM\xBF\xDA\xB5\xF7\xCA\xD4\xCA\xA7\xB0\xDC\r\n"; // COM口调试失败
+    std::string block;
+    while (block.size() + detection.size() <= 1 << 20)
+        block += detection;
+    bool ok = std::fwrite(record.data(), 1, record.size(), file) == record.size();
+    size_t written = record.size();
+    while (ok && written + detection.size() <= bytes) {
+        const size_t n = std::min(block.size(), (bytes - written) / detection.size() * detection.size());
+        ok = std::fwrite(block.data(), 1, n, file) == n;
+        written += n;
+    }
+    return std::fclose(file) == 0 && ok;
+}
+
+// One repetition: the program with all its pages and a day log of range(0) bytes, the record at
+// its start; the iteration time is the first paint.
+void BM_StartupWithDayLog(benchmark::State& state)
+{
+    const size_t bytes = static_cast<size_t>(state.range(0));
+    InOwnPrefix(state, [&](const std::string& prefix) {
+        ChildReport kestrix;
+        if (!WriteDayLog(prefix, bytes) || !StartChild({"kestrix", "65"}, prefix, kestrix))
+            return false;
+        state.SetIterationTime(kestrix.values["first_paint"].front());
+        state.counters["day_log_bytes"] = static_cast<double>(bytes);
+        state.counters["peak_MiB"] = kestrix.peakKiB / kMiB;
+        return true;
+    });
+}
+
 // One repetition: the program with range(0) pages, two first visits of POSA8-sized pages and ten
 // switches between them. The iteration time is the first visit of POSA8.
 void BM_PageVisit(benchmark::State& state)
@@ -341,6 +389,7 @@ void BM_PageVisit(benchmark::State& state)
 }
 
 BENCHMARK(BM_Startup)->Arg(3)->Arg(65)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartupWithDayLog)->Arg(4096)->Arg(100'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PageVisit)->Arg(65)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 
 } // namespace

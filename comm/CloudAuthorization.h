@@ -28,7 +28,8 @@ bool CheckPrinterIdentifier(const QString& printerId, QString* message = nullptr
 bool LookupAuthorization(const QString& cachePath, const QString& printerId, QString* deviceId, QString* ticket,
                          QString* message = nullptr);
 
-// Appends "printerId|deviceId|ticket" CR LF to the cache file (created when missing). False, with
+// Appends "printerId|deviceId|ticket" CR LF to the cache file (created when missing), on a line of
+// its own: a last line left without its line end is ended first, and keeps its bytes. False, with
 // nothing written and the reason in *message, when the identifier is refused, a value is empty,
 // holds "|", CR, LF or another control character, has no GBK form, the line would not fit the
 // 1023 bytes a reader takes at once, or the file cannot be written; and, with its refusal in

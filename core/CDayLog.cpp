@@ -125,8 +125,10 @@ bool CDayLog::WriteLog(const char* text, int length)
     const QDateTime now = platform::WallClock::Now();
     const QDate d = now.date();
     const QTime t = now.time();
-    char line[kLineBuffer] = {};
-    int used = std::snprintf(line, sizeof line, "[%4d-%02d-%02d %02d:%02d:%02d] ", d.year(), d.month(), d.day(), t.hour(),
+    // Two bytes of room before the line for the end of a last line left unfinished.
+    char buffer[2 + kLineBuffer] = {};
+    char* const line = buffer + 2;
+    int used = std::snprintf(line, kLineBuffer, "[%4d-%02d-%02d %02d:%02d:%02d] ", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second());
     if (used != kStampLength)
         used = static_cast<int>(std::strlen(line));
@@ -139,11 +141,23 @@ bool CDayLog::WriteLog(const char* text, int length)
     line[used++] = '\n';
 
     std::lock_guard<std::mutex> lock(m_lock);
-    if (::lseek(m_hFile, 0, SEEK_END) < 0)
+    const off_t end = ::lseek(m_hFile, 0, SEEK_END);
+    if (end < 0)
         return false;
+    // Another program, or a person, may have left the last line without its line end: the line
+    // written behind it would join it, and a reader would find neither.
+    char last = '\n';
+    if (end > 0 && ::pread(m_hFile, &last, 1, end - 1) != 1)
+        return false;
+    char* out = line;
+    if (last != '\n')
+        *--out = '\n';
+    if (last != '\n' && last != '\r')
+        *--out = '\r';
+    used += static_cast<int>(line - out);
     ssize_t written = 0;
     while (written < used) {
-        const ssize_t n = ::write(m_hFile, line + written, static_cast<size_t>(used - written));
+        const ssize_t n = ::write(m_hFile, out + written, static_cast<size_t>(used - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -184,10 +198,10 @@ bool CDayLog::ReadAll(QString* why)
     return true;
 }
 
-bool CDayLog::ReadLastCounterLine(QString& line)
+std::optional<QString> CDayLog::ReadCounterRecord() const
 {
     if (m_pszPath.isEmpty())
-        return true;
+        return std::nullopt;
     // From the end backwards: the cost grows with how far back the record stands, not with the
     // file, and the memory stays that of a piece or two whatever the file's length.
     LastRecordSearch search;
@@ -195,9 +209,49 @@ bool CDayLog::ReadLastCounterLine(QString& line)
         m_pszPath.constData(), kCounterPiece, [&search](std::string_view piece, size_t offset) {
             return search.Take(piece, offset);
         });
-    if (read == parsers::FileBytesResult::Ok && search.Record())
-        line = platform::FromGbk(QByteArray::fromStdString(*search.Record()));
+    if (read != parsers::FileBytesResult::Ok || !search.Record())
+        return std::nullopt;
+    return platform::FromGbk(QByteArray::fromStdString(*search.Record()));
+}
+
+bool CDayLog::ReadLastCounterLine(QString& line)
+{
+    std::unique_lock<std::mutex> lock(m_readingLock);
+    std::optional<QString> record;
+    if (m_nReadingHolds == 0) {
+        lock.unlock();
+        record = ReadCounterRecord();
+    } else {
+        // The reading of the file as it is now: the first call inside the hold reads it, the
+        // others (a thread of its own among them) take what that one found.
+        if (!m_bReadingTaken || m_heldPath != m_pszPath) {
+            m_heldRecord = ReadCounterRecord();
+            m_heldPath = m_pszPath;
+            m_bReadingTaken = true;
+        }
+        record = m_heldRecord;
+    }
+    if (record)
+        line = *record;
     return true;
+}
+
+CDayLog::CounterReading::CounterReading(CDayLog& log)
+    : m_log(log)
+{
+    std::lock_guard<std::mutex> lock(m_log.m_readingLock);
+    ++m_log.m_nReadingHolds;
+}
+
+CDayLog::CounterReading::~CounterReading()
+{
+    std::lock_guard<std::mutex> lock(m_log.m_readingLock);
+    if (--m_log.m_nReadingHolds == 0) {
+        // Never kept past the hold: a later reading sees the log as it is then.
+        m_log.m_bReadingTaken = false;
+        m_log.m_heldRecord.reset();
+        m_log.m_heldPath.clear();
+    }
 }
 
 void CDayLog::SplitCounterLine(const QString& record, int& successes, int& failures)

@@ -72,9 +72,9 @@ bool AppendOutsideFile(const QString& path, const QByteArray& bytes, size_t limi
     const QString shown = shownName.isEmpty() ? path : shownName;
     if (path.isEmpty())
         return false;
-    // Without waiting: a FIFO without a reader fails at once (ENXIO), one with a reader is
-    // turned away below before a byte is written.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK |
+    // Without waiting: a FIFO, a device or a folder is turned away below before a byte is
+    // written. Opened for reading too: the file's last byte says whether its last line is ended.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK |
                                                                    O_NOCTTY,
                           0644);
     if (fd < 0) {
@@ -84,18 +84,32 @@ bool AppendOutsideFile(const QString& path, const QByteArray& bytes, size_t limi
     }
     struct stat st {};
     parsers::FileBytesResult checked = parsers::FileBytesResult::Ok;
+    // A last line left without its line end (a hand edit, an append cut short) is ended first:
+    // the new bytes would join it, and a reader would find neither. A CR alone ends no line for
+    // a reader, which splits at LF.
+    char last = '\n';
     if (::fstat(fd, &st) != 0)
         checked = parsers::FileBytesResult::CannotOpen;
     else if (!S_ISREG(st.st_mode))
         checked = parsers::FileBytesResult::NotRegular;
-    else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) + static_cast<size_t>(bytes.size()) > limit)
+    else if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1)
+        checked = parsers::FileBytesResult::ReadFailed;
+    QByteArray out;
+    if (last != '\r' && last != '\n')
+        out += '\r';
+    if (last != '\n')
+        out += '\n';
+    out += bytes;
+    if (checked == parsers::FileBytesResult::Ok &&
+        (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) + static_cast<size_t>(out.size()) > limit))
         checked = parsers::FileBytesResult::TooLarge;
     if (checked != parsers::FileBytesResult::Ok) {
         ::close(fd);
-        SetWhy(why, OutsideFileRefusal(shown, checked, limit));
+        if (checked != parsers::FileBytesResult::ReadFailed)
+            SetWhy(why, OutsideFileRefusal(shown, checked, limit));
         return false;
     }
-    const bool written = WriteAll(fd, bytes);
+    const bool written = WriteAll(fd, out);
     const bool closed = ::close(fd) == 0;
     return written && closed;
 }

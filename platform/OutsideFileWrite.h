@@ -21,10 +21,11 @@ QString ReplaceRefusal(const QString& path);
 // then holds the refusal, or is empty when the write failed (the caller's own message applies).
 bool ReplaceOutsideFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
-// Appends `bytes` to the file at `path` (made when missing), opened without waiting. Refused with
-// *why naming `shownName` (empty: `path`) when it is no regular file, or is longer than `limit`
-// with them (what its reader would refuse), before a byte is written. False with *why empty when
-// it cannot be opened or written.
+// Appends `bytes` (whole lines) to the file at `path` (made when missing), opened without waiting,
+// on a line of their own: a last line left without its line end is ended first (CR LF; LF after a
+// CR alone). Refused with *why naming `shownName` (empty: `path`) when it is no regular file, or
+// is longer than `limit` with them (what its reader would refuse), before a byte is written.
+// False with *why empty when it cannot be opened for reading and writing, read or written.
 bool AppendOutsideFile(const QString& path, const QByteArray& bytes, size_t limit, QString* why = nullptr,
                        const QString& shownName = QString());
 

@@ -2,6 +2,7 @@
 // page (a selection, the automation interface, a message of the main window), and combos that size
 // themselves without building their drop-down lists.
 #include "app/CKestrixDlg.h"
+#include "app/ModelPageTable.h"
 #include "comm/SettingBatch.h"
 #include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
@@ -34,6 +35,8 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using testsupport::DeviceFixture;
 
@@ -82,6 +85,51 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_saved;
+};
+
+// The opens of one file from now on, as the kernel reports them (inotify): a trace of what opens
+// it, whoever does.
+class OpenTrace {
+public:
+    explicit OpenTrace(const QByteArray& path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch = ::inotify_add_watch(m_fd, path.constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenTrace()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenTrace(const OpenTrace&) = delete;
+    OpenTrace& operator=(const OpenTrace&) = delete;
+
+    bool Watching() const { return m_watch >= 0; }
+
+    // The opens since the last call; -1 when the kernel dropped events. (Each open is followed by
+    // its close, so no two events in a row are alike and none is merged with the one before.)
+    int Opens()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return opens;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW)
+                    return -1;
+                opens += (event->mask & IN_OPEN) ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+    int m_watch = -1;
 };
 
 class PageCreation : public ::testing::Test {
@@ -140,6 +188,39 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_EQ(posa8->GetDlgItem(posa8->Ids().portCombo), portCombo);
     EXPECT_FALSE(posa8->isHidden());
     EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
+}
+
+// The main window builds every page object at start-up; they all take the day's counts from one
+// reading of the day log. A page constructed later reads the log again.
+TEST_F(PageCreation, StartUpReadsTheDayLogOnceForAllPages)
+{
+    DayLogFile dayLog;
+    dayLog.AddCounts(12, 3);
+    OpenTrace trace(theDayLog.m_pszPath);
+    ASSERT_TRUE(trace.Watching());
+    {
+        CKestrixDlg dlg;
+        dlg.OnInitDialog();
+        EXPECT_EQ(trace.Opens(), 1);
+        int pages = 0;
+        for (const PageMember& member : ModelPageMembers()) {
+            if (!member.factory)
+                continue;
+            CModelPage* page = ModelPage(dlg, member.className);
+            ASSERT_NE(page, nullptr) << member.className;
+            EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 12) << member.className;
+            EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 3) << member.className;
+            ++pages;
+        }
+        EXPECT_GT(pages, 1);
+    }
+
+    dayLog.AddCounts(20, 5);
+    ASSERT_EQ(trace.Opens(), 1); // the test's own write
+    CDialog_ZB14 later;
+    EXPECT_EQ(trace.Opens(), 1);
+    EXPECT_EQ(later.AutomationCounts().daySuccess.load(), 20);
+    EXPECT_EQ(later.AutomationCounts().dayFailure.load(), 5);
 }
 
 TEST_F(PageCreation, QvK47UnderBraxenShowsTheK49Page)

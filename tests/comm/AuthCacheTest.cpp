@@ -2,6 +2,7 @@
 // and field checks that keep the file readable.
 #include "comm/CloudAuthorization.h"
 
+#include "platform/OutsideFile.h"
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
 
@@ -105,6 +106,55 @@ TEST_F(AuthCacheTest, AppendWritesCrLfLinesThatLookupFinds)
     EXPECT_EQ(ticket, "T1#QVPRINT");
     ASSERT_TRUE(LookupAuthorization(wifi, "aabbccddee02", &dev, &ticket));
     EXPECT_EQ(ticket, "T3");
+}
+
+// A cache whose last line has no line end (a hand edit, an append cut short) or ends in CR alone:
+// the new record starts a line of its own, and the record before it keeps its bytes and is still
+// found. Within the lookup's limit with the line end it adds, or refused.
+TEST_F(AuthCacheTest, AppendStartsItsRecordOnALineOfItsOwn)
+{
+    const QByteArray earlier = "AA:BB:CC:DD:EE:0A|devA|ticA";
+    const QByteArray record = "AA:BB:CC:DD:EE:01|dev1|tic1\r\n";
+    const qsizetype limit = static_cast<qsizetype>(platform::OutsideFileLimit(platform::OutsideFile::AuthCache));
+    const QByteArray nearLimit(limit - record.size() - 2, 'x');
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray after; // the whole file afterwards
+        bool stored;
+        bool earlierFound;
+    } cases[] = {
+        {"no line end", earlier, earlier + "\r\n" + record, true, true},
+        {"CR only", earlier + "\r", earlier + "\r\n" + record, true, true},
+        {"LF", earlier + "\n", earlier + "\n" + record, true, true},
+        {"CR LF", earlier + "\r\n", earlier + "\r\n" + record, true, true},
+        {"empty file", "", record, true, false},
+        {"up to the limit after a line end", nearLimit + "\r\n", nearLimit + "\r\n" + record, true, false},
+        {"past the limit with the line end it adds", nearLimit + "xx", nearLimit + "xx", false, false},
+    };
+    for (const Case& c : cases) {
+        WriteCache(c.before);
+        QString message;
+        EXPECT_EQ(AppendAuthorization(kCache, kId, "dev1", "tic1", &message), c.stored) << c.what;
+        const QByteArray after = ReadCache();
+        EXPECT_TRUE(after == c.after) << c.what << ": " << after.right(80).toStdString();
+        if (!c.stored) {
+            EXPECT_FALSE(message.isEmpty()) << c.what;
+            continue;
+        }
+        if (c.after.size() > 4096)
+            continue; // the records of the small files are looked up below
+        QString dev;
+        QString ticket;
+        EXPECT_TRUE(LookupAuthorization(kCache, kId, &dev, &ticket)) << c.what;
+        EXPECT_EQ(dev, "dev1") << c.what;
+        EXPECT_EQ(ticket, "tic1") << c.what;
+        if (c.earlierFound) {
+            EXPECT_TRUE(LookupAuthorization(kCache, "AA:BB:CC:DD:EE:0A", &dev, &ticket)) << c.what;
+            EXPECT_EQ(dev, "devA") << c.what;
+            EXPECT_EQ(ticket, "ticA") << c.what;
+        }
+    }
 }
 
 TEST_F(AuthCacheTest, AppendRefusesFieldsThatWouldCorruptTheFile)

@@ -1,5 +1,6 @@
 #include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
+#include "parsers/CounterLine.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/WinPath.h"
@@ -177,6 +178,50 @@ TEST_F(DayLogTest, TheLastCounterRecordIsFoundHoweverFarBackItStands)
             EXPECT_EQ(line.toStdString(), QStringLiteral("*成功:%1,失败:%2").arg(c.successes).arg(c.failures).toStdString())
                 << c.what;
         }
+    }
+}
+
+// Another program or a person may leave the log without a final line end (or with CR alone): the
+// next line still starts a line of its own, the one before keeps its bytes, and both records are
+// read back.
+TEST_F(DayLogTest, AnAppendStartsALineOfItsOwn)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
+    const QByteArray earlier = Line(QStringLiteral("*成功:5,失败:1")).chopped(2);
+    const QByteArray added = Line(QStringLiteral("*成功:6,失败:1"));
+    const struct {
+        const char* what;
+        QByteArray before;
+        QByteArray after; // the whole file afterwards
+    } cases[] = {
+        {"no line end", earlier, earlier + "\r\n" + added},
+        {"CR only", earlier + "\r", earlier + "\r\n" + added},
+        {"LF", earlier + "\n", earlier + "\n" + added},
+        {"CR LF", earlier + "\r\n", earlier + "\r\n" + added},
+        {"empty file", "", added},
+    };
+    CDayLog log;
+    for (const auto& c : cases) {
+        QFile file(log.Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.before), c.before.size());
+        file.close();
+
+        ASSERT_TRUE(log.WriteLog(QStringLiteral("*成功:6,失败:1"))) << c.what;
+        const QByteArray after = FileBytes(log.Path());
+        EXPECT_EQ(after.toStdString(), c.after.toStdString()) << c.what;
+        QString line;
+        log.ReadLastCounterLine(line);
+        EXPECT_EQ(line, QStringLiteral("*成功:6,失败:1")) << c.what;
+        QStringList records; // each line's own record
+        for (const QByteArray& each : after.split('\n')) {
+            if (const auto record = parsers::FindLastCounterLine(each.toStdString()))
+                records << platform::FromGbk(QByteArray::fromStdString(*record));
+        }
+        const QStringList expected = c.before.isEmpty()
+                                         ? QStringList{QStringLiteral("*成功:6,失败:1")}
+                                         : QStringList{QStringLiteral("*成功:5,失败:1"), QStringLiteral("*成功:6,失败:1")};
+        EXPECT_EQ(records, expected) << c.what;
     }
 }
 
