@@ -2,6 +2,7 @@
 #include "pages/frame/CModelPage.h"
 
 #include "core/CKestrixApp.h"
+#include "pages/frame/CDateEdit.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "pages/frame/CPageCombo.h"
 #include "pages/frame/MacEdits.h"
@@ -12,7 +13,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -400,8 +400,7 @@ QWidget* CModelPage::CreateControl(const ControlRow& c, bool english, const QStr
         widget = new CIpAddressCtrl(this);
         break;
     case Kind::Date: {
-        auto* date = new QDateEdit(platform::WallClock::Now().date(), this);
-        date->setCalendarPopup(true);
+        auto* date = new CDateEdit(platform::WallClock::Now().date(), this);
         date->setDisplayFormat(ShortDateFormat());
         widget = date;
         break;

@@ -193,8 +193,10 @@ PageTable H61Table()
                             "存储容量",
                             nullptr,
                             0,
-                            {{Edit(Page::kTotalCapacity, "总容量:").With(Disabled),
-                              Edit(Page::kFreeCapacity, "剩余容量:").With(Disabled)},
+                            // Each capacity on a row of its own: the column keeps to a small
+                            // screen's width.
+                            {{Edit(Page::kTotalCapacity, "总容量:").With(Disabled)},
+                             {Edit(Page::kFreeCapacity, "剩余容量:").With(Disabled)},
                              {Combo(Page::kCapacityMedium, nullptr, Items(kMedia)).Named("存储介质:"),
                               Button(Page::kQueryCapacity, "查询", On::Page)}},
                             {}},

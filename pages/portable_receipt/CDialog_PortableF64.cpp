@@ -36,9 +36,12 @@ FrameIds F64Ids()
 PageTable F64Table()
 {
     const std::vector<const char*> switchEn{"Not Set", "Set"};
-    std::vector<ControlRow> rf{Setting(Page::kRfSwitch, "射频地址:", Items(kSwitchItems), 0, 0, On::EnableGroup)
-                                   .En("RF Address:", Items(kSwitchItemsEn))
-                                   .With(Disabled)};
+    std::vector<ControlRow> rfSwitch{Setting(Page::kRfSwitch, "射频地址:", Items(kSwitchItems), 0, 0, On::EnableGroup)
+                                         .En("RF Address:", Items(kSwitchItemsEn))
+                                         .With(Disabled)};
+    // The address's four edits on a row of their own under its switch: beside the English labels
+    // the column would outgrow a small screen.
+    std::vector<ControlRow> rf;
     for (int id : Page::kRfEdits)
         rf.push_back(Edit(id));
 
@@ -48,6 +51,7 @@ PageTable F64Table()
     bluetooth.caption = "蓝牙设置";
     bluetooth.captionEn = "Bluetooth Setup";
     bluetooth.rows.push_back({Setting(Page::kRole, "主从模式:", {"不设置", "从模式", "主模式"}, 0, 0).With(Disabled)});
+    bluetooth.rows.push_back(std::move(rfSwitch));
     bluetooth.rows.push_back(std::move(rf));
 
     // Defaults: item index with Default Settings checked, then without; the language (locale) and

@@ -1,6 +1,11 @@
-// Every page as the operator sees it, in both languages: its natural width fits a production PC's
-// screen beside the tree, no combo grows past its items or cuts them, no edit cuts its text and no
-// caption is cut.
+// Every page as the operator sees it, in the language and the fonts of the operator's system: its
+// natural width fits a production PC's screen beside the tree, no combo grows past its items or cuts
+// them, no edit cuts its text and no caption is cut.
+//
+// The suite runs once per system (tests/CMakeLists.txt): Chinese under zh_CN.UTF-8, English on a
+// Chinese system (zh_CN.UTF-8 with LANGUAGE=en_US:en) and English under en_US.UTF-8. Fontconfig
+// gives a Chinese system every glyph, Latin included, from WenQuanYi Micro Hei, and an English one
+// its Latin from DejaVu Sans; the program takes its language from the system.
 #include "app/CKestrixDlg.h"
 #include "app/ModelPageTable.h"
 #include "core/CKestrixApp.h"
@@ -9,11 +14,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QIntValidator>
+#include <QDateTimeEdit>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -27,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -96,9 +105,24 @@ bool EditShowsWhole(const QLineEdit& edit, const QString& text)
 }
 
 // The longest value an edit takes, as far as it says: a number up to its validator's top, a row of
-// digits as long as it takes, else the text it holds.
+// digits as long as it takes, a date edit's widest date of the next four years (every month and day,
+// the years' digits), else the text it holds.
 QString LongestValue(const QLineEdit& edit)
 {
+    if (const auto* dates = qobject_cast<const QDateTimeEdit*>(edit.parentWidget())) {
+        // The same on every page that shows the same format in the same font: found once.
+        static std::map<std::pair<QString, QString>, QString> widestOf;
+        QString& widest = widestOf[{dates->displayFormat(), edit.font().key()}];
+        if (widest.isEmpty()) {
+            const QDate from = dates->date();
+            for (QDate d = from; d < from.addYears(4); d = d.addDays(1)) {
+                const QString text = dates->locale().toString(d, dates->displayFormat());
+                if (TextWidth(edit.fontMetrics(), text) > TextWidth(edit.fontMetrics(), widest))
+                    widest = text;
+            }
+        }
+        return widest;
+    }
     QString longest = edit.text();
     if (const auto* numbers = qobject_cast<const QIntValidator*>(edit.validator()))
         longest = QString::number(numbers->top());
@@ -129,28 +153,29 @@ class PageLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetSystemLcidOverride(2052);
         theApp.m_bProductionEdition = 1;
-    }
-    void TearDown() override
-    {
-        platform::SetChineseUiOverride(std::nullopt);
-        platform::SetSystemLcidOverride(std::nullopt);
+        // The fonts measured in are those of the system the test stands for, never the machine's
+        // fallback for a locale it does not know.
+        const bool chineseSystem = qEnvironmentVariable("LANG").startsWith(QLatin1String("zh_CN"));
+        const QString family = QFontInfo(QApplication::font()).family();
+        const QStringList expected =
+            chineseSystem ? QStringList{QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("文泉驿微米黑")}
+                          : QStringList{QStringLiteral("DejaVu Sans")};
+        ASSERT_TRUE(expected.contains(family))
+            << "LANG=" << qEnvironmentVariable("LANG").toStdString() << " gives " << family.toStdString();
     }
 
-    // Every page class of the main window in both languages, built one at a time.
+    // Every page class of the main window in the system's language, built one at a time.
     template <class Check>
     void ForEveryPage(Check check)
     {
-        for (const bool chinese : {true, false}) {
-            platform::SetChineseUiOverride(chinese);
-            for (const PageMember& member : ModelPageMembers()) {
-                if (!member.factory)
-                    continue;
-                BuiltPage built = Build(member, chinese);
-                SCOPED_TRACE(built.name);
-                check(built);
-            }
+        const bool chinese = platform::IsChineseUi();
+        for (const PageMember& member : ModelPageMembers()) {
+            if (!member.factory)
+                continue;
+            BuiltPage built = Build(member, chinese);
+            SCOPED_TRACE(built.name);
+            check(built);
         }
     }
 };
@@ -197,35 +222,33 @@ TEST_F(PageLayout, NoCaptionIsCut)
 TEST_F(PageLayout, OnASmallScreenNoPageScrollsSidewaysAndEachLeavesRoomToSpare)
 {
     std::string tight;
-    for (const bool chinese : {true, false}) {
-        platform::SetChineseUiOverride(chinese);
-        CKestrixDlg dlg;
-        dlg.SetAvailableGeometry(kSmallScreen);
-        dlg.OnInitDialog();
-        dlg.show(); // a hidden scroll area keeps its scroll bars as they were
-        const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
-        // The window may grow to the screen's right edge from its place.
-        const int room = kSmallScreen.left() + kSmallScreen.width() - dlg.HomePosition().x();
-        std::vector<QTreeWidgetItem*> items;
-        for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
-            items.push_back(*it);
-        int pages = 0;
-        for (QTreeWidgetItem* item : items) {
-            if (!dlg.PageOf(item))
-                continue;
-            dlg.m_tree->setCurrentItem(item);
-            ++pages;
-            // What the page area's viewport would be in the widest window, less the page with its
-            // margins: how far the page may grow on another screen before it scrolls sideways.
-            const int widest = dlg.m_pageArea->viewport()->width() + room - dlg.WindowSize().width();
-            const int spare = widest - dlg.m_pageArea->widget()->width();
-            if (spare < kSpareWidth || across->maximum() > 0)
-                tight += "\n  " + item->text(0).toStdString() + (chinese ? " (zh): " : " (en): ") +
-                         std::to_string(spare) + " px to spare, " + std::to_string(across->maximum()) +
-                         " px sideways";
-        }
-        EXPECT_EQ(pages, 51);
+    const bool chinese = platform::IsChineseUi();
+    CKestrixDlg dlg;
+    dlg.SetAvailableGeometry(kSmallScreen);
+    dlg.OnInitDialog();
+    dlg.show(); // a hidden scroll area keeps its scroll bars as they were
+    const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+    // The window may grow to the screen's right edge from its place.
+    const int room = kSmallScreen.left() + kSmallScreen.width() - dlg.HomePosition().x();
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(dlg.m_tree); *it; ++it)
+        items.push_back(*it);
+    int pages = 0;
+    for (QTreeWidgetItem* item : items) {
+        if (!dlg.PageOf(item))
+            continue;
+        dlg.m_tree->setCurrentItem(item);
+        ++pages;
+        // What the page area's viewport would be in the widest window, less the page with its
+        // margins: how far the page may grow on another screen before it scrolls sideways.
+        const int widest = dlg.m_pageArea->viewport()->width() + room - dlg.WindowSize().width();
+        const int spare = widest - dlg.m_pageArea->widget()->width();
+        if (spare < kSpareWidth || across->maximum() > 0)
+            tight += "\n  " + item->text(0).toStdString() + (chinese ? " (zh): " : " (en): ") +
+                     std::to_string(spare) + " px to spare, " + std::to_string(across->maximum()) +
+                     " px sideways";
     }
+    EXPECT_EQ(pages, 51);
     EXPECT_TRUE(tight.empty()) << "pages with less than " << kSpareWidth << " px to spare on 1366 x 768:" << tight;
 }
 
@@ -251,7 +274,8 @@ TEST_F(PageLayout, TheLongestTextsOfCombosAndEditsShowWhole)
     };
     const std::vector<PageMember> members = ModelPageMembers();
     for (const auto& c : cases) {
-        platform::SetChineseUiOverride(c.chinese);
+        if (c.chinese != platform::IsChineseUi())
+            continue;
         const auto member = std::find_if(members.begin(), members.end(),
                                          [&](const PageMember& m) { return std::string(m.className) == c.className; });
         ASSERT_TRUE(member != members.end() && member->factory) << c.className;
@@ -433,107 +457,101 @@ void ExpectKept(const CKestrixDlg& dlg, const OperatorState& s, const std::strin
 TEST_F(PageLayout, OnAFullHdScreenEveryWindowStaysInsideAndNoPageThatFitsScrolls)
 {
     std::string scrolling;
-    for (const bool chinese : {true, false}) {
-        platform::SetChineseUiOverride(chinese);
-        CKestrixDlg dlg;
-        const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
-        const QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
-        int twoPlacements = 0;
-        for (QTreeWidgetItem* item : OpenOn(dlg, kFullHdScreen)) {
-            dlg.m_tree->setCurrentItem(item);
-            const std::string name = NameOf(item, chinese);
-            const QWidget* page = dlg.m_pShownPage;
-            ASSERT_NE(page, nullptr) << name;
-            EXPECT_TRUE(kFullHdScreen.contains(QRect(dlg.HomePosition(), dlg.WindowSize()))) << name;
-            const bool fits = page->width() <= kLargestWidePage.width() && page->height() <= kLargestWidePage.height();
-            if (HasTwoPlacements(item)) {
-                ++twoPlacements;
-                EXPECT_TRUE(fits) << name << ": " << page->width() << " x " << page->height();
-            }
-            if (fits && (across->maximum() > 0 || down->maximum() > 0))
-                scrolling += "\n  " + name + ": " + std::to_string(across->maximum()) + " px across, " +
-                             std::to_string(down->maximum()) + " px down";
+    const bool chinese = platform::IsChineseUi();
+    CKestrixDlg dlg;
+    const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+    const QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
+    int twoPlacements = 0;
+    for (QTreeWidgetItem* item : OpenOn(dlg, kFullHdScreen)) {
+        dlg.m_tree->setCurrentItem(item);
+        const std::string name = NameOf(item, chinese);
+        const QWidget* page = dlg.m_pShownPage;
+        ASSERT_NE(page, nullptr) << name;
+        EXPECT_TRUE(kFullHdScreen.contains(QRect(dlg.HomePosition(), dlg.WindowSize()))) << name;
+        const bool fits = page->width() <= kLargestWidePage.width() && page->height() <= kLargestWidePage.height();
+        if (HasTwoPlacements(item)) {
+            ++twoPlacements;
+            EXPECT_TRUE(fits) << name << ": " << page->width() << " x " << page->height();
         }
-        EXPECT_EQ(twoPlacements, kTwoPlacementPageCount);
+        if (fits && (across->maximum() > 0 || down->maximum() > 0))
+            scrolling += "\n  " + name + ": " + std::to_string(across->maximum()) + " px across, " +
+                         std::to_string(down->maximum()) + " px down";
     }
+    EXPECT_EQ(twoPlacements, kTwoPlacementPageCount);
     EXPECT_TRUE(scrolling.empty()) << "pages that scroll on 1920 x 1080:" << scrolling;
 }
 
 TEST_F(PageLayout, MovingTheWindowBetweenASmallAndALargeScreenPlacesThePageAnewAsItStands)
 {
-    for (const bool chinese : {true, false}) {
-        platform::SetChineseUiOverride(chinese);
-        CKestrixDlg dlg;
-        const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
-        const QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
-        int twoPlacements = 0;
-        int replaced = 0;
-        for (QTreeWidgetItem* item : OpenOn(dlg, kFullHdScreen)) {
-            if (!HasTwoPlacements(item))
-                continue;
-            ++twoPlacements;
-            const std::string name = NameOf(item, chinese);
-            dlg.SetAvailableGeometry(kFullHdScreen);
-            dlg.m_tree->setCurrentItem(item);
-            QWidget* page = dlg.m_pShownPage;
-            ASSERT_NE(page, nullptr) << name;
-            const OperatorState state = MakeChanges(page);
-            ASSERT_TRUE(state.edit && state.combo && state.focus) << name;
-            ASSERT_EQ(dlg.focusWidget(), state.focus) << name;
-            const QSize large = page->size();
-            const QSize largeWindow = dlg.LayoutSize();
-            // Where the window side by side would scroll on the small screen (at its corner), or
-            // leave less than 32 px across, the page stands one group under the other there.
-            const bool sideBySideFitsSmall = largeWindow.width() + 32 <= kSmallScreen.width() &&
-                                             largeWindow.height() <= kSmallScreen.height();
+    const bool chinese = platform::IsChineseUi();
+    CKestrixDlg dlg;
+    const QScrollBar* across = dlg.m_pageArea->horizontalScrollBar();
+    const QScrollBar* down = dlg.m_pageArea->verticalScrollBar();
+    int twoPlacements = 0;
+    int replaced = 0;
+    for (QTreeWidgetItem* item : OpenOn(dlg, kFullHdScreen)) {
+        if (!HasTwoPlacements(item))
+            continue;
+        ++twoPlacements;
+        const std::string name = NameOf(item, chinese);
+        dlg.SetAvailableGeometry(kFullHdScreen);
+        dlg.m_tree->setCurrentItem(item);
+        QWidget* page = dlg.m_pShownPage;
+        ASSERT_NE(page, nullptr) << name;
+        const OperatorState state = MakeChanges(page);
+        ASSERT_TRUE(state.edit && state.combo && state.focus) << name;
+        ASSERT_EQ(dlg.focusWidget(), state.focus) << name;
+        const QSize large = page->size();
+        const QSize largeWindow = dlg.LayoutSize();
+        // Where the window side by side would scroll on the small screen (at its corner), or
+        // leave less than 32 px across, the page stands one group under the other there.
+        const bool sideBySideFitsSmall = largeWindow.width() + 32 <= kSmallScreen.width() &&
+                                         largeWindow.height() <= kSmallScreen.height();
 
-            // On each screen: the page as it stood there, nothing across, the window fitted to the
-            // page inside the screen, what the operator had done still there.
-            const auto expectOn = [&](const QRect& screen, const QSize& size) {
-                const std::string where = name + " on " + std::to_string(screen.width());
-                EXPECT_EQ(page->size(), size) << where;
-                EXPECT_EQ(across->maximum(), 0) << where;
-                if (screen == kFullHdScreen) {
-                    EXPECT_EQ(down->maximum(), 0) << where;
-                }
-                const int needW = page->width() + dlg.m_rcTree.width() + 30;
-                EXPECT_EQ(dlg.LayoutSize().width(), std::max(needW, dlg.m_rcInitial.width())) << where;
-                EXPECT_TRUE(screen.contains(QRect(dlg.HomePosition(), dlg.WindowSize()))) << where;
-                EXPECT_TRUE(page->isVisible()) << where;
-                ExpectKept(dlg, state, where);
-            };
-            dlg.SetAvailableGeometry(kSmallScreen);
-            const QSize small = page->size();
-            if (!sideBySideFitsSmall) {
-                ++replaced;
-                EXPECT_NE(small, large) << name;
+        // On each screen: the page as it stood there, nothing across, the window fitted to the
+        // page inside the screen, what the operator had done still there.
+        const auto expectOn = [&](const QRect& screen, const QSize& size) {
+            const std::string where = name + " on " + std::to_string(screen.width());
+            EXPECT_EQ(page->size(), size) << where;
+            EXPECT_EQ(across->maximum(), 0) << where;
+            if (screen == kFullHdScreen) {
+                EXPECT_EQ(down->maximum(), 0) << where;
             }
-            expectOn(kSmallScreen, small);
-            dlg.SetAvailableGeometry(kFullHdScreen);
-            expectOn(kFullHdScreen, large);
-            dlg.SetAvailableGeometry(kSmallScreen);
-            expectOn(kSmallScreen, small);
+            const int needW = page->width() + dlg.m_rcTree.width() + 30;
+            EXPECT_EQ(dlg.LayoutSize().width(), std::max(needW, dlg.m_rcInitial.width())) << where;
+            EXPECT_TRUE(screen.contains(QRect(dlg.HomePosition(), dlg.WindowSize()))) << where;
+            EXPECT_TRUE(page->isVisible()) << where;
+            ExpectKept(dlg, state, where);
+        };
+        dlg.SetAvailableGeometry(kSmallScreen);
+        const QSize small = page->size();
+        if (!sideBySideFitsSmall) {
+            ++replaced;
+            EXPECT_NE(small, large) << name;
         }
-        EXPECT_EQ(twoPlacements, kTwoPlacementPageCount);
-        EXPECT_GT(replaced, kTwoPlacementPageCount / 2);
+        expectOn(kSmallScreen, small);
+        dlg.SetAvailableGeometry(kFullHdScreen);
+        expectOn(kFullHdScreen, large);
+        dlg.SetAvailableGeometry(kSmallScreen);
+        expectOn(kSmallScreen, small);
     }
+    EXPECT_EQ(twoPlacements, kTwoPlacementPageCount);
+    EXPECT_GT(replaced, kTwoPlacementPageCount / 2);
 }
 
 TEST_F(PageLayout, TabGoesDownEachColumnThenToTheNextInBothPlacements)
 {
-    for (const bool chinese : {true, false}) {
-        platform::SetChineseUiOverride(chinese);
-        CKestrixDlg dlg;
-        for (QTreeWidgetItem* item : OpenOn(dlg, kSmallScreen)) {
-            if (!HasTwoPlacements(item))
-                continue;
-            const std::string name = NameOf(item, chinese);
-            dlg.SetAvailableGeometry(kSmallScreen);
-            dlg.m_tree->setCurrentItem(item);
-            ASSERT_NE(dlg.m_pShownPage, nullptr) << name;
-            ExpectTabFollowsColumns(dlg.m_pShownPage, name + " stacked");
-            dlg.SetAvailableGeometry(kFullHdScreen);
-            ExpectTabFollowsColumns(dlg.m_pShownPage, name + " side by side");
-        }
+    const bool chinese = platform::IsChineseUi();
+    CKestrixDlg dlg;
+    for (QTreeWidgetItem* item : OpenOn(dlg, kSmallScreen)) {
+        if (!HasTwoPlacements(item))
+            continue;
+        const std::string name = NameOf(item, chinese);
+        dlg.SetAvailableGeometry(kSmallScreen);
+        dlg.m_tree->setCurrentItem(item);
+        ASSERT_NE(dlg.m_pShownPage, nullptr) << name;
+        ExpectTabFollowsColumns(dlg.m_pShownPage, name + " stacked");
+        dlg.SetAvailableGeometry(kFullHdScreen);
+        ExpectTabFollowsColumns(dlg.m_pShownPage, name + " side by side");
     }
 }
