@@ -101,6 +101,10 @@ public:
     };
     // For the thread that made the send (read after SendData returns).
     SendFate LastSendFate() const { return m_lastSendFate; }
+    // Called on the sending thread once a send has asked for its reply, just before it waits for
+    // it (null: none). Lets a test act inside the reply window without timing it.
+    using ReplyWaitObserver = void (*)(CommonUtils& port);
+    static void SetReplyWaitObserver(ReplyWaitObserver observer);
     // Sends a built batch as a Set (exitSetup) or a bitmap download.
     bool SendSettingBatch(const QByteArray& batch, QString* message, bool exitSetup);
     // The one send of a built batch on the open port: the batch's pause (SettingBatch::pauseMs) on

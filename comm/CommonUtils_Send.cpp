@@ -10,6 +10,7 @@
 #include "platform/TcpConnection.h"
 #include "res/StringIds.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -33,6 +34,8 @@ int WriteTimeoutFor(int errTextId, int replyType, int portType)
         return 15000;
     return 3000;
 }
+
+std::atomic<CommonUtils::ReplyWaitObserver> g_replyWaitObserver{nullptr};
 
 bool IsSetupExchange(int errTextId)
 {
@@ -143,6 +146,8 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
         m_readEvent = true;
     }
     m_ioCond.notify_all();
+    if (const ReplyWaitObserver observer = g_replyWaitObserver.load())
+        observer(*this);
 
     switch (WaitForIo(m_readDone, m_readTimedOut, m_readTimeoutMs, IoStop::ReadWindow)) {
     case IoWait::Stopped:
@@ -168,6 +173,11 @@ bool CommonUtils::SendData(const unsigned char* data, int len, int replyType, in
     message->clear();
     m_lastSendFate = SendFate::Accepted;
     return true;
+}
+
+void CommonUtils::SetReplyWaitObserver(ReplyWaitObserver observer)
+{
+    g_replyWaitObserver.store(observer);
 }
 
 bool CommonUtils::WriteRefusedWhole()

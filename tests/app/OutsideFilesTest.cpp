@@ -197,9 +197,12 @@ TEST_F(OutsideFilesTimed, EveryReaderRefusesWhatIsNoRegularFileOrPastItsLimit)
          }},
     };
 
+    const QString noDeviceNode = DeviceNodeRefusal(dir.path());
     for (const Reader& r : readers) {
-        for (const Fixture f : {Fixture::Fifo, Fixture::DevZero, Fixture::Dangling, Fixture::Folder, Fixture::OverLimit,
-                                Fixture::AtLimit}) {
+        for (const Fixture f : {Fixture::Fifo, Fixture::DeviceLink, Fixture::Dangling, Fixture::Folder,
+                                Fixture::OverLimit, Fixture::AtLimit}) {
+            if (f == Fixture::DeviceLink && !noDeviceNode.isEmpty())
+                continue;
             SCOPED_TRACE(std::string(r.name) + ", " + Name(f));
             const QString path = r.path.isEmpty() ? dir.filePath(QStringLiteral("outside.file")) : r.path;
             ASSERT_TRUE(Place(f, path, r.limit, r.tail));
@@ -235,4 +238,7 @@ TEST_F(OutsideFilesTimed, EveryReaderRefusesWhatIsNoRegularFileOrPastItsLimit)
         QDir().mkpath(dir.path());
     }
     ::unlink(QFile::encodeName(dayLogPath).constData());
+    ::unlink(QFile::encodeName(NodeBeside(dayLogPath)).constData());
+    if (!noDeviceNode.isEmpty())
+        GTEST_SKIP() << "rows with a " << Name(Fixture::DeviceLink) << " left out: " << noDeviceNode.toStdString();
 }

@@ -1,7 +1,8 @@
 // Every file the program writes, appends to or reads as its settings, against what another program
 // can leave in its place: a FIFO, a link to an endless device, a dangling link, a folder, and a
 // sparse file one byte past the limit of whoever reads it next. A dangling link is followed: the
-// file is made where it points, as a missing file is made.
+// file is made where it points, as a missing file is made. The device is a node the test makes
+// beside the file, so a writer that no longer refuses it replaces that node, nothing of the machine.
 #include "tests/pages/PageTestSupport.h"
 #include "tests/pages/tools/ToolboxTestSupport.h"
 
@@ -194,8 +195,11 @@ TEST_F(OutsideWritesTimed, EveryWriterAndSettingsReaderRefusesWhatIsNoRegularFil
          [&](const QString&) { return Outcome{!cloudbind::CloudbindSettings::Load().configRefused, QString()}; }},
     };
 
+    const QString noDeviceNode = DeviceNodeRefusal(dir.path());
     for (const Writer& w : writers) {
-        for (const Fixture f : {Fixture::Fifo, Fixture::DevZero, Fixture::Dangling, Fixture::Folder, Fixture::OverLimit}) {
+        for (const Fixture f : {Fixture::Fifo, Fixture::DeviceLink, Fixture::Dangling, Fixture::Folder, Fixture::OverLimit}) {
+            if (f == Fixture::DeviceLink && !noDeviceNode.isEmpty())
+                continue;
             SCOPED_TRACE(std::string(w.name) + ", " + Name(f));
             const QString path = w.path.isEmpty() ? dir.filePath(QStringLiteral("outside.file")) : w.path;
             ASSERT_TRUE(Place(f, path, w.fixtureLimit));
@@ -220,6 +224,10 @@ TEST_F(OutsideWritesTimed, EveryWriterAndSettingsReaderRefusesWhatIsNoRegularFil
             if (!done) {
                 // Nothing was written into or put in the place of what stands there.
                 EXPECT_TRUE(Look(path) == before);
+                if (f == Fixture::DeviceLink) {
+                    // Nor in the place of the device the link leads to.
+                    EXPECT_TRUE(DeviceNodeStands(NodeBeside(path))) << "the device node was replaced";
+                }
             } else if (f == Fixture::Dangling) {
                 // The link stays and leads to the new file (a reader made nothing).
                 EXPECT_EQ(Look(path).type, static_cast<mode_t>(S_IFLNK));
@@ -238,7 +246,10 @@ TEST_F(OutsideWritesTimed, EveryWriterAndSettingsReaderRefusesWhatIsNoRegularFil
             QDir(path).removeRecursively();
             ::unlink(Local(path).constData());
             ::unlink((Local(path) + ".missing").constData());
+            ::unlink(Local(NodeBeside(path)).constData());
         }
     }
     platform::SettingValue(QStringLiteral("Bluetooth/DefaultPin")); // no file: fine again
+    if (!noDeviceNode.isEmpty())
+        GTEST_SKIP() << "rows with a " << Name(Fixture::DeviceLink) << " left out: " << noDeviceNode.toStdString();
 }

@@ -8,9 +8,12 @@
 #include "automation/CIniFile.h"
 #include "automation/WorkbookSerialNumbers.h"
 #include "pages/portable_label_h/CDialog_PortableH61.h"
+#include "platform/RunStop.h"
 #include "platform/WinPath.h"
 #include "platform/Workbook.h"
+#include "res/StringIds.h"
 #include "tests/automation/CounterFileFixture.h"
+#include "tests/support/OutsideFixtures.h"
 #include "tests/support/TestWorkbook.h"
 #include "ui/CDialog_Wait.h"
 
@@ -74,7 +77,7 @@ constexpr const char* kKillChildBook = "KX_H61_KILL_CHILD_BOOK";
 constexpr int kMarkFd = 3;
 std::atomic<bool> g_serialListed{false};
 std::atomic<bool> g_freezeAtTheDelay{false};
-std::atomic<bool> g_inTheDelay{false};
+std::atomic<bool> g_inTheReplyWindow{false};
 std::atomic<CommonUtils*> g_watchedPort{nullptr};
 
 void Mark(char c)
@@ -725,6 +728,8 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
     const auto link = [&](const QString& to) {
         ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), local.constData()), 0);
     };
+    const QString nullNode = dir.filePath("null.node");
+    const QString noDeviceNode = testsupport::DeviceNodeRefusal(dir.path());
     const QByteArray mark("\xEF\xBB\xBF");
     const QByteArray utf8Name("\xE5\xBA\x8F\xE5\x88\x97.xls"); // 序列.xls
     const struct Case {
@@ -746,7 +751,14 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
         {"link to nothing", [&] { link(dir.filePath("unmounted/current_number.ini")); }, good, "链接，其目标不存在"},
         {"FIFO", [&] { ASSERT_EQ(::mkfifo(local.constData(), 0644), 0); }, good, "不是普通文件"},
         {"folder", [&] { ASSERT_TRUE(QDir().mkpath(CounterPath())); }, good, "不是普通文件"},
-        {"device", [&] { link("/dev/null"); }, good, "不是普通文件"},
+        // A node of the null device made in the test's folder, never the machine's own /dev/null: a
+        // rewrite that no longer refused it would replace this node and nothing else.
+        {"device",
+         [&] {
+             ASSERT_EQ(testsupport::MakeDeviceNode(nullNode, 1, 3), QString());
+             link(nullNode);
+         },
+         good, "不是普通文件"},
         {"socket",
          [&] {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -761,10 +773,14 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
     };
     MakeH61();
     for (const Case& c : cases) {
+        const bool device = c.what == std::string("device");
+        if (device && !noDeviceNode.isEmpty())
+            continue;
         SCOPED_TRACE(c.what);
         QDir(Temp()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(Temp()));
         QFile::remove(target);
+        ::unlink(QFile::encodeName(nullNode).constData());
         ASSERT_NO_FATAL_FAILURE(c.make());
         struct stat before {};
         ASSERT_EQ(::lstat(local.constData(), &before), 0);
@@ -793,6 +809,9 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
         ASSERT_EQ(::lstat(local.constData(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino, before.st_ino);
+        if (device) {
+            EXPECT_TRUE(testsupport::DeviceNodeStands(nullNode, 1, 3)) << "the device node was replaced";
+        }
     }
     // The UTF-8 file stays UTF-8 with its mark; the link's target holds the count, the link stays.
     QDir(Temp()).removeRecursively();
@@ -813,6 +832,8 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
     QFile t(target);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_TRUE(t.readAll().contains("KEY_VALUE=6\r\n"));
+    if (!noDeviceNode.isEmpty())
+        GTEST_SKIP() << "the row with a device left out: " << noDeviceNode.toStdString();
 }
 
 TEST_F(PortableH61AutomationTimed, SecondProgramOnTheSameCounterFileIsRefused)
@@ -1101,6 +1122,13 @@ TEST_F(PortableH61AutomationTimed, CountAfterEachWayTheBatchsSendEndsOnEveryKind
         {"NET", Kind::Net, kHNet, {Fate::RefusingReply, Fate::Accepted, Fate::PageClosedInTheReplyWindow}},
     };
     const ModemLinesGuard modem;
+    const struct ReplyWaitWatch {
+        ~ReplyWaitWatch()
+        {
+            CommonUtils::SetReplyWaitObserver(nullptr);
+            g_watchedPort = nullptr;
+        }
+    } replyWaitWatch;
     int row = 0;
     for (const auto& k : kinds) {
         for (const auto& f : fates) {
@@ -1171,17 +1199,19 @@ TEST_F(PortableH61AutomationTimed, CountAfterEachWayTheBatchsSendEndsOnEveryKind
             case Fate::Accepted:
                 break; // no answer in the reply window: accepted
             case Fate::PageClosedInTheReplyWindow:
-                // The printer never answers; the page goes once the delay after the batch's write
-                // has begun: the first pause after the number was listed that follows a send whose
-                // bytes left (the paper check before it ended in its reply window).
-                whenListed([] { g_serialListed = true; });
-                g_inTheDelay = false;
+                // The printer takes the batch and never answers. Once the batch's send has asked
+                // for the answer (its write and its delay behind it), the page's going-away signal
+                // is given from inside that wait, where the run's current stop is the page's; the
+                // page then goes. So the stop, not the port's closing that follows it, is what ends
+                // the wait, whenever the run thread gets to run.
+                g_inTheReplyWindow = false;
                 g_watchedPort = &page->m_port;
-                platform::Clock::SetSleepObserver([](int64_t ms) {
-                    CommonUtils* port = g_watchedPort.load();
-                    if (ms > 0 && port && g_serialListed && port->LastSendFate() == CommonUtils::SendFate::Unknown) {
-                        g_serialListed = false;
-                        g_inTheDelay = true;
+                CommonUtils::SetReplyWaitObserver([](CommonUtils& port) {
+                    if (&port != g_watchedPort.load() || port.m_errTextId != sid::ExitSetupFailed)
+                        return;
+                    if (platform::RunStop* stop = platform::CurrentRunStop()) {
+                        stop->Request();
+                        g_inTheReplyWindow = true;
                     }
                 });
                 break;
@@ -1190,11 +1220,13 @@ TEST_F(PortableH61AutomationTimed, CountAfterEachWayTheBatchsSendEndsOnEveryKind
             ASSERT_TRUE(WaitFor([&] { return Running(); }));
             switch (f.fate) {
             case Fate::PageClosedInTheReplyWindow:
-                ASSERT_TRUE(WaitFor([&] { return g_inTheDelay.load(); }, 30000));
+                ASSERT_TRUE(WaitFor([&] { return g_inTheReplyWindow.load(); }, 30000));
                 page.reset();
-                platform::Clock::SetSleepObserver(nullptr);
+                CommonUtils::SetReplyWaitObserver(nullptr);
                 g_watchedPort = nullptr;
-                g_serialListed = false;
+                // The printer had the whole batch.
+                EXPECT_TRUE(WaitFor([&] { return printer.Received().contains("\x1B\x15"); }, 30000))
+                    << Hex(printer.Received());
                 break;
             case Fate::RefusedAtZero:
                 // Once the number is counted the printer hangs up: the batch's write, blocked or

@@ -5,6 +5,7 @@
 #include "platform/OutsideFile.h"
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
+#include "tests/support/OutsideFixtures.h"
 
 #include <QFile>
 
@@ -196,24 +197,36 @@ TEST_F(AuthCacheTest, AppendRefusesFieldsThatWouldCorruptTheFile)
 
 TEST_F(AuthCacheTest, FailedAppendIsReported)
 {
+    // The device is a node of the full device made in the test's own folder, never the machine's
+    // /dev/full: an append that no longer refused it would write into this node and nothing else.
+    const QString device = QStringLiteral("d:\\full.node");
+    const QString node = platform::MapWindowsPath(device);
+    QFile::remove(node);
+    const QString noDeviceNode = testsupport::MakeDeviceNode(node, 1, 7);
     struct Case {
         QString path;
         QString message;
     } cases[] = {
         {"q:\\no such folder\\BT.txt", "Failed to save the authorization record to q:\\no such folder\\BT.txt!"},
         // A device is refused before a byte is written: a lookup would never read it.
-        {"/dev/full", "\"/dev/full\" is not a regular file."},
+        {device, "\"d:\\full.node\" is not a regular file."},
         {"", "Failed to save the authorization record to !"},
     };
     for (const Case& c : cases) {
+        if (c.path == device && !noDeviceNode.isEmpty())
+            continue;
         QString message;
         EXPECT_FALSE(AppendAuthorization(c.path, kId, "D1", "T1", &message)) << c.path.toStdString();
         EXPECT_EQ(message, c.message);
     }
+    if (!noDeviceNode.isEmpty())
+        GTEST_SKIP() << "the rows with a device left out: " << noDeviceNode.toStdString();
     platform::SetChineseUiOverride(true);
     QString message;
-    EXPECT_FALSE(AppendAuthorization("/dev/full", kId, "D1", "T1", &message));
-    EXPECT_EQ(message, QStringLiteral("\"/dev/full\"不是普通文件。"));
+    EXPECT_FALSE(AppendAuthorization(device, kId, "D1", "T1", &message));
+    EXPECT_EQ(message, QStringLiteral("\"d:\\full.node\"不是普通文件。"));
+    EXPECT_TRUE(testsupport::DeviceNodeStands(node, 1, 7));
+    QFile::remove(node);
 }
 
 TEST_F(AuthCacheTest, OnlySixHexPairsAreIdentifiers)
