@@ -592,8 +592,9 @@ private:
     // Shares the groups out between the stacked columns so that the columns end close together:
     // the table's reading order (down the first column, then down the next) cut into as many
     // runs as it has columns, the cut that leaves the tallest column shortest, the page no wider
-    // than `roomWidth` (or than the table's columns make it). The table's own cut on a tie.
-    void ShareOutColumns(int roomWidth);
+    // than `room` (or than the table's columns make it). The table's own cut on a tie. A page
+    // still taller than `room` takes one column more where it fits across.
+    void ShareOutColumns(const QSize& room);
     // The room a column group takes: the largest of groups that take turns; empty when hidden.
     QSize PlaceSize(const PlacedGroup& g) const;
     std::vector<int> StackedColumns() const;

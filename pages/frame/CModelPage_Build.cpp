@@ -26,11 +26,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 using frame::ControlRow;
 using frame::GroupRow;
@@ -172,7 +174,7 @@ bool CModelPage::PlaceForRoom(const QSize& room)
         if (wide.width() + kWideSpare <= room.width() && wide.height() <= room.height())
             return !wasWide;
     }
-    ShareOutColumns(room.width() - kWideSpare);
+    ShareOutColumns(QSize(room.width() - kWideSpare, room.height()));
     if (m_bWide || StackedColumns() != wasStacked)
         ArrangeColumns(false);
     return m_bWide != wasWide || StackedColumns() != wasStacked;
@@ -193,7 +195,7 @@ QSize CModelPage::PlaceSize(const PlacedGroup& g) const
     return size;
 }
 
-void CModelPage::ShareOutColumns(int roomWidth)
+void CModelPage::ShareOutColumns(const QSize& room)
 {
     // The groups in the order the operator reads the table's stacked columns: down the first
     // column, then down the next.
@@ -208,7 +210,9 @@ void CModelPage::ShareOutColumns(int roomWidth)
             columnNumbers.push_back(g->declared);
     const size_t count = read.size();
     const size_t columnCount = columnNumbers.size();
-    if (columnCount < 2)
+    const int roomWidth = room.width();
+    const int roomHeight = room.height();
+    if (columnCount == 0)
         return;
 
     std::vector<QSize> sizes;
@@ -216,25 +220,45 @@ void CModelPage::ShareOutColumns(int roomWidth)
         sizes.push_back(PlaceSize(*g));
     // The layouts' spacings and what stands beside the columns' row (the row under the columns and
     // the footers) as the page's layout has them.
+    // The style may space groups and columns otherwise than the layouts' spacing() says: the
+    // spacings are taken from the columns as they stand.
     auto* pageLayout = static_cast<QBoxLayout*>(layout());
-    const auto* firstColumn = m_columnRow->count() ? qobject_cast<QBoxLayout*>(m_columnRow->itemAt(0)->layout())
-                                                   : nullptr;
-    const int down = firstColumn ? std::max(0, firstColumn->spacing()) : 0;
-    const int across = std::max(0, m_columnRow->spacing());
+    int across = std::max(0, m_columnRow->spacing());
+    int down = across;
+    int standingWidth = 0;
+    for (int c = 0; c < m_columnRow->count(); ++c) {
+        QLayout* column = m_columnRow->itemAt(c)->layout();
+        if (!column)
+            continue;
+        standingWidth += column->sizeHint().width();
+        int groupsHeight = 0;
+        int groups = 0;
+        for (int i = 0; i < column->count(); ++i) {
+            QLayoutItem* item = column->itemAt(i);
+            groupsHeight += item->sizeHint().height();
+            groups += item->isEmpty() ? 0 : 1;
+        }
+        if (groups > 1)
+            down = (column->sizeHint().height() - groupsHeight) / (groups - 1);
+    }
+    if (m_columnRow->count() > 1)
+        across = (m_columnRow->sizeHint().width() - standingWidth) / (m_columnRow->count() - 1);
     int besideWidth = 0;
     for (int i = 0; i < pageLayout->count(); ++i)
         if (pageLayout->itemAt(i)->layout() != m_columnRow)
             besideWidth = std::max(besideWidth, pageLayout->itemAt(i)->sizeHint().width());
     const QMargins margins = pageLayout->contentsMargins();
 
-    // A share: the first group of each column after the first, in reading order. The page's width
-    // and its tallest column for a share.
-    const auto measure = [&](const std::vector<size_t>& starts, int& width, int& tallest) {
-        int columnsWidth = across * static_cast<int>(columnCount - 1);
+    // A share: the first group of each column after the first, in reading order. The page's width,
+    // its tallest and its shortest column for a share.
+    const auto measure = [&](const std::vector<size_t>& starts, int& width, int& tallest, int& shortest) {
+        const size_t columns = starts.size() + 1;
+        int columnsWidth = across * static_cast<int>(columns - 1);
         tallest = 0;
-        for (size_t c = 0; c < columnCount; ++c) {
+        shortest = std::numeric_limits<int>::max();
+        for (size_t c = 0; c < columns; ++c) {
             const size_t from = c == 0 ? 0 : starts[c - 1];
-            const size_t to = c + 1 == columnCount ? count : starts[c];
+            const size_t to = c + 1 == columns ? count : starts[c];
             int columnWidth = 0;
             int height = 0;
             int shown = 0;
@@ -246,6 +270,7 @@ void CModelPage::ShareOutColumns(int roomWidth)
             }
             columnsWidth += columnWidth;
             tallest = std::max(tallest, height);
+            shortest = std::min(shortest, height);
         }
         width = margins.left() + margins.right() + std::max(columnsWidth, besideWidth);
     };
@@ -257,35 +282,57 @@ void CModelPage::ShareOutColumns(int roomWidth)
     std::vector<size_t> best = declared;
     int declaredWidth = 0;
     int bestTallest = 0;
-    measure(declared, declaredWidth, bestTallest);
-    // A group that joins a column widens it to the group's width: a share may not make the page
-    // wider than the room leaves (or than the table's columns make it where even they do not fit).
-    const int widest = std::max(roomWidth, declaredWidth);
+    int bestShortest = 0;
+    measure(declared, declaredWidth, bestTallest, bestShortest);
 
-    // Every way of cutting the reading order into as many runs as the table has columns, none
-    // empty: the one whose tallest column is the shortest wins; the table's own on a tie.
-    std::vector<size_t> starts(columnCount - 1);
-    const std::function<void(size_t, size_t)> tryFrom = [&](size_t column, size_t from) {
-        if (column + 1 == columnCount) {
-            int width = 0;
-            int tallest = 0;
-            measure(starts, width, tallest);
-            if (width <= widest && tallest < bestTallest) {
-                best = starts;
-                bestTallest = tallest;
+    // What stands under the columns takes the same height whatever the share.
+    const int besideHeight = pageLayout->sizeHint().height() - m_columnRow->sizeHint().height();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+
+    // Every way of cutting the reading order into `columns` runs, none empty, that fits the room
+    // across (or, with `asWideAsTable`, is no wider than the table's columns): the one whose
+    // tallest column is the shortest wins, of those the one whose shortest column is the tallest
+    // (no column left nearly empty); the share found before on a tie.
+    const auto tryShares = [&](size_t columns, bool asWideAsTable) {
+        std::vector<size_t> starts(columns - 1);
+        const std::function<void(size_t, size_t)> tryFrom = [&](size_t column, size_t from) {
+            if (column + 1 == columns) {
+                int width = 0;
+                int tallest = 0;
+                int shortest = 0;
+                measure(starts, width, tallest, shortest);
+                // A page that scrolls down gives the scroll bar room across.
+                const int needed = width + (besideHeight + tallest > roomHeight ? scrollBar : 0);
+                const bool fits = needed <= roomWidth || (asWideAsTable && width <= declaredWidth);
+                if (fits && (tallest < bestTallest || (tallest == bestTallest && shortest > bestShortest &&
+                                                                  starts.size() == best.size()))) {
+                    best = starts;
+                    bestTallest = tallest;
+                    bestShortest = shortest;
+                }
+                return;
             }
-            return;
-        }
-        for (size_t start = from + 1; start + (columnCount - 1 - column) <= count; ++start) {
-            starts[column] = start;
-            tryFrom(column + 1, start);
-        }
+            for (size_t start = from + 1; start + (columns - 1 - column) <= count; ++start) {
+                starts[column] = start;
+                tryFrom(column + 1, start);
+            }
+        };
+        tryFrom(0, 0);
     };
-    tryFrom(0, 0);
+    // As many columns as the table has. A group that joins a column widens it to the group's
+    // width: a share may not make the page wider than the room leaves (or than the table's columns
+    // make it where even they do not fit).
+    tryShares(columnCount, true);
+    // A page that would still scroll down takes one column more where the room has it across.
+    if (besideHeight + bestTallest > roomHeight && count > columnCount) {
+        tryShares(columnCount + 1, false);
+        if (best.size() == columnCount)
+            columnNumbers.push_back(columnNumbers.back() + 1);
+    }
 
-    for (size_t c = 0; c < columnCount; ++c) {
+    for (size_t c = 0; c <= best.size(); ++c) {
         const size_t from = c == 0 ? 0 : best[c - 1];
-        const size_t to = c + 1 == columnCount ? count : best[c];
+        const size_t to = c == best.size() ? count : best[c];
         for (size_t i = from; i < to; ++i)
             read[i]->stacked = columnNumbers[c];
     }

@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -199,7 +202,11 @@ TEST_F(PageColumns, OnASmallScreenNoGroupAtABreakCouldShortenTheTallestColumnByM
         if (columns.size() < 2)
             return;
         ++stackedPages;
-        const int widest = std::max(dlg.PageRoom().width() - kSpareWidth, page.width());
+        // A page that scrolls down gives the scroll bar room across.
+        const int bar = dlg.m_pageArea->verticalScrollBar()->maximum() > 0
+                            ? page.style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                            : 0;
+        const int widest = std::max(dlg.PageRoom().width() - kSpareWidth - bar, page.width());
         size_t tallest = 0;
         for (size_t c = 1; c < columns.size(); ++c)
             if (columns[c].end > columns[tallest].end)
