@@ -83,8 +83,9 @@ public:
     bool HasWidePlacement() const;
     bool IsWidePlacement() const { return m_bWide; }
     // The wide placement where it fits `room` (the page's size that needs no scroll bar across),
-    // else the stacked one. The groups move between the columns as they are: values, enabled
-    // states and the focus stay. True when the placement changed (and with it the size hint).
+    // else the stacked one with its groups shared out for the room (ShareOutColumns). The groups
+    // move between the columns as they are: values, enabled states and the focus stay. True when
+    // the placement changed (and with it the size hint).
     bool PlaceForRoom(const QSize& room) override;
 
     // --- Controls by id (null when the page has no such control or it is of another kind) ---
@@ -577,7 +578,8 @@ private:
 
     // A group in a column, or the shared place of groups that take turns there (slot).
     struct PlacedGroup {
-        int stacked = 0;              // the column in each placement
+        int declared = 0;             // the table's stacked column
+        int stacked = 0;              // the column in each placement (stacked: as shared out)
         int wide = 0;
         QWidget* box = nullptr;       // the group (slot 0)
         QGridLayout* shared = nullptr; // the shared place (a slot)
@@ -587,6 +589,18 @@ private:
     void BuildControls();
     // Lays the columns out anew for the placement, with the groups as they are.
     void ArrangeColumns(bool wide);
+    // Shares the groups out between the stacked columns so that the columns end close together:
+    // the table's reading order (down the first column, then down the next) cut into as many
+    // runs as it has columns, the cut that leaves the tallest column shortest, the page no wider
+    // than `room` (or than the table's columns make it). The table's own cut on a tie. A page
+    // still taller than `room` takes one column more where it fits across.
+    void ShareOutColumns(const QSize& room);
+    // The room a column group takes: the largest of groups that take turns; empty when hidden.
+    QSize PlaceSize(const PlacedGroup& g) const;
+    std::vector<int> StackedColumns() const;
+    // The column groups in the table's order for the wide placement, down the table's columns for
+    // the stacked one.
+    std::vector<const PlacedGroup*> InReadingOrder(bool wide) const;
     // The page's Tab order as the operator reads it: down each column, the columns left to right,
     // then the row under the columns and the footers.
     void OrderTabs();

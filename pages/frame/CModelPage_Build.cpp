@@ -26,11 +26,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 using frame::ControlRow;
 using frame::GroupRow;
@@ -101,20 +103,17 @@ void CModelPage::BuildControls()
         if (group.place >= 0) {
             const int wide = group.wide == frame::AsStacked ? group.place : group.wide;
             if (group.slot == 0) {
-                m_columnGroups.push_back({group.place, wide, box, nullptr});
+                m_columnGroups.push_back({group.place, group.place, wide, box, nullptr});
                 continue;
             }
-            // Groups that take turns in one place: one grid cell as large as the largest of them,
-            // so the page keeps its size whichever is shown (or none).
+            // Groups that take turns in one place: one grid cell as tall as the one shown; the
+            // column keeps the room the tallest of them needs at its end (TurnsReserve).
             QGridLayout*& shared = sharedPlaces[{group.place, group.slot}];
             if (!shared) {
                 shared = new QGridLayout;
                 shared->setContentsMargins(0, 0, 0, 0);
-                m_columnGroups.push_back({group.place, wide, nullptr, shared});
+                m_columnGroups.push_back({group.place, group.place, wide, nullptr, shared});
             }
-            QSizePolicy policy = box->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            box->setSizePolicy(policy);
             shared->addWidget(box, 0, 0, Qt::AlignTop);
         } else if (group.place == frame::Bottom) {
             if (!bottom) {
@@ -138,23 +137,252 @@ void CModelPage::BuildControls()
 bool CModelPage::HasWidePlacement() const
 {
     return std::any_of(m_columnGroups.begin(), m_columnGroups.end(),
-                       [](const PlacedGroup& g) { return g.wide != g.stacked; });
+                       [](const PlacedGroup& g) { return g.wide != g.declared; });
+}
+
+std::vector<const CModelPage::PlacedGroup*> CModelPage::InReadingOrder(bool wide) const
+{
+    std::vector<const PlacedGroup*> groups;
+    for (const PlacedGroup& g : m_columnGroups)
+        groups.push_back(&g);
+    // Shared out, a column may take groups that the table gives before those of an earlier
+    // column: the order down the table's columns is the one the operator reads.
+    if (!wide)
+        std::stable_sort(groups.begin(), groups.end(),
+                         [](const PlacedGroup* a, const PlacedGroup* b) { return a->declared < b->declared; });
+    return groups;
+}
+
+std::vector<int> CModelPage::StackedColumns() const
+{
+    std::vector<int> columns;
+    for (const PlacedGroup& g : m_columnGroups)
+        columns.push_back(g.stacked);
+    return columns;
 }
 
 bool CModelPage::PlaceForRoom(const QSize& room)
 {
-    if (!HasWidePlacement())
-        return false;
     const bool wasWide = m_bWide;
-    // Measured as laid out: the columns' widths depend on what stands in them.
-    ArrangeColumns(true);
-    const QSize wide = sizeHint();
-    // Side by side only where the page fits whole, with room to spare across: a page that fits to
-    // the pixel scrolls sideways as soon as a font or style is a little wider than measured.
-    if (wide.width() + kWideSpare > room.width() || wide.height() > room.height())
+    const std::vector<int> wasStacked = StackedColumns();
+    if (HasWidePlacement()) {
+        // Measured as laid out: the columns' widths depend on what stands in them.
+        ArrangeColumns(true);
+        const QSize wide = sizeHint();
+        // Side by side only where the page fits whole, with room to spare across: a page that fits
+        // to the pixel scrolls sideways as soon as a font or style is a little wider than measured.
+        if (wide.width() + kWideSpare <= room.width() && wide.height() <= room.height())
+            return !wasWide;
+    }
+    ShareOutColumns(QSize(room.width() - kWideSpare, room.height()));
+    if (m_bWide || StackedColumns() != wasStacked)
         ArrangeColumns(false);
-    return m_bWide != wasWide;
+    return m_bWide != wasWide || StackedColumns() != wasStacked;
 }
+
+QSize CModelPage::PlaceSize(const PlacedGroup& g) const
+{
+    if (g.box) {
+        const QWidgetItem item(g.box);
+        return item.isEmpty() ? QSize() : item.sizeHint();
+    }
+    // The groups of a shared place take turns: the place needs the largest of them.
+    QSize size;
+    for (int i = 0; i < g.shared->count(); ++i) {
+        if (const QWidget* box = g.shared->itemAt(i)->widget())
+            size = size.expandedTo(box->sizeHint().expandedTo(box->minimumSize()).boundedTo(box->maximumSize()));
+    }
+    return size;
+}
+
+void CModelPage::ShareOutColumns(const QSize& room)
+{
+    // The groups in the order the operator reads the table's stacked columns: down the first
+    // column, then down the next.
+    std::vector<PlacedGroup*> read;
+    for (PlacedGroup& g : m_columnGroups)
+        read.push_back(&g);
+    std::stable_sort(read.begin(), read.end(),
+                     [](const PlacedGroup* a, const PlacedGroup* b) { return a->declared < b->declared; });
+    std::vector<int> columnNumbers;
+    for (const PlacedGroup* g : read)
+        if (columnNumbers.empty() || columnNumbers.back() != g->declared)
+            columnNumbers.push_back(g->declared);
+    const size_t count = read.size();
+    const size_t columnCount = columnNumbers.size();
+    const int roomWidth = room.width();
+    const int roomHeight = room.height();
+    if (columnCount == 0)
+        return;
+
+    std::vector<QSize> sizes;
+    for (const PlacedGroup* g : read)
+        sizes.push_back(PlaceSize(*g));
+    // The layouts' spacings and what stands beside the columns' row (the row under the columns and
+    // the footers) as the page's layout has them.
+    // The style may space groups and columns otherwise than the layouts' spacing() says: the
+    // spacings are taken from the columns as they stand.
+    auto* pageLayout = static_cast<QBoxLayout*>(layout());
+    int across = std::max(0, m_columnRow->spacing());
+    int down = across;
+    int standingWidth = 0;
+    for (int c = 0; c < m_columnRow->count(); ++c) {
+        QLayout* column = m_columnRow->itemAt(c)->layout();
+        if (!column)
+            continue;
+        standingWidth += column->sizeHint().width();
+        int groupsHeight = 0;
+        int groups = 0;
+        for (int i = 0; i < column->count(); ++i) {
+            QLayoutItem* item = column->itemAt(i);
+            groupsHeight += item->sizeHint().height();
+            groups += item->isEmpty() ? 0 : 1;
+        }
+        if (groups > 1)
+            down = (column->sizeHint().height() - groupsHeight) / (groups - 1);
+    }
+    if (m_columnRow->count() > 1)
+        across = (m_columnRow->sizeHint().width() - standingWidth) / (m_columnRow->count() - 1);
+    int besideWidth = 0;
+    for (int i = 0; i < pageLayout->count(); ++i)
+        if (pageLayout->itemAt(i)->layout() != m_columnRow)
+            besideWidth = std::max(besideWidth, pageLayout->itemAt(i)->sizeHint().width());
+    const QMargins margins = pageLayout->contentsMargins();
+
+    // A share: the first group of each column after the first, in reading order. The page's width,
+    // its tallest and its shortest column for a share.
+    const auto measure = [&](const std::vector<size_t>& starts, int& width, int& tallest, int& shortest) {
+        const size_t columns = starts.size() + 1;
+        int columnsWidth = across * static_cast<int>(columns - 1);
+        tallest = 0;
+        shortest = std::numeric_limits<int>::max();
+        for (size_t c = 0; c < columns; ++c) {
+            const size_t from = c == 0 ? 0 : starts[c - 1];
+            const size_t to = c + 1 == columns ? count : starts[c];
+            int columnWidth = 0;
+            int height = 0;
+            int shown = 0;
+            for (size_t i = from; i < to; ++i) {
+                if (sizes[i].isEmpty())
+                    continue;
+                columnWidth = std::max(columnWidth, sizes[i].width());
+                height += sizes[i].height() + (shown++ ? down : 0);
+            }
+            columnsWidth += columnWidth;
+            tallest = std::max(tallest, height);
+            shortest = std::min(shortest, height);
+        }
+        width = margins.left() + margins.right() + std::max(columnsWidth, besideWidth);
+    };
+
+    std::vector<size_t> declared;
+    for (size_t i = 1; i < count; ++i)
+        if (read[i]->declared != read[i - 1]->declared)
+            declared.push_back(i);
+    std::vector<size_t> best = declared;
+    int declaredWidth = 0;
+    int bestTallest = 0;
+    int bestShortest = 0;
+    measure(declared, declaredWidth, bestTallest, bestShortest);
+
+    // What stands under the columns takes the same height whatever the share.
+    const int besideHeight = pageLayout->sizeHint().height() - m_columnRow->sizeHint().height();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+
+    // Every way of cutting the reading order into `columns` runs, none empty, that fits the room
+    // across (or, with `asWideAsTable`, is no wider than the table's columns): the one whose
+    // tallest column is the shortest wins, of those the one whose shortest column is the tallest
+    // (no column left nearly empty); the share found before on a tie.
+    const auto tryShares = [&](size_t columns, bool asWideAsTable) {
+        std::vector<size_t> starts(columns - 1);
+        const std::function<void(size_t, size_t)> tryFrom = [&](size_t column, size_t from) {
+            if (column + 1 == columns) {
+                int width = 0;
+                int tallest = 0;
+                int shortest = 0;
+                measure(starts, width, tallest, shortest);
+                // A page that scrolls down gives the scroll bar room across.
+                const int needed = width + (besideHeight + tallest > roomHeight ? scrollBar : 0);
+                const bool fits = needed <= roomWidth || (asWideAsTable && width <= declaredWidth);
+                if (fits && (tallest < bestTallest || (tallest == bestTallest && shortest > bestShortest &&
+                                                                  starts.size() == best.size()))) {
+                    best = starts;
+                    bestTallest = tallest;
+                    bestShortest = shortest;
+                }
+                return;
+            }
+            for (size_t start = from + 1; start + (columns - 1 - column) <= count; ++start) {
+                starts[column] = start;
+                tryFrom(column + 1, start);
+            }
+        };
+        tryFrom(0, 0);
+    };
+    // As many columns as the table has. A group that joins a column widens it to the group's
+    // width: a share may not make the page wider than the room leaves (or than the table's columns
+    // make it where even they do not fit).
+    tryShares(columnCount, true);
+    // A page that would still scroll down takes one column more where the room has it across.
+    if (besideHeight + bestTallest > roomHeight && count > columnCount) {
+        tryShares(columnCount + 1, false);
+        if (best.size() == columnCount)
+            columnNumbers.push_back(columnNumbers.back() + 1);
+    }
+
+    for (size_t c = 0; c <= best.size(); ++c) {
+        const size_t from = c == 0 ? 0 : best[c - 1];
+        const size_t to = c == best.size() ? count : best[c];
+        for (size_t i = from; i < to; ++i)
+            read[i]->stacked = columnNumbers[c];
+    }
+}
+
+namespace {
+
+// The room a column keeps at its end for the groups that take turns in its shared places: what
+// the largest of a place's groups needs beyond the one shown (and as wide as the widest), so that
+// the page keeps its size whichever is shown, while the groups under the shown one follow it
+// without a gap.
+class TurnsReserve : public QLayoutItem {
+public:
+    TurnsReserve(std::vector<QGridLayout*> places, int spacing) : m_places(std::move(places)), m_spacing(spacing) {}
+
+    QSize sizeHint() const override
+    {
+        QSize size;
+        for (const QGridLayout* place : m_places) {
+            QSize largest;
+            int shown = -1; // none: the place with its spacing is gone from the column
+            for (int i = 0; i < place->count(); ++i) {
+                const QWidget* box = place->itemAt(i)->widget();
+                if (!box)
+                    continue;
+                const QSize hint = box->sizeHint().expandedTo(box->minimumSize()).boundedTo(box->maximumSize());
+                largest = largest.expandedTo(hint);
+                if (!box->isHidden())
+                    shown = std::max(shown, hint.height());
+            }
+            size.setWidth(std::max(size.width(), largest.width()));
+            size.setHeight(size.height() + (shown < 0 ? largest.height() + m_spacing : largest.height() - shown));
+        }
+        return size;
+    }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return sizeHint(); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    // Like a spacer: no spacing of the column's before it.
+    bool isEmpty() const override { return true; }
+    void setGeometry(const QRect& rect) override { m_rect = rect; }
+    QRect geometry() const override { return m_rect; }
+
+private:
+    std::vector<QGridLayout*> m_places;
+    int m_spacing = 0;
+    QRect m_rect;
+};
+
+} // namespace
 
 void CModelPage::ArrangeColumns(bool wide)
 {
@@ -169,18 +397,25 @@ void CModelPage::ArrangeColumns(bool wide)
         delete item;
     }
     std::map<int, QVBoxLayout*> columns;
-    for (const PlacedGroup& g : m_columnGroups) {
-        QVBoxLayout*& column = columns[wide ? g.wide : g.stacked];
+    std::map<int, std::vector<QGridLayout*>> sharedPlaces;
+    for (const PlacedGroup* placed : InReadingOrder(wide)) {
+        const PlacedGroup& g = *placed;
+        const int place = wide ? g.wide : g.stacked;
+        QVBoxLayout*& column = columns[place];
         if (!column)
             column = new QVBoxLayout;
-        if (g.shared)
+        if (g.shared) {
             column->addLayout(g.shared);
-        else
+            sharedPlaces[place].push_back(g.shared);
+        } else {
             column->addWidget(g.box);
+        }
     }
     for (auto& [place, column] : columns) {
-        column->addStretch(1);
         m_columnRow->addLayout(column);
+        if (sharedPlaces.count(place))
+            column->addItem(new TurnsReserve(sharedPlaces[place], std::max(0, column->spacing())));
+        column->addStretch(1);
     }
     // The page's own layout keeps its size hint until it is told: the page is measured next.
     layout()->invalidate();
@@ -193,8 +428,8 @@ void CModelPage::OrderTabs()
     // The groups as the operator reads them.
     std::vector<QWidget*> groups;
     std::map<int, std::vector<const PlacedGroup*>> columns;
-    for (const PlacedGroup& g : m_columnGroups)
-        columns[m_bWide ? g.wide : g.stacked].push_back(&g);
+    for (const PlacedGroup* g : InReadingOrder(m_bWide))
+        columns[m_bWide ? g->wide : g->stacked].push_back(g);
     for (const auto& [place, column] : columns) {
         for (const PlacedGroup* g : column) {
             if (g->box) {
