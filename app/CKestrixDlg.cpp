@@ -221,19 +221,17 @@ CKestrixDlg::CKestrixDlg(std::vector<PageMember> members)
     connect(m_radioOldBoard, &QRadioButton::clicked, this, &CKestrixDlg::OnOldBoard);
     connect(m_radioNewBoard, &QRadioButton::clicked, this, &CKestrixDlg::OnNewBoard);
 
+    // The day's counts carry on from the day log's last counter record, one set for every page.
+    theDayLog.RestoreDayCounts();
     // The page objects, in their order, each with no parent; the listed ones become child windows
-    // when the tree is built. They all take the day's counts from one reading of the day log: read
-    // once a page, a long log would hold the window back once a page.
+    // when the tree is built.
     m_pages.reserve(members.size());
-    {
-        const CDayLog::CounterReading oneReading(theDayLog);
-        for (PageMember& member : members) {
-            PageSlot slot;
-            slot.member = std::move(member);
-            if (slot.member.factory)
-                slot.object.reset(slot.member.factory());
-            m_pages.push_back(std::move(slot));
-        }
+    for (PageMember& member : members) {
+        PageSlot slot;
+        slot.member = std::move(member);
+        if (slot.member.factory)
+            slot.object.reset(slot.member.factory());
+        m_pages.push_back(std::move(slot));
     }
     m_nBoardPage = MemberIndex(kBoardRevisionPage);
     g_nBoardVersion = 1;

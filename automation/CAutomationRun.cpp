@@ -318,7 +318,7 @@ std::optional<CAutomationRun::Pass> CAutomationRun::RunSettingsStep()
     case kSetFailed: {
         IAutomationPage::Counts& counts = m_page.AutomationCounts();
         m_page.ShowFailureCount(++counts.runFailure);
-        ++counts.dayFailure;
+        theDayLog.CountPrinter(false, false); // its record comes with the next printer counted
         AddIfNew(QStringLiteral("设置失败，重试"));
         return Stopped() ? Pass::End : Pass::Next;
     }
@@ -442,7 +442,6 @@ void CAutomationRun::CountAndLog(int result, const QString& failureText)
     IAutomationPage::Counts& counts = m_page.AutomationCounts();
     if (result == kOk) {
         m_page.ShowSuccessCount(++counts.runSuccess);
-        ++counts.daySuccess;
         Add(QStringLiteral("完成一台打印机调试"));
         Add(QStringLiteral("等待更换新设备......"));
     } else {
@@ -450,7 +449,6 @@ void CAutomationRun::CountAndLog(int result, const QString& failureText)
             !failureText.isEmpty() ? failureText : QStringLiteral("%1口调试失败").arg(QLatin1String(KindName(result)));
         Add(text);
         theDayLog.WriteLog(text);
-        ++counts.dayFailure;
         m_page.ShowFailureCount(++counts.runFailure);
         Add(QStringLiteral("等待检查处理该设备......"));
     }
@@ -460,7 +458,8 @@ void CAutomationRun::CountAndLog(int result, const QString& failureText)
     if (m_in.lpt && !m_form.removal.enterPrompt.isEmpty())
         Add(m_form.removal.enterPrompt);
     m_takeStartTime = true;
-    theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.daySuccess.load()).arg(counts.dayFailure.load()));
+    // The day's counts as they stand now, whichever page counted the printer before this one.
+    theDayLog.CountPrinter(result == kOk, true);
 }
 
 CAutomationRun::Pass CAutomationRun::WaitForRemoval(int result)

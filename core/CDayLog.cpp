@@ -216,42 +216,45 @@ std::optional<QString> CDayLog::ReadCounterRecord() const
 
 bool CDayLog::ReadLastCounterLine(QString& line)
 {
-    std::unique_lock<std::mutex> lock(m_readingLock);
-    std::optional<QString> record;
-    if (m_nReadingHolds == 0) {
-        lock.unlock();
-        record = ReadCounterRecord();
-    } else {
-        // The reading of the file as it is now: the first call inside the hold reads it, the
-        // others (a thread of its own among them) take what that one found.
-        if (!m_bReadingTaken || m_heldPath != m_pszPath) {
-            m_heldRecord = ReadCounterRecord();
-            m_heldPath = m_pszPath;
-            m_bReadingTaken = true;
-        }
-        record = m_heldRecord;
-    }
-    if (record)
+    if (const std::optional<QString> record = ReadCounterRecord())
         line = *record;
     return true;
 }
 
-CDayLog::CounterReading::CounterReading(CDayLog& log)
-    : m_log(log)
+CDayLog::DayCounts& CDayLog::HeldCounts()
 {
-    std::lock_guard<std::mutex> lock(m_log.m_readingLock);
-    ++m_log.m_nReadingHolds;
+    if (!m_dayCounts || m_countsPath != m_pszPath) {
+        QString line;
+        ReadLastCounterLine(line);
+        DayCounts counts;
+        SplitCounterLine(line, counts.successes, counts.failures);
+        m_dayCounts = counts;
+        m_countsPath = m_pszPath;
+    }
+    return *m_dayCounts;
 }
 
-CDayLog::CounterReading::~CounterReading()
+CDayLog::DayCounts CDayLog::RestoreDayCounts()
 {
-    std::lock_guard<std::mutex> lock(m_log.m_readingLock);
-    if (--m_log.m_nReadingHolds == 0) {
-        // Never kept past the hold: a later reading sees the log as it is then.
-        m_log.m_bReadingTaken = false;
-        m_log.m_heldRecord.reset();
-        m_log.m_heldPath.clear();
-    }
+    std::lock_guard<std::mutex> lock(m_countsLock);
+    m_dayCounts.reset();
+    return HeldCounts();
+}
+
+CDayLog::DayCounts CDayLog::DayCountsNow()
+{
+    std::lock_guard<std::mutex> lock(m_countsLock);
+    return HeldCounts();
+}
+
+CDayLog::DayCounts CDayLog::CountPrinter(bool passed, bool record)
+{
+    std::lock_guard<std::mutex> lock(m_countsLock);
+    DayCounts& counts = HeldCounts();
+    ++(passed ? counts.successes : counts.failures);
+    if (record)
+        WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.successes).arg(counts.failures));
+    return counts;
 }
 
 void CDayLog::SplitCounterLine(const QString& record, int& successes, int& failures)

@@ -34,23 +34,27 @@ public:
     // The last counter record ("*成功:12,失败:3") of the file, however far back it stands: the file
     // is read from its end backwards, kCounterPiece bytes at a time, until a record or its start is
     // found. A line longer than kCounterPiece bytes is never taken for a record. `line` is left as
-    // it is when the file cannot be read or holds none. Always true. While a CounterReading is
-    // held, the file is read once and every call gives that reading.
+    // it is when the file cannot be read or holds none. Always true.
     bool ReadLastCounterLine(QString& line);
 
-    // Holds one reading of the last counter record for as long as it lives: the main window
-    // builds all its pages inside one, so that the day log is read once, not once a page. Outside
-    // of one, every call reads the file again (a page built later sees the log as it is then).
-    class CounterReading {
-    public:
-        explicit CounterReading(CDayLog& log);
-        ~CounterReading();
-        CounterReading(const CounterReading&) = delete;
-        CounterReading& operator=(const CounterReading&) = delete;
-
-    private:
-        CDayLog& m_log;
+    // The day's counts of printers passed and failed. There is one set per day log, whichever page
+    // counts a printer: every record is the day's, so a page that kept counts of its own would
+    // write records that leave out the printers of the others.
+    struct DayCounts {
+        int successes = 0;
+        int failures = 0;
+        bool operator==(const DayCounts&) const = default;
     };
+    // Reads the last counter record now and makes it the day's counts (what a restart carries on
+    // from; 0 and 0 without one). The main window does it once at start-up.
+    DayCounts RestoreDayCounts();
+    // The day's counts as they stand; restored first when they have not been for this file yet.
+    DayCounts DayCountsNow();
+    // Counts one printer, passed or failed, in the day's counts and returns them. With `record`,
+    // the counter record "*成功:%d,失败:%d\n" of the counts it leaves is written in the same hold:
+    // records follow each other in the order the printers were counted, and two runs counting at
+    // once never write one that leaves out the other's printer.
+    DayCounts CountPrinter(bool passed, bool record);
 
     // Splits a counter record into the day's success and failure counts (0 and 0 when empty).
     static void SplitCounterLine(const QString& record, int& successes, int& failures);
@@ -75,11 +79,12 @@ private:
     bool m_bRefused = false; // a file of the log's name that is no regular file was left alone
     std::mutex m_lock; // one seek+write or seek+read at a time
 
-    std::mutex m_readingLock; // the held reading below; a second reader waits for the first
-    int m_nReadingHolds = 0;
-    bool m_bReadingTaken = false;
-    QByteArray m_heldPath;               // the file the held reading is of
-    std::optional<QString> m_heldRecord; // what it found
+    // Restores the counts when none are held for the file at m_pszPath; m_countsLock held.
+    DayCounts& HeldCounts();
+
+    std::mutex m_countsLock;                // a count and its record, one at a time
+    std::optional<DayCounts> m_dayCounts;   // the day's counts, once restored
+    QByteArray m_countsPath;                // the file they were restored from
 };
 
 extern CDayLog theDayLog;

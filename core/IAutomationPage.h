@@ -15,13 +15,11 @@ class Event;
 // may call every operation from there; the page does its widget work on the GUI thread.
 class IAutomationPage {
 public:
-    // Printers passed and failed in this program run, and the day's counts (restored from the day
-    // log's last counter line when the page is constructed).
+    // Printers passed and failed on this page in this program run (what the panel shows). The
+    // day's counts are not a page's: they are the day log's (CDayLog::CountPrinter).
     struct Counts {
         std::atomic<int> runSuccess{0};
         std::atomic<int> runFailure{0};
-        std::atomic<int> daySuccess{0};
-        std::atomic<int> dayFailure{0};
     };
 
     // The panel and the page controls a run reads, taken once on the GUI thread when it starts.

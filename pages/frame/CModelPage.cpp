@@ -1,7 +1,6 @@
 // The frame's life cycle, controls by id, timers, the Enter key and small helpers.
 #include "pages/frame/CModelPage.h"
 
-#include "core/CDayLog.h"
 #include "core/CKestrixApp.h"
 #include "core/IMainWindowServices.h"
 #include "pages/frame/CEnterKeyTracker.h"
@@ -38,15 +37,6 @@ CModelPage::CModelPage(const frame::PageTable& table, QWidget* parent)
     // The page's test logo; a missing file leaves the page without one.
     if (table.testBitmap)
         m_port.LoadTestLogo(QString::fromUtf8(table.testBitmap));
-
-    // The day's counts carry on from the day log's last counter line.
-    QString line;
-    theDayLog.ReadLastCounterLine(line);
-    int successes = 0;
-    int failures = 0;
-    CDayLog::SplitCounterLine(line, successes, failures);
-    m_counts.daySuccess = successes;
-    m_counts.dayFailure = failures;
     m_bEnterPressed = 0;
 }
 
@@ -96,8 +86,8 @@ bool CModelPage::event(QEvent* event)
     //   USB lists); built later, the page lists its ports from those caches (InitPortCombo(0)),
     //   so it offers the ports found at start-up, as before;
     // - the factory date's default is the day of start-up (Create).
-    // The constructor still does the rest, at start-up as before: the day's counts from the day
-    // log and the test logo file. Nothing else of OnInitDialog leaves the page: the controls'
+    // The constructor still loads the test logo file at start-up, as before (the day's counts are
+    // the day log's, restored once by the main window). Nothing else of OnInitDialog leaves the page: the controls'
     // start values, the model defaults (system locale, edition) and the automation panel are the
     // page's own, and the main window's board-revision radios do not depend on it.
     if (event->type() == QEvent::ParentChange && parentWidget() && !m_bCreated && !m_bAdopted) {

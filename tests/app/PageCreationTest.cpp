@@ -190,8 +190,8 @@ TEST_F(PageCreation, StartUpAdoptsEveryPageAndASelectionBuildsOnlyItsOwn)
     EXPECT_FALSE(ModelPage(dlg, "CDialog_PosA1IV")->IsCreated());
 }
 
-// The main window builds every page object at start-up; they all take the day's counts from one
-// reading of the day log. A page constructed later reads the log again.
+// The main window restores the day's counts once at start-up, for every page: the day log is read
+// once, not once a page, and a page built later reads it not at all.
 TEST_F(PageCreation, StartUpReadsTheDayLogOnceForAllPages)
 {
     DayLogFile dayLog;
@@ -202,25 +202,14 @@ TEST_F(PageCreation, StartUpReadsTheDayLogOnceForAllPages)
         CKestrixDlg dlg;
         dlg.OnInitDialog();
         EXPECT_EQ(trace.Opens(), 1);
-        int pages = 0;
-        for (const PageMember& member : ModelPageMembers()) {
-            if (!member.factory)
-                continue;
-            CModelPage* page = ModelPage(dlg, member.className);
-            ASSERT_NE(page, nullptr) << member.className;
-            EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 12) << member.className;
-            EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 3) << member.className;
-            ++pages;
-        }
-        EXPECT_GT(pages, 1);
+        EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{12, 3}));
     }
 
     dayLog.AddCounts(20, 5);
     ASSERT_EQ(trace.Opens(), 1); // the test's own write
     CDialog_ZB14 later;
-    EXPECT_EQ(trace.Opens(), 1);
-    EXPECT_EQ(later.AutomationCounts().daySuccess.load(), 20);
-    EXPECT_EQ(later.AutomationCounts().dayFailure.load(), 5);
+    EXPECT_EQ(trace.Opens(), 0);
+    EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{12, 3}));
 }
 
 TEST_F(PageCreation, QvK47UnderBraxenShowsTheK49Page)
@@ -348,8 +337,7 @@ TEST_F(PageCreation, APageBuiltLaterGivesWhatItGaveWhenBuiltAtStartUp)
             EXPECT_EQ(theApp.m_arrComPorts, QStringList{"COM3"}) << "listed at start-up";
             EXPECT_EQ(theApp.m_arrUsbPorts.size(), 1);
         }
-        EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 12);
-        EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 3);
+        EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{12, 3}));
 
         // Later: another day, more printers counted, other devices plugged.
         dayLog.AddCounts(20, 5);
@@ -360,8 +348,7 @@ TEST_F(PageCreation, APageBuiltLaterGivesWhatItGaveWhenBuiltAtStartUp)
 
         way.build(dlg, *page);
         ASSERT_TRUE(page->IsCreated());
-        EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 12);
-        EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 3);
+        EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{12, 3}));
         const int portCombo = page->Ids().portCombo;
         EXPECT_EQ(Items(page->ComboCtrl(portCombo)), QStringList({"COM3", "USB1", "NET"}));
         EXPECT_EQ(Items(page->ComboCtrl(portCombo)), Items(builtAtStartUp.ComboCtrl(portCombo)));

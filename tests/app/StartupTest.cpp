@@ -259,7 +259,7 @@ TEST_F(HandOver, UnreadableFileIsOnlyDeleted)
 }
 
 // Another program can leave anything under today's day-log name: a FIFO nobody writes must not keep
-// the main window from appearing (every page reads the day's counters from the log as it is built).
+// the main window from appearing (it restores the day's counts from the log as it is built).
 TEST(Startup, MainWindowAppearsWithAFifoAsTodaysDayLog)
 {
     const QString path = CDayLog().Path(); // today's name; nothing made while c:\Temp is missing

@@ -402,7 +402,7 @@ TEST_F(PortableHAutomationTimed, RefusedBatchIsCountedOnceListedAndSentAgain)
     StopAndWait();
     EXPECT_EQ(Lines().count(QStringLiteral("设置失败，重试")), 1);
     EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
-    EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 1);
+    EXPECT_EQ(theDayLog.DayCountsNow().failures, 1);
     EXPECT_TRUE(usb.Received().startsWith(kPaperRequest + batch + kPaperRequest + batch)) << Hex(usb.Received());
 }
 

@@ -70,19 +70,18 @@ TEST_F(PosA8AutomationTimed, UsbPrinterPassesWithItsTranscriptCountsAndDayLog)
     PlugUsb();
     MakePage();
     page->SetCheck(kUsb, true);
-    page->AutomationCounts().daySuccess = 7; // as restored from the day log
-    page->AutomationCounts().dayFailure = 2;
+    log.StartDayWith(7, 2);
     Click(*page, kStart);
     ASSERT_TRUE(page->ButtonCtrl(kStop)->isEnabled());
     ASSERT_TRUE(WaitForLine(QStringLiteral("等待更换新设备......")));
-    ASSERT_TRUE(WaitFor([&] { return !CounterLines(log).isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return CounterLines(log).size() == 2; }));
 
     ExpectOnePassListed("USB");
     EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
     EXPECT_EQ(Text(1322), QStringLiteral("失败0台"));
-    EXPECT_EQ(page->AutomationCounts().daySuccess.load(), 8);
+    EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{8, 2}));
     EXPECT_EQ(progress, QList<int>({10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
-    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Gbk("*成功:8,失败:2\n")}));
+    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Gbk("*成功:7,失败:2\n"), Gbk("*成功:8,失败:2\n")}));
 
     // What the printer got, in order: the paper check, the batch, the banner; the paper check of
     // the armed pass and of the testing pass; the USB test with its 20 pages, the process ID, the
@@ -179,7 +178,7 @@ TEST_F(PosA8AutomationTimed, BatchRefusedTwiceCountsTwoFailuresThenTheTestsRun)
     StopAndWait();
     EXPECT_EQ(Text(1322), QStringLiteral("失败2台"));
     EXPECT_EQ(Lines().count(QStringLiteral("设置失败，重试")), 1);
-    EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 2);
+    EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{1, 2}));
     EXPECT_EQ(Text(1321), QStringLiteral("成功1台"));
     EXPECT_EQ(CounterLines(log), QList<QByteArray>({Gbk("*成功:1,失败:2\n")}));
 }
@@ -287,14 +286,13 @@ TEST_F(PosA8AutomationTimed, StopInThePrintTestsLetsThemEndAndCountsThePrinter)
     // A USB printer (answering the process ID with `answer`, none: silent) and the page, with
     // the day's counts as restored from the day log.
     const auto startWith = [&](FakePrinter& printer, const QByteArray& answer) {
-        ASSERT_TRUE(log.Clear());
+        log.StartDayWith(7, 2);
+        ASSERT_TRUE(log.Clear()); // the run's own lines only
         if (!answer.isEmpty())
             printer.ReplyTo(kProcessIdRequest, answer);
         tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());
         MakePage();
         page->SetCheck(kUsb, true);
-        page->AutomationCounts().daySuccess = 7;
-        page->AutomationCounts().dayFailure = 2;
     };
     // Stopped as a line of the tests is listed: every byte of the pass, the self-test command
     // last, and the test's own pauses after the stop whole (count x 500 ms, 2000 ms after the port).

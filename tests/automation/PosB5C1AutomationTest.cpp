@@ -283,6 +283,7 @@ TEST_F(PosB5C1AutomationTimed, PosB5RejectedBatchCountsAFailureAndPutsTheTestBit
         const QByteArray batch = PageBatch();
         BoxRecorder boxes;
         const QByteArray banner = Gbk("---------------设置成功！---------------\n\n");
+        const int dayFailures = theDayLog.DayCountsNow().failures;
         Click(*page, kStart);
         ASSERT_TRUE(WaitForLine(QStringLiteral("设置成功！"), 30000));
         StopAndWait();
@@ -291,7 +292,7 @@ TEST_F(PosB5C1AutomationTimed, PosB5RejectedBatchCountsAFailureAndPutsTheTestBit
 
         EXPECT_EQ(Lines().count(QStringLiteral("设置失败，重试")), 1);
         EXPECT_EQ(Text(1322), QStringLiteral("失败1台"));
-        EXPECT_EQ(page->AutomationCounts().dayFailure.load(), 1);
+        EXPECT_EQ(theDayLog.DayCountsNow().failures, dayFailures + 1);
         EXPECT_EQ(boxes.Texts(), c.box.isEmpty() ? QStringList() : QStringList({c.box}));
         // 1000 ms after the refusal, 2000 ms after the download (or its refusal), then the next pass.
         EXPECT_TRUE(InOrder(SleepRecord::Sleeps(), {1000, 2000})) << Listed(SleepRecord::Sleeps());

@@ -91,6 +91,46 @@ TEST_F(DayLogTest, TwoRunsAppendAndTheCountsComeBack)
     EXPECT_EQ(QByteArray(second.m_pBuffer.get()), FileBytes(second.Path()));
 }
 
+// The day's counts are one set, whoever counts: from several threads at once every record holds
+// every printer counted before it, and a restart carries on from the last record.
+TEST_F(DayLogTest, PrintersCountedFromSeveralThreadsAtOnceGiveRecordsInCountOrder)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    constexpr int kThreads = 4, kEach = 50;
+    {
+        CDayLog first;
+        first.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+        EXPECT_EQ(first.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+        std::vector<std::thread> runs;
+        for (int t = 0; t < kThreads; ++t) {
+            runs.emplace_back([&first, t] {
+                for (int i = 0; i < kEach; ++i)
+                    first.CountPrinter(t % 2 == 0, true);
+            });
+        }
+        for (std::thread& run : runs)
+            run.join();
+        EXPECT_EQ(first.DayCountsNow(), (CDayLog::DayCounts{57 + 2 * kEach, 3 + 2 * kEach}));
+    }
+    // Each record counts one printer more than the one before it.
+    int records = 0, last = 57 + 3 - 1;
+    for (const QByteArray& line : FileBytes(TempFolder() + "/Kestrix_20240105.txt").split('\n')) {
+        int ok = 0, failed = 0;
+        if (!line.contains("] *"))
+            continue;
+        const QByteArray record = line.mid(line.indexOf("] *") + 2);
+        parsers::SplitCounterLine(std::string_view(record.constData(), static_cast<size_t>(record.size())), ok, failed);
+        EXPECT_EQ(ok + failed, last + 1) << line.constData();
+        last = ok + failed;
+        ++records;
+    }
+    EXPECT_EQ(records, 1 + kThreads * kEach);
+
+    CDayLog restarted;
+    EXPECT_EQ(restarted.RestoreDayCounts(), (CDayLog::DayCounts{57 + 2 * kEach, 3 + 2 * kEach}));
+    EXPECT_EQ(restarted.CountPrinter(true, true), (CDayLog::DayCounts{58 + 2 * kEach, 3 + 2 * kEach}));
+}
+
 namespace {
 
 // A day-log line as WriteLog writes it.

@@ -15,19 +15,23 @@ namespace testsupport {
 
 // Sends the day log's entries into a file of the test's own for as long as it lives (the program's
 // day log stays closed in tests, as c:\Temp does not exist when it is built) and reads them back.
+// The day's counts are that file's: they start from its records (none: 0 and 0).
 class DayLogCapture {
 public:
     DayLogCapture()
     {
         m_path = m_dir.filePath("daylog.txt");
         m_saved = theDayLog.m_hFile;
+        m_savedPath = theDayLog.m_pszPath;
         theDayLog.m_hFile = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        theDayLog.m_pszPath = QFile::encodeName(m_path);
     }
     ~DayLogCapture()
     {
         if (theDayLog.m_hFile >= 0)
             ::close(theDayLog.m_hFile);
         theDayLog.m_hFile = m_saved;
+        theDayLog.m_pszPath = m_savedPath;
     }
     DayLogCapture(const DayLogCapture&) = delete;
     DayLogCapture& operator=(const DayLogCapture&) = delete;
@@ -35,6 +39,13 @@ public:
     bool IsOpen() const { return theDayLog.m_hFile >= 0; }
     // Empties the log, between runs (the day log appends at the end of what the file holds).
     bool Clear() const { return theDayLog.m_hFile >= 0 && ::ftruncate(theDayLog.m_hFile, 0) == 0; }
+    // A day that had counted `successes` and `failures` printers before this start: their counter
+    // record in the log, restored as the program's start-up restores it.
+    void StartDayWith(int successes, int failures) const
+    {
+        theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(successes).arg(failures));
+        theDayLog.RestoreDayCounts();
+    }
 
     // The entries' texts (GBK bytes) without their time stamps and the CR LF that ends each entry;
     // a line feed inside an entry stays in it.
@@ -69,6 +80,7 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
     int m_saved = -1;
+    QByteArray m_savedPath;
 };
 
 } // namespace testsupport

@@ -529,7 +529,7 @@ TEST_F(PosA8Page, AutomationPanelIsResetByTheDefaultsAndLockedWhileRunning)
     EXPECT_FALSE(page->IsChecked(1290));
 }
 
-TEST_F(PosA8Page, DayCountsComeBackFromTheDayLog)
+TEST_F(PosA8Page, DayCountsComeBackFromTheDayLogAtARestart)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("daylog.txt");
@@ -541,10 +541,10 @@ TEST_F(PosA8Page, DayCountsComeBackFromTheDayLog)
     file.close();
     const QByteArray saved = theDayLog.m_pszPath;
     theDayLog.m_pszPath = QFile::encodeName(path);
+    const CDayLog::DayCounts restored = theDayLog.RestoreDayCounts();
     CDialog_PosA8 page;
     theDayLog.m_pszPath = saved;
-    EXPECT_EQ(page.AutomationCounts().daySuccess.load(), 12);
-    EXPECT_EQ(page.AutomationCounts().dayFailure.load(), 3);
+    EXPECT_EQ(restored, (CDayLog::DayCounts{12, 3}));
     EXPECT_EQ(page.AutomationCounts().runSuccess.load(), 0);
     EXPECT_EQ(page.EnterPressed(), 0);
 }

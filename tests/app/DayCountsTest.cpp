@@ -1,0 +1,149 @@
+// The day's counts through the main window's pages as the program builds them: printers counted on
+// two pages one after the other and on two pages at once, and the counts a restart carries on from.
+// The counter records in the day log are what the day keeps of them.
+#include "tests/automation/AutomationRunTest.h"
+
+#include "app/CKestrixDlg.h"
+#include "core/CKestrixApp.h"
+#include "pages/frame/CIpAddressCtrl.h"
+
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace automationtest;
+
+namespace {
+
+constexpr char kNetPrinter[] = "127.0.0.187";
+
+QByteArray Record(int successes, int failures)
+{
+    return Gbk(QStringLiteral("*成功:%1,失败:%2\n").arg(successes).arg(failures).toUtf8().constData());
+}
+
+// The fixture's printers, day log and scaled clock, with the main window's pages in place of a
+// page of the test's own: the USB printer is plugged before start-up, as on the line.
+class DayCountsTimed : public AutomationRunTest {
+protected:
+    void SetUp() override
+    {
+        AutomationRunTest::SetUp();
+        theApp.m_bProductionEdition = 1;
+        theApp.m_bSwfPresent = 1;
+        PlugUsb();
+        // The day so far, as an earlier start of the program left it.
+        theDayLog.WriteLog(QStringLiteral("*成功:57,失败:3\n"));
+    }
+    void TearDown() override
+    {
+        dlg.reset(); // every page's run ends before its page goes
+        AutomationRunTest::TearDown();
+    }
+
+    // The program starts: the main window and its pages.
+    void StartUp()
+    {
+        dlg.reset();
+        dlg = std::make_unique<CKestrixDlg>();
+        dlg->OnInitDialog();
+    }
+    // The page of the model `label` in the tree, shown as the operator picks it.
+    CModelPage& Page(const char* label, const char* className)
+    {
+        const QList<QTreeWidgetItem*> found =
+            dlg->m_tree->findItems(QString::fromLatin1(label), Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << label;
+        if (!found.isEmpty())
+            dlg->m_tree->setCurrentItem(found.first());
+        auto* shown = qobject_cast<CModelPage*>(dlg->PageObject(className));
+        EXPECT_TRUE(shown && shown->IsCreated()) << className;
+        return *shown;
+    }
+    // Start with the one kind `kind` ticked.
+    static void StartRun(CModelPage& on, int kind)
+    {
+        for (const int k : {kUsb, kNet, kCom, kLpt})
+            on.SetCheck(k, k == kind);
+        Click(on, kStart);
+    }
+    static void StopRun(CModelPage& on)
+    {
+        if (!on.IsAutomationRunning())
+            return;
+        Click(on, kStop);
+        EXPECT_TRUE(WaitFor([&] { return !on.IsAutomationRunning(); }));
+    }
+    // One printer counted on `on`, then Stop while the run waits for the next.
+    void RunOnePrinter(CModelPage& on, int kind)
+    {
+        const qsizetype before = CounterLines(log).size();
+        StartRun(on, kind);
+        ASSERT_TRUE(WaitFor([&] { return CounterLines(log).size() == before + 1; }, 30000))
+            << CounterLines(log).size() - before << " records";
+        StopRun(on);
+    }
+    static QString Shown(CModelPage& on, int id) { return on.StaticCtrl(id)->text(); }
+
+    std::unique_ptr<CKestrixDlg> dlg;
+};
+
+} // namespace
+
+// Each page counted its printer on the counts it restored at start-up, so the second page's record
+// left out the first page's printer; the day's counts are one set, whichever page counts.
+TEST_F(DayCountsTimed, PrintersOnTwoPagesOneAfterTheOtherCarryOnTheDaysCountsAndARestartRestoresThem)
+{
+    // The first printer answers the process ID wrongly: it fails on the first page.
+    usb.AddRule({.match = kProcessIdRequest, .action = FakePrinter::Rule::Reply,
+                 .reply = QByteArray("\x37\x22\x32\x33\x34\x36\x00", 7), .once = true});
+    StartUp();
+    CModelPage& posa8 = Page("POSA8", "CDialog_PosA8");
+    ASSERT_NO_FATAL_FAILURE(RunOnePrinter(posa8, kUsb));
+    EXPECT_TRUE(log.Entries().contains(QStringLiteral("USB口调试失败")));
+    CModelPage& zb14 = Page("QV-Z62", "CDialog_ZB14");
+    ASSERT_NO_FATAL_FAILURE(RunOnePrinter(zb14, kUsb));
+    ASSERT_NO_FATAL_FAILURE(RunOnePrinter(Page("POSA8", "CDialog_PosA8"), kUsb));
+    // The panels show their runs' own counts, not the day's.
+    EXPECT_EQ(Shown(zb14, 1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(Shown(posa8, 1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(Shown(posa8, 1322), QStringLiteral("失败1台"));
+
+    // A restart carries on from the last record, on whichever page counts next.
+    StartUp();
+    ASSERT_NO_FATAL_FAILURE(RunOnePrinter(Page("QV-Z62", "CDialog_ZB14"), kUsb));
+    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Record(57, 3), Record(57, 4), Record(58, 4), Record(59, 4),
+                                                    Record(60, 4)}));
+}
+
+// Two pages running at once, each counting its printer: every record holds the printers of both.
+TEST_F(DayCountsTimed, TwoPagesRunningAtOnceWriteRecordsThatLeaveOutNeitherPagesPrinters)
+{
+    if (net.ListenTcp(kNetPrinter, 9100) != 9100 || !web.Start(kNetPrinter, 80))
+        GTEST_SKIP() << "no ports 9100 and 80 on " << kNetPrinter << ": " << web.Error();
+    StartUp();
+    CModelPage& posa8 = Page("POSA8", "CDialog_PosA8");
+    posa8.IpCtrl(1217)->SetText(kNetPrinter);
+    StartRun(posa8, kNet);
+    CModelPage& zb14 = Page("QV-Z62", "CDialog_ZB14");
+    StartRun(zb14, kUsb);
+    // Each passes its printer and then waits for the next one, still running.
+    const QString waiting = QStringLiteral("等待更换新设备......");
+    const auto listed = [&](CModelPage& on) {
+        QListWidget* list = on.ListCtrl(kList);
+        return !list->findItems(waiting, Qt::MatchExactly).isEmpty();
+    };
+    ASSERT_TRUE(WaitFor([&] { return listed(posa8) && listed(zb14) && CounterLines(log).size() == 3; }, 30000))
+        << CounterLines(log).size() << " records";
+    EXPECT_TRUE(posa8.IsAutomationRunning());
+    EXPECT_TRUE(zb14.IsAutomationRunning());
+    StopRun(posa8);
+    StopRun(zb14);
+    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Record(57, 3), Record(58, 3), Record(59, 3)}));
+    EXPECT_EQ(Shown(posa8, 1321), QStringLiteral("成功1台"));
+    EXPECT_EQ(Shown(zb14, 1321), QStringLiteral("成功1台"));
+
+    StartUp();
+    ASSERT_NO_FATAL_FAILURE(RunOnePrinter(Page("POSA8", "CDialog_PosA8"), kUsb));
+    EXPECT_EQ(CounterLines(log).last(), Record(60, 3));
+}
