@@ -124,6 +124,7 @@ TEST_F(DayCountsTimed, TwoPagesRunningAtOnceWriteRecordsThatLeaveOutNeitherPages
     StartUp();
     CModelPage& posa8 = Page("POSA8", "CDialog_PosA8");
     posa8.IpCtrl(1217)->SetText(kNetPrinter);
+    ASSERT_EQ(posa8.IpCtrl(1217)->Text(), kNetPrinter); // never the page's default printer address
     StartRun(posa8, kNet);
     CModelPage& zb14 = Page("QV-Z62", "CDialog_ZB14");
     StartRun(zb14, kUsb);
