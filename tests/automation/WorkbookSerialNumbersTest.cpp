@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -311,115 +313,138 @@ TEST_F(WorkbookSerialNumbersTest, OneRunAtATimeHoldsTheCounterFile)
     platform::SetChineseUiOverride(std::nullopt);
 }
 
-TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)
-{
-    platform::SetChineseUiOverride(false);
-    const QString a = Book("a.xls", {7001, 7002, 7003});
-    const QByteArray counter = "[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n";
-    const QByteArray local = QFile::encodeName(Local());
-    const QByteArray second = QFile::encodeName(m_dir.filePath("second-name.ini"));
-    const auto hardLink = [&] { ASSERT_EQ(::link(local.constData(), second.constData()), 0); };
+namespace {
+
+// What a row of the refusal table does to the counter file or its folder, before Start and again
+// before the rewrite that counts a number.
+enum class Change {
+    None,
+    // A second name of the file (a hard link) in the test's folder.
+    SecondName,
     // Writable by anyone, in a folder anyone may write in, but of a group the program is not in:
     // a rewrite could not give its new file that group.
-    const auto foreignGroup = [&] {
-        ASSERT_EQ(::chown(local.constData(), static_cast<uid_t>(-1), ForeignGroup()), 0);
-        ASSERT_EQ(::chmod(local.constData(), 0666), 0);
-    };
+    ForeignGroup,
     // Another user's file, writable by anyone, in a folder of yet another user that anyone may
     // write in but only a file's owner or the folder's may replace a file in (the sticky bit).
-    const auto sticky = [&] {
-        ASSERT_EQ(::chown(local.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(::chmod(local.constData(), 0666), 0);
-        const QByteArray folder = QFile::encodeName(Temp());
-        ASSERT_EQ(::chown(folder.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
-    };
-    const auto none = [] {};
-    struct Row {
-        const char* what;
-        WriteRightDenied::Denied denied; // null: the system's answers
-        bool ordinaryUser;               // run as an ordinary user's program (AsOrdinaryUser)
-        std::function<void()> make;
-        const char* message;
-    };
-    const Row cases[] = {
-        {"file not writable", &TheFile, false, none,
-         "The counter file C:/Temp/current_number.ini cannot be written by this program"},
-        {"folder not writable", &TheFolder, false, none, "cannot be written by this program"},
-        {"second name", nullptr, false, hardLink,
-         "The counter file C:/Temp/current_number.ini has more than one name (a hard link)"},
-        {"group not kept", nullptr, true, foreignGroup,
-         "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member of"},
-        {"another's file in a sticky folder", nullptr, true, sticky, "cannot be written by this program"},
-    };
-    // A step as the row's program.
-    const auto asRow = [](const Row& c, const std::function<void()>& step) {
-        if (c.ordinaryUser) {
-            ASSERT_TRUE(AsOrdinaryUser(step)) << "this process may not drop its groups and rights";
-            return;
-        }
-        std::optional<WriteRightDenied> denied;
-        if (c.denied)
-            denied.emplace(c.denied);
-        step();
-    };
-    const QByteArray folder = QFile::encodeName(Temp());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::unlink(second.constData());
-        ASSERT_EQ(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
-        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
-        QFile::remove(Local());
-        Write(counter);
-        if (c.ordinaryUser && ::chown(local.constData(), ForeignUser(), ForeignGroup()) != 0) {
-            std::printf("[ SKIPPED  ] %s: this process may not give a file to another user or group\n", c.what);
-            continue;
-        }
-        ASSERT_EQ(::chown(local.constData(), ::geteuid(), ::getegid()), 0);
-        ASSERT_NO_FATAL_FAILURE(c.make());
-        ASSERT_NO_FATAL_FAILURE(PlantLeftover());
-        const auto before = Folder();
-        QString message, line, serial;
-        asRow(c, [&] {
-            EXPECT_FALSE(m_source.Prepare(a, message));
-            EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
-        });
-        // Refused before anything in the folder changed: no lock file made, the leftover of a
-        // killed rewrite still there, the file's bytes, bits and group as they were.
-        EXPECT_EQ(Folder(), before);
-        // Refused with the hold let go: once the file may be replaced, the run goes on.
-        ::unlink(second.constData());
-        ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
-        ASSERT_TRUE(m_source.Open(line));
-        ASSERT_TRUE(m_source.ReadCurrent(serial, line));
-        EXPECT_EQ(serial, "7002");
-        // The same at the rewrite that counts the number: it is not counted, so not handed out.
-        ASSERT_NO_FATAL_FAILURE(c.make());
-        asRow(c, [&] {
-            line.clear();
-            EXPECT_FALSE(m_source.Reserve(line));
-            EXPECT_TRUE(line.contains("C:/Temp/current_number.ini")) << line.toStdString();
-            EXPECT_EQ(Counter("KEY_VALUE"), "1");
-            EXPECT_EQ(m_source.UsedRows(), 1u);
-        });
-        m_source.Close();
+    Sticky,
+};
+
+struct RefusalRow {
+    const char* name;
+    WriteRightDenied::Denied denied; // null: the system's answers
+    bool ordinaryUser;               // run as an ordinary user's program (AsOrdinaryUser)
+    Change change;
+    const char* message; // in Start's box
+    const char* reason;  // in the line of the refused rewrite, beside the file's name
+};
+
+class WorkbookSerialNumbersRefusalTest : public WorkbookSerialNumbersTest, public ::testing::WithParamInterface<RefusalRow> {
+protected:
+    void TearDown() override
+    {
+        platform::SetChineseUiOverride(std::nullopt);
+        WorkbookSerialNumbersTest::TearDown();
     }
-    // A second name is named so in the run's line too.
-    QString message, line;
-    ::unlink(second.constData());
+    QByteArray SecondName() const { return QFile::encodeName(m_dir.filePath("second-name.ini")); }
+    void Make(Change change) const
+    {
+        const QByteArray local = QFile::encodeName(Local());
+        const QByteArray folder = QFile::encodeName(Temp());
+        switch (change) {
+        case Change::None:
+            break;
+        case Change::SecondName:
+            ASSERT_EQ(::link(local.constData(), SecondName().constData()), 0);
+            break;
+        case Change::ForeignGroup:
+            ASSERT_EQ(::chown(local.constData(), static_cast<uid_t>(-1), ForeignGroup()), 0);
+            ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+            break;
+        case Change::Sticky:
+            ASSERT_EQ(::chown(local.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+            ASSERT_EQ(::chown(folder.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+            break;
+        }
+    }
+};
+
+const RefusalRow kRefusalRows[] = {
+    {"FileNotWritable", &CounterFileFixture::TheFile, false, Change::None,
+     "The counter file C:/Temp/current_number.ini cannot be written by this program", ""},
+    {"FolderNotWritable", &CounterFileFixture::TheFolder, false, Change::None, "cannot be written by this program",
+     ""},
+    {"SecondName", nullptr, false, Change::SecondName,
+     "The counter file C:/Temp/current_number.ini has more than one name (a hard link)",
+     "(a file with more than one name (a hard link))"},
+    {"GroupNotKept", nullptr, true, Change::ForeignGroup,
+     "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member of",
+     "(a file of a group this program is not a member of, which it cannot keep)"},
+    {"AnotherUsersFileInAStickyFolder", nullptr, true, Change::Sticky, "cannot be written by this program", ""},
+};
+
+} // namespace
+
+TEST_P(WorkbookSerialNumbersRefusalTest, CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)
+{
+    const RefusalRow& row = GetParam();
+    const QString a = Book("a.xls", {7001, 7002, 7003});
+    const QByteArray local = QFile::encodeName(Local());
+    Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n");
+    // An ordinary user's rows need a file of another user and group than the program's.
+    if (row.ordinaryUser && ::chown(local.constData(), ForeignUser(), ForeignGroup()) != 0)
+        GTEST_SKIP() << "this process may not give a file to another user or group: " << std::strerror(errno);
+    ASSERT_EQ(::chown(local.constData(), ::geteuid(), ::getegid()), 0);
+    platform::SetChineseUiOverride(false);
+    ASSERT_NO_FATAL_FAILURE(Make(row.change));
+    ASSERT_NO_FATAL_FAILURE(PlantLeftover());
+    const auto before = Folder();
+    // A step as the row's program: false when this process may not drop to it.
+    const auto asRow = [&](const std::function<void()>& step) {
+        if (row.ordinaryUser)
+            return AsOrdinaryUser(step);
+        std::optional<WriteRightDenied> denied;
+        if (row.denied)
+            denied.emplace(row.denied);
+        step();
+        return true;
+    };
+    QString message, line, serial;
+    if (!asRow([&] { EXPECT_FALSE(m_source.Prepare(a, message)); }))
+        GTEST_SKIP() << "this process may not drop to an ordinary user's groups and rights";
+    EXPECT_TRUE(message.contains(row.message)) << message.toStdString();
+    // Refused before anything in the folder changed: no lock file made, the leftover of a killed
+    // rewrite still there, the file's bytes, bits and group as they were.
+    EXPECT_EQ(Folder(), before);
+
+    // Refused with the hold let go: once the file may be replaced, the run goes on.
+    ::unlink(SecondName().constData());
     ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
-    hardLink();
-    EXPECT_FALSE(m_source.Reserve(line));
-    EXPECT_TRUE(line.contains("more than one name")) << line.toStdString();
+    ASSERT_TRUE(m_source.Open(line));
+    ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+    EXPECT_EQ(serial, "7002");
+    // The same at the rewrite that counts the number: it is not counted, so not handed out.
+    ASSERT_NO_FATAL_FAILURE(Make(row.change));
+    line.clear();
+    ASSERT_TRUE(asRow([&] {
+        EXPECT_FALSE(m_source.Reserve(line));
+        EXPECT_EQ(Counter("KEY_VALUE"), "1");
+        EXPECT_EQ(m_source.UsedRows(), 1u);
+    }));
+    EXPECT_TRUE(line.contains("C:/Temp/current_number.ini")) << line.toStdString();
+    EXPECT_TRUE(line.contains(row.reason)) << line.toStdString();
     m_source.Close();
-    platform::SetChineseUiOverride(std::nullopt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, WorkbookSerialNumbersRefusalTest, ::testing::ValuesIn(kRefusalRows),
+                         [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookSerialNumbersTest, FileThisProgramMayNotWriteIsRefusedByTheSystemsAnswer)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write any file here; the refusal is shown with the program's ask answered "
-                        "in the system's place (CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)";
+                        "in the system's place (WorkbookSerialNumbersRefusalTest)";
     platform::SetChineseUiOverride(false);
     const QString a = Book("a.xls", {7001});
     Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=0\r\n");
