@@ -111,7 +111,7 @@ int RewriteRefusal(const QByteArray& target, const struct stat* st)
         if (::stat(folder.constData(), &dir) != 0)
             return errno;
         if (!MayReplaceIn(*st, dir))
-            return CIniFile::kNotWritable;
+            return CIniFile::kNotReplaceable;
         if (!GroupKept(st->st_gid, dir))
             return CIniFile::kGroupNotKept;
     }

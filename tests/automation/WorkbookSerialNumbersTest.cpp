@@ -381,7 +381,11 @@ const RefusalRow kRefusalRows[] = {
     {"GroupNotKept", nullptr, true, Change::ForeignGroup,
      "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member of",
      "(a file of a group this program is not a member of, which it cannot keep)"},
-    {"AnotherUsersFileInAStickyFolder", nullptr, true, Change::Sticky, "cannot be written by this program", ""},
+    {"AnotherUsersFileInAStickyFolder", nullptr, true, Change::Sticky,
+     "The counter file C:/Temp/current_number.ini is another user's file in a folder with the sticky bit, where "
+     "only its owner or the folder's owner may replace it, so this program cannot replace it; the automation was "
+     "not started.",
+     "(another user's file in a folder where only its owner or the folder's owner may replace it)"},
 };
 
 } // namespace
