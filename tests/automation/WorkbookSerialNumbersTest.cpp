@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,9 +20,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,7 +346,13 @@ struct RefusalRow {
     const char* reason;  // in the line of the refused rewrite, beside the file's name
 };
 
-class WorkbookSerialNumbersRefusalTest : public WorkbookSerialNumbersTest, public ::testing::WithParamInterface<RefusalRow> {
+void PrintTo(const RefusalRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class WorkbookSerialNumbersRefusalTest : public WorkbookSerialNumbersTest,
+                                         public ::testing::WithParamInterface<RefusalRow> {
 protected:
     void TearDown() override
     {
@@ -443,6 +457,260 @@ TEST_P(WorkbookSerialNumbersRefusalTest, CounterFileThisProgramMayNotReplaceIsRe
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkbookSerialNumbersRefusalTest, ::testing::ValuesIn(kRefusalRows),
                          [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The groups of the group table: the counter file's, the program's own where it is not the file's,
+// and the folder's where it is not the file's. The file and its folder are another user's, so the
+// program reaches them by their bits and groups alone.
+constexpr gid_t kFileGroup = 4300;
+constexpr gid_t kProgramGroup = 4301;
+constexpr gid_t kOtherGroup = 4302;
+
+struct GroupRow {
+    const char* name;
+    gid_t folderGroup;
+    bool setGroupId;    // the folder has the set-group-ID bit
+    gid_t programGroup; // the program's effective group
+    bool supplementary; // the file's group is the program's one supplementary group (else it has none)
+    bool grpid;         // the folder is an ext4 file system mounted with grpid: new files take its group
+    bool kept;          // Start and the rewrite keep the file's group; else both refuse the file
+};
+
+void PrintTo(const GroupRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const GroupRow kGroupRows[] = {
+    {"MemberThroughASupplementaryGroup", kOtherGroup, false, kProgramGroup, true, false, true},
+    {"SetGroupIdFolderOfTheFilesGroup", kFileGroup, true, kProgramGroup, false, false, true},
+    {"TheFilesGroupAsTheProgramsOwn", kOtherGroup, false, kFileGroup, false, false, true},
+    {"GrpidFolderOfTheFilesGroup", kFileGroup, false, kProgramGroup, false, true, true},
+    {"NotAMemberFolderOfTheFilesGroup", kFileGroup, false, kProgramGroup, false, false, false},
+    {"NotAMemberFolderOfAnotherGroup", kOtherGroup, false, kProgramGroup, false, false, false},
+    {"SetGroupIdFolderOfAnotherGroup", kOtherGroup, true, kProgramGroup, false, false, false},
+    {"GrpidFolderOfAnotherGroup", kOtherGroup, false, kProgramGroup, false, true, false},
+};
+
+std::string Failed(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Makes an ext4 file system in the file `image`: "" or why it could not.
+std::string MakeExt4Image(const QString& image)
+{
+    QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"));
+    if (mkfs.isEmpty())
+        mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"), {"/usr/sbin", "/sbin"});
+    if (mkfs.isEmpty())
+        return "mkfs.ext4 (e2fsprogs) is not installed";
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(8 * 1024 * 1024))
+        return "cannot make the image file " + image.toStdString();
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(mkfs, {"-q", "-F", image});
+    // mkfs.ext4's own pace is outside the program's clocks: waited for without a deadline.
+    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return "mkfs.ext4 failed: " + process.readAll().toStdString();
+    return std::string();
+}
+
+// Attaches `image` to a free loop device and mounts it at `at` with grpid. The device lets go of
+// the image once it is unmounted (or at once, when the mount fails). "" or why it could not.
+std::string MountWithGrpid(const QByteArray& image, const QByteArray& at)
+{
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0)
+        return Failed("/dev/loop-control");
+    const int file = ::open(image.constData(), O_RDWR | O_CLOEXEC);
+    std::string why = file < 0 ? Failed("the image") : std::string();
+    // Another program may take the free device first: then the next one.
+    for (int attempt = 0; attempt < 16 && file >= 0; ++attempt) {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0) {
+            why = Failed("LOOP_CTL_GET_FREE");
+            break;
+        }
+        const QByteArray device = "/dev/loop" + QByteArray::number(number);
+        const int loop = ::open(device.constData(), O_RDWR | O_CLOEXEC);
+        if (loop < 0) {
+            why = Failed(device.constData());
+            break;
+        }
+        loop_config config{};
+        config.fd = static_cast<__u32>(file);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(loop, LOOP_CONFIGURE, &config) != 0) {
+            const bool taken = errno == EBUSY;
+            why = Failed("LOOP_CONFIGURE");
+            ::close(loop);
+            if (taken)
+                continue;
+            break;
+        }
+        why = ::mount(device.constData(), at.constData(), "ext4", MS_NOSUID | MS_NODEV | MS_NOEXEC, "grpid") == 0
+                  ? std::string()
+                  : Failed("mount -o grpid");
+        ::close(loop);
+        break;
+    }
+    if (file >= 0)
+        ::close(file);
+    ::close(control);
+    return why;
+}
+
+// Runs `step` on a thread in a mount namespace of its own, where the ext4 file system in `image`
+// is mounted over the folder `at` with grpid (its root, without lost+found, in the folder's place):
+// no other thread or program sees the mount, and it goes with the namespace. Threads that `step`
+// starts share the namespace. "" when the step ran, else why no such mount could be made.
+std::string OnGrpidMount(const QByteArray& image, const QByteArray& at, const std::function<void()>& step)
+{
+    std::string why;
+    std::thread thread([&] {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            why = Failed("unshare(CLONE_NEWNS)");
+            return;
+        }
+        // The namespace's copies of the machine's mounts share no mount made here back.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            why = Failed("making / private");
+            return;
+        }
+        why = MountWithGrpid(image, at);
+        if (!why.empty())
+            return;
+        ::rmdir((at + "/lost+found").constData());
+        step();
+        ::umount2(at.constData(), MNT_DETACH);
+    });
+    thread.join();
+    return why;
+}
+
+class WorkbookSerialNumbersGroupTest : public WorkbookSerialNumbersTest,
+                                       public ::testing::WithParamInterface<GroupRow> {
+protected:
+    void TearDown() override
+    {
+        platform::SetChineseUiOverride(std::nullopt);
+        WorkbookSerialNumbersTest::TearDown();
+    }
+    static gid_t GroupOf(const QByteArray& path)
+    {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
+    }
+    // The row in the folder as it stands (the test's own, or the mounted file system); `skip`
+    // says why it could not run.
+    void RunRow(const GroupRow& row, const QString& book, std::string& skip);
+};
+
+void WorkbookSerialNumbersGroupTest::RunRow(const GroupRow& row, const QString& book, std::string& skip)
+{
+    const QByteArray folder = QFile::encodeName(Temp());
+    const QByteArray local = QFile::encodeName(Local());
+    ASSERT_EQ(::chown(folder.constData(), ForeignUser(), row.folderGroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), row.setGroupId ? 02777 : 0777), 0);
+    Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n");
+    if (!row.grpid && !row.setGroupId && GroupOf(local) == row.folderGroup) {
+        skip = "the test's folder is on a file system that gives new files the folder's group (mounted with "
+               "grpid?); this row needs one that gives them their maker's";
+        return;
+    }
+    ASSERT_EQ(::chown(local.constData(), ForeignUser(), kFileGroup), 0);
+    ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+    struct stat dirBefore {};
+    ASSERT_EQ(::stat(folder.constData(), &dirBefore), 0);
+    const auto before = Folder();
+
+    QString message, line, serial;
+    int rewrite = -1;
+    const std::vector<gid_t> groups = row.supplementary ? std::vector<gid_t>{kFileGroup} : std::vector<gid_t>{};
+    const bool ran = AsOrdinaryUser(
+        [&] {
+            if (!row.kept) {
+                EXPECT_FALSE(m_source.Prepare(book, message));
+                rewrite = CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_VALUE", "2");
+                return;
+            }
+            // Start rewrites the file once, the number counted once more: both keep its group.
+            ASSERT_TRUE(m_source.Prepare(book, message)) << message.toStdString();
+            EXPECT_EQ(GroupOf(local), kFileGroup);
+            ASSERT_TRUE(m_source.Open(line));
+            ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+            EXPECT_EQ(serial, "7002");
+            EXPECT_TRUE(m_source.Reserve(line)) << line.toStdString();
+            m_source.Close();
+        },
+        row.programGroup, groups);
+    if (!ran) {
+        skip = "this process may not drop to an ordinary user's groups and rights";
+        return;
+    }
+    // The folder keeps its owner, group and bits, whatever was asked of the system about it.
+    struct stat dirAfter {};
+    ASSERT_EQ(::stat(folder.constData(), &dirAfter), 0);
+    EXPECT_EQ(dirAfter.st_mode, dirBefore.st_mode);
+    EXPECT_EQ(dirAfter.st_uid, dirBefore.st_uid);
+    EXPECT_EQ(dirAfter.st_gid, dirBefore.st_gid);
+    if (!row.kept) {
+        EXPECT_TRUE(message.contains("The counter file C:/Temp/current_number.ini belongs to a group this program is "
+                                     "not a member of"))
+            << message.toStdString();
+        EXPECT_EQ(rewrite, CIniFile::kGroupNotKept);
+        EXPECT_EQ(Folder(), before);
+        return;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(local.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, kFileGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(Counter("KEY_VALUE"), "2");
+    // Nothing beside the file but its lock: no temporary file, nothing of the system's answer.
+    EXPECT_EQ(QDir(Temp())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .join(' ')
+                  .toStdString(),
+              "current_number.ini current_number.ini.lock");
+}
+
+} // namespace
+
+// A rewrite makes a new file beside the counter file and gives it the file's group: Start and
+// every rewrite accept the file wherever the system would let an ordinary user's program do that,
+// and refuse it, the folder as it was, wherever it would not.
+TEST_P(WorkbookSerialNumbersGroupTest, GroupIsKeptWhereTheSystemKeepsItElseTheFileIsRefused)
+{
+    const GroupRow& row = GetParam();
+    platform::SetChineseUiOverride(false);
+    const QString book = Book("a.xls", {7001, 7002, 7003});
+    if (::chown(QFile::encodeName(Temp()).constData(), ForeignUser(), kFileGroup) != 0)
+        GTEST_SKIP() << "this process may not give a folder to another user or group: " << std::strerror(errno);
+    std::string skip;
+    if (row.grpid) {
+        const QString image = m_dir.filePath("grpid.ext4");
+        skip = MakeExt4Image(image);
+        if (skip.empty()) {
+            skip = OnGrpidMount(QFile::encodeName(image), QFile::encodeName(Temp()),
+                                [&] { RunRow(row, book, skip); });
+            if (!skip.empty())
+                skip = "no ext4 file system can be mounted with grpid here: " + skip;
+        }
+    } else {
+        RunRow(row, book, skip);
+    }
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WorkbookSerialNumbersGroupTest, ::testing::ValuesIn(kGroupRows),
+                         [](const ::testing::TestParamInfo<GroupRow>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookSerialNumbersTest, FileThisProgramMayNotWriteIsRefusedByTheSystemsAnswer)
 {
