@@ -80,14 +80,33 @@ bool InGroup(gid_t gid)
     return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
+// Whether a new file made in `folder` gets the group `gid`, as the system answers it: an unnamed
+// file is made there and looked at. It never appears in the folder and goes with its descriptor,
+// so the folder is left as it was. Where no unnamed file can be made there (a file system without
+// them), the answer is no, and the folder is left as it was too.
+bool NewFileGetsGroup(const QByteArray& folder, gid_t gid)
+{
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool got = ::fstat(fd, &st) == 0 && st.st_gid == gid;
+    ::close(fd);
+    return got;
+}
+
 // Whether a rewrite can give its new file (made in `folder`, whose details are `dir`) the group
 // `gid` of the file it replaces, as the system decides a change of a file's group by its owner: to
 // a group the owner is a member of, with CAP_CHOWN to any, and the group the file has already (a
 // folder with the set-group-ID bit gives new files its own). The owner is no refusal: it is kept
-// where this program may give it, else the file becomes this program's.
-bool GroupKept(gid_t gid, const struct stat& dir)
+// where this program may give it, else the file becomes this program's. A folder of the file's
+// group may give new files its group without that bit (a file system mounted with grpid or
+// bsdgroups does): the system is asked then.
+bool GroupKept(const QByteArray& folder, gid_t gid, const struct stat& dir)
 {
-    return ((dir.st_mode & S_ISGID) && dir.st_gid == gid) || InGroup(gid) || HasCapability(CAP_CHOWN);
+    if (((dir.st_mode & S_ISGID) && dir.st_gid == gid) || InGroup(gid) || HasCapability(CAP_CHOWN))
+        return true;
+    return dir.st_gid == gid && NewFileGetsGroup(folder, gid);
 }
 
 // Whether a rewrite may replace the file `target` whose details are `st` (null: there is none
@@ -111,8 +130,8 @@ int RewriteRefusal(const QByteArray& target, const struct stat* st)
         if (::stat(folder.constData(), &dir) != 0)
             return errno;
         if (!MayReplaceIn(*st, dir))
-            return CIniFile::kNotWritable;
-        if (!GroupKept(st->st_gid, dir))
+            return CIniFile::kNotReplaceable;
+        if (!GroupKept(folder, st->st_gid, dir))
             return CIniFile::kGroupNotKept;
     }
     return 0;

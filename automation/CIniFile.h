@@ -28,9 +28,13 @@ public:
     // The error code of Lock when another holder has the file.
     static constexpr int kInUse = EWOULDBLOCK;
     // The error code of a file that this program may not write (by its own rights, whatever the
-    // owner's bits say), or may not replace in its folder (another user's, in a folder with the
-    // sticky bit): it is never replaced.
+    // owner's bits say), or of a folder it may not write in: it is never replaced.
     static constexpr int kNotWritable = EACCES;
+    // The error code of another user's file in a folder with the sticky bit, where only the file's
+    // owner or the folder's may replace it: this program may write both, but the rename of a
+    // rewrite would be refused, so it is never replaced. (The rename itself would say EPERM, which
+    // kGroupNotKept names: the file exists, and stays.)
+    static constexpr int kNotReplaceable = EEXIST;
     // The error code of a file with more than one name (hard links): a lock keyed by one name
     // would not hold the other, and a rename would split the names apart.
     static constexpr int kHardLinked = EMLINK;
@@ -85,8 +89,8 @@ public:
     // returns, and the file keeps its permission bits, its group and (where this program may
     // give it) its owner. 0 on success, else the system's error code (EINVAL for a key or value
     // that cannot stand on one line, EILSEQ for a character without a code page 936 form,
-    // kNotWritable for a file or folder this program may not write, kHardLinked, kGroupNotKept,
-    // any code of reading it).
+    // kNotWritable for a file or folder this program may not write, kNotReplaceable, kHardLinked,
+    // kGroupNotKept, any code of reading it).
     int SetValue(const QString& key, const QString& value,
                  const QString& section = QString::fromLatin1(kSectionDatabase));
     // The same for several values in one rewrite, in the order given: all of them are written, or
@@ -100,10 +104,11 @@ public:
 
     // Whether a rewrite could replace the file, by the same reading and checks as SetValues: its
     // text readable and no larger than a counter file is, it (when it exists) and its folder
-    // writable by this program, one name only, its group one a rewrite can keep. 0, or the code
-    // SetValues would return (kDanglingLink, kNotRegularFile, EFBIG, kUnreadableText, kNotWritable,
-    // kHardLinked, kGroupNotKept, the error code of looking at it). A missing file is no refusal.
-    // It changes nothing, so it may come before the hold is taken.
+    // writable by this program, the file one it may replace in that folder, one name only, its
+    // group one a rewrite can keep. 0, or the code SetValues would return (kDanglingLink,
+    // kNotRegularFile, EFBIG, kUnreadableText, kNotWritable, kNotReplaceable, kHardLinked,
+    // kGroupNotKept, the error code of looking at it). A missing file is no refusal. It changes
+    // nothing, so it may come before the hold is taken.
     int CheckRewritable() const;
     // With the hold taken: removes the temporary files that a rewrite cut short (the program
     // killed between its write and its rename) left beside the file. Nothing else is touched.

@@ -46,6 +46,9 @@ QString ErrorText(int error)
         return Text("不是普通文件", "not a regular file");
     case CIniFile::kDanglingLink:
         return Text("链接的目标不存在", "a link whose target is missing");
+    case CIniFile::kNotReplaceable:
+        return Text("另一用户的文件，所在文件夹只允许文件的所有者或文件夹的所有者替换它",
+                    "another user's file in a folder where only its owner or the folder's owner may replace it");
     case CIniFile::kHardLinked:
         return platform::LoadStringId(sid::CounterFileHardLinkedReason);
     case CIniFile::kGroupNotKept:
@@ -78,6 +81,12 @@ QString CounterFileRefused(int error)
                     "the automation was not started.");
     case CIniFile::kNotWritable:
         return platform::LoadStringId(sid::CounterFileNotWritable);
+    case CIniFile::kNotReplaceable:
+        return Text("计数文件 C:/Temp/current_number.ini 属于另一用户，其所在文件夹设有粘滞位，只允许文件的所有者或文件夹的"
+                    "所有者替换它，本程序无法替换，自动化未开始。",
+                    "The counter file C:/Temp/current_number.ini is another user's file in a folder with the sticky "
+                    "bit, where only its owner or the folder's owner may replace it, so this program cannot replace "
+                    "it; the automation was not started.");
     case CIniFile::kHardLinked:
         return platform::LoadStringId(sid::CounterFileHardLinked);
     case CIniFile::kGroupNotKept:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,10 +111,11 @@ TEST_F(CIniFileTest, RewriteKeepsTheFilesOwnerAndGroup)
     CIniFile ini(kIni);
     ASSERT_EQ(ini.SetValue("KEY_VALUE", "1"), 0);
     const QByteArray local = QFile::encodeName(Local());
-    // Root may give the file to anyone: a user and group that are not the program's.
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root may give the file an owner and group of another user's";
-    ASSERT_EQ(::chown(local.constData(), 4242, 4343), 0);
+    // Root may give the file to anyone: a user and group that are not the program's. Root of an
+    // unprivileged user namespace may not (those IDs are not in it), nor may an ordinary user.
+    if (::chown(local.constData(), 4242, 4343) != 0)
+        GTEST_SKIP() << "this process may not give the file an owner and group of another user's: "
+                     << std::strerror(errno);
     ASSERT_EQ(::chmod(local.constData(), 0660), 0);
     ASSERT_EQ(ini.SetValue("KEY_VALUE", "2"), 0);
     struct stat st {};

@@ -16,8 +16,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -50,25 +52,26 @@ private:
     static inline Denied s_denied = nullptr;
 };
 
-// Runs `step` as an ordinary user's program: in no group but its own, without the rights to give a
-// file another owner or group (CAP_CHOWN) or to replace another user's file in a folder with the
-// sticky bit (CAP_FOWNER). On a thread of its own: only that thread's credentials change (the
-// system calls themselves; the C library's would change every thread's), and they end with it.
-// False when this process may not drop to such an identity.
-inline bool AsOrdinaryUser(const std::function<void()>& step)
+// Runs `step` as an ordinary user's program: without any capability, in the effective group
+// `group` (unchanged when not given) and the supplementary groups `groups` (none by default). On
+// Linux every right of root's beyond a user's own is a capability, so the thread keeps the rights
+// of its user ID only: an owner's rights on what that ID owns (the test's own folders it passes
+// through), never the right to give a file another owner or group (CAP_CHOWN), to replace another
+// user's file in a folder with the sticky bit (CAP_FOWNER) or to write what its bits forbid
+// (CAP_DAC_OVERRIDE). On a thread of its own: only that thread's credentials change (the system
+// calls themselves; the C library's would change every thread's), and they end with it. False when
+// this process may not drop to such an identity.
+inline bool AsOrdinaryUser(const std::function<void()>& step, std::optional<gid_t> group = std::nullopt,
+                           const std::vector<gid_t>& groups = {})
 {
     bool dropped = false;
     std::thread thread([&] {
-        if (::syscall(SYS_setgroups, 0, nullptr) != 0)
+        if (::syscall(SYS_setgroups, static_cast<int>(groups.size()), groups.data()) != 0)
+            return;
+        if (group && ::syscall(SYS_setresgid, *group, *group, *group) != 0)
             return;
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct caps[_LINUX_CAPABILITY_U32S_3] = {};
-        if (::syscall(SYS_capget, &header, caps) != 0)
-            return;
-        for (const int cap : {CAP_CHOWN, CAP_FOWNER}) {
-            caps[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
-            caps[CAP_TO_INDEX(cap)].permitted &= ~CAP_TO_MASK(cap);
-        }
         if (::syscall(SYS_capset, &header, caps) != 0)
             return;
         dropped = true;

@@ -9,16 +9,26 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,115 +321,402 @@ TEST_F(WorkbookSerialNumbersTest, OneRunAtATimeHoldsTheCounterFile)
     platform::SetChineseUiOverride(std::nullopt);
 }
 
-TEST_F(WorkbookSerialNumbersTest, CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)
-{
-    platform::SetChineseUiOverride(false);
-    const QString a = Book("a.xls", {7001, 7002, 7003});
-    const QByteArray counter = "[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n";
-    const QByteArray local = QFile::encodeName(Local());
-    const QByteArray second = QFile::encodeName(m_dir.filePath("second-name.ini"));
-    const auto hardLink = [&] { ASSERT_EQ(::link(local.constData(), second.constData()), 0); };
+namespace {
+
+// What a row of the refusal table does to the counter file or its folder, before Start and again
+// before the rewrite that counts a number.
+enum class Change {
+    None,
+    // A second name of the file (a hard link) in the test's folder.
+    SecondName,
     // Writable by anyone, in a folder anyone may write in, but of a group the program is not in:
     // a rewrite could not give its new file that group.
-    const auto foreignGroup = [&] {
-        ASSERT_EQ(::chown(local.constData(), static_cast<uid_t>(-1), ForeignGroup()), 0);
-        ASSERT_EQ(::chmod(local.constData(), 0666), 0);
-    };
+    ForeignGroup,
     // Another user's file, writable by anyone, in a folder of yet another user that anyone may
     // write in but only a file's owner or the folder's may replace a file in (the sticky bit).
-    const auto sticky = [&] {
-        ASSERT_EQ(::chown(local.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+    Sticky,
+};
+
+struct RefusalRow {
+    const char* name;
+    WriteRightDenied::Denied denied; // null: the system's answers
+    bool ordinaryUser;               // run as an ordinary user's program (AsOrdinaryUser)
+    Change change;
+    const char* message; // in Start's box
+    const char* reason;  // in the line of the refused rewrite, beside the file's name
+};
+
+void PrintTo(const RefusalRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class WorkbookSerialNumbersRefusalTest : public WorkbookSerialNumbersTest,
+                                         public ::testing::WithParamInterface<RefusalRow> {
+protected:
+    void TearDown() override
+    {
+        platform::SetChineseUiOverride(std::nullopt);
+        WorkbookSerialNumbersTest::TearDown();
+    }
+    QByteArray SecondName() const { return QFile::encodeName(m_dir.filePath("second-name.ini")); }
+    void Make(Change change) const
+    {
+        const QByteArray local = QFile::encodeName(Local());
         const QByteArray folder = QFile::encodeName(Temp());
-        ASSERT_EQ(::chown(folder.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+        switch (change) {
+        case Change::None:
+            break;
+        case Change::SecondName:
+            ASSERT_EQ(::link(local.constData(), SecondName().constData()), 0);
+            break;
+        case Change::ForeignGroup:
+            ASSERT_EQ(::chown(local.constData(), static_cast<uid_t>(-1), ForeignGroup()), 0);
+            ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+            break;
+        case Change::Sticky:
+            ASSERT_EQ(::chown(local.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+            ASSERT_EQ(::chown(folder.constData(), ForeignUser(), static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+            break;
+        }
+    }
+};
+
+const RefusalRow kRefusalRows[] = {
+    {"FileNotWritable", &CounterFileFixture::TheFile, false, Change::None,
+     "The counter file C:/Temp/current_number.ini cannot be written by this program", ""},
+    {"FolderNotWritable", &CounterFileFixture::TheFolder, false, Change::None, "cannot be written by this program",
+     ""},
+    {"SecondName", nullptr, false, Change::SecondName,
+     "The counter file C:/Temp/current_number.ini has more than one name (a hard link)",
+     "(a file with more than one name (a hard link))"},
+    {"GroupNotKept", nullptr, true, Change::ForeignGroup,
+     "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member of",
+     "(a file of a group this program is not a member of, which it cannot keep)"},
+    {"AnotherUsersFileInAStickyFolder", nullptr, true, Change::Sticky,
+     "The counter file C:/Temp/current_number.ini is another user's file in a folder with the sticky bit, where "
+     "only its owner or the folder's owner may replace it, so this program cannot replace it; the automation was "
+     "not started.",
+     "(another user's file in a folder where only its owner or the folder's owner may replace it)"},
+};
+
+} // namespace
+
+TEST_P(WorkbookSerialNumbersRefusalTest, CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)
+{
+    const RefusalRow& row = GetParam();
+    const QString a = Book("a.xls", {7001, 7002, 7003});
+    const QByteArray local = QFile::encodeName(Local());
+    Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n");
+    // An ordinary user's rows need a file of another user and group than the program's.
+    if (row.ordinaryUser && ::chown(local.constData(), ForeignUser(), ForeignGroup()) != 0)
+        GTEST_SKIP() << "this process may not give a file to another user or group: " << std::strerror(errno);
+    ASSERT_EQ(::chown(local.constData(), ::geteuid(), ::getegid()), 0);
+    platform::SetChineseUiOverride(false);
+    ASSERT_NO_FATAL_FAILURE(Make(row.change));
+    ASSERT_NO_FATAL_FAILURE(PlantLeftover());
+    const auto before = Folder();
+    // A step as the row's program: false when this process may not drop to it.
+    const auto asRow = [&](const std::function<void()>& step) {
+        if (row.ordinaryUser)
+            return AsOrdinaryUser(step);
+        std::optional<WriteRightDenied> denied;
+        if (row.denied)
+            denied.emplace(row.denied);
+        step();
+        return true;
     };
-    const auto none = [] {};
-    struct Row {
-        const char* what;
-        WriteRightDenied::Denied denied; // null: the system's answers
-        bool ordinaryUser;               // run as an ordinary user's program (AsOrdinaryUser)
-        std::function<void()> make;
-        const char* message;
-    };
-    const Row cases[] = {
-        {"file not writable", &TheFile, false, none,
-         "The counter file C:/Temp/current_number.ini cannot be written by this program"},
-        {"folder not writable", &TheFolder, false, none, "cannot be written by this program"},
-        {"second name", nullptr, false, hardLink,
-         "The counter file C:/Temp/current_number.ini has more than one name (a hard link)"},
-        {"group not kept", nullptr, true, foreignGroup,
-         "The counter file C:/Temp/current_number.ini belongs to a group this program is not a member of"},
-        {"another's file in a sticky folder", nullptr, true, sticky, "cannot be written by this program"},
-    };
-    // A step as the row's program.
-    const auto asRow = [](const Row& c, const std::function<void()>& step) {
-        if (c.ordinaryUser) {
-            ASSERT_TRUE(AsOrdinaryUser(step)) << "this process may not drop its groups and rights";
+    QString message, line, serial;
+    if (!asRow([&] { EXPECT_FALSE(m_source.Prepare(a, message)); }))
+        GTEST_SKIP() << "this process may not drop to an ordinary user's groups and rights";
+    EXPECT_TRUE(message.contains(row.message)) << message.toStdString();
+    // Refused before anything in the folder changed: no lock file made, the leftover of a killed
+    // rewrite still there, the file's bytes, bits and group as they were.
+    EXPECT_EQ(Folder(), before);
+
+    // Refused with the hold let go: once the file may be replaced, the run goes on.
+    ::unlink(SecondName().constData());
+    ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
+    ASSERT_TRUE(m_source.Open(line));
+    ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+    EXPECT_EQ(serial, "7002");
+    // The same at the rewrite that counts the number: it is not counted, so not handed out.
+    ASSERT_NO_FATAL_FAILURE(Make(row.change));
+    line.clear();
+    ASSERT_TRUE(asRow([&] {
+        EXPECT_FALSE(m_source.Reserve(line));
+        EXPECT_EQ(Counter("KEY_VALUE"), "1");
+        EXPECT_EQ(m_source.UsedRows(), 1u);
+    }));
+    EXPECT_TRUE(line.contains("C:/Temp/current_number.ini")) << line.toStdString();
+    EXPECT_TRUE(line.contains(row.reason)) << line.toStdString();
+    m_source.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WorkbookSerialNumbersRefusalTest, ::testing::ValuesIn(kRefusalRows),
+                         [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The groups of the group table: the counter file's, the program's own where it is not the file's,
+// and the folder's where it is not the file's. The file and its folder are another user's, so the
+// program reaches them by their bits and groups alone.
+constexpr gid_t kFileGroup = 4300;
+constexpr gid_t kProgramGroup = 4301;
+constexpr gid_t kOtherGroup = 4302;
+
+struct GroupRow {
+    const char* name;
+    gid_t folderGroup;
+    bool setGroupId;    // the folder has the set-group-ID bit
+    gid_t programGroup; // the program's effective group
+    bool supplementary; // the file's group is the program's one supplementary group (else it has none)
+    bool grpid;         // the folder is an ext4 file system mounted with grpid: new files take its group
+    bool kept;          // Start and the rewrite keep the file's group; else both refuse the file
+};
+
+void PrintTo(const GroupRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const GroupRow kGroupRows[] = {
+    {"MemberThroughASupplementaryGroup", kOtherGroup, false, kProgramGroup, true, false, true},
+    {"SetGroupIdFolderOfTheFilesGroup", kFileGroup, true, kProgramGroup, false, false, true},
+    {"TheFilesGroupAsTheProgramsOwn", kOtherGroup, false, kFileGroup, false, false, true},
+    {"GrpidFolderOfTheFilesGroup", kFileGroup, false, kProgramGroup, false, true, true},
+    {"NotAMemberFolderOfTheFilesGroup", kFileGroup, false, kProgramGroup, false, false, false},
+    {"NotAMemberFolderOfAnotherGroup", kOtherGroup, false, kProgramGroup, false, false, false},
+    {"SetGroupIdFolderOfAnotherGroup", kOtherGroup, true, kProgramGroup, false, false, false},
+    {"GrpidFolderOfAnotherGroup", kOtherGroup, false, kProgramGroup, false, true, false},
+};
+
+std::string Failed(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Makes an ext4 file system in the file `image`: "" or why it could not.
+std::string MakeExt4Image(const QString& image)
+{
+    QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"));
+    if (mkfs.isEmpty())
+        mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext4"), {"/usr/sbin", "/sbin"});
+    if (mkfs.isEmpty())
+        return "mkfs.ext4 (e2fsprogs) is not installed";
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(8 * 1024 * 1024))
+        return "cannot make the image file " + image.toStdString();
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(mkfs, {"-q", "-F", image});
+    // mkfs.ext4's own pace is outside the program's clocks: waited for without a deadline.
+    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return "mkfs.ext4 failed: " + process.readAll().toStdString();
+    return std::string();
+}
+
+// Attaches `image` to a free loop device and mounts it at `at` with grpid. The device lets go of
+// the image once it is unmounted (or at once, when the mount fails). "" or why it could not.
+std::string MountWithGrpid(const QByteArray& image, const QByteArray& at)
+{
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    if (control < 0)
+        return Failed("/dev/loop-control");
+    const int file = ::open(image.constData(), O_RDWR | O_CLOEXEC);
+    std::string why = file < 0 ? Failed("the image") : std::string();
+    // Another program may take the free device first: then the next one.
+    for (int attempt = 0; attempt < 16 && file >= 0; ++attempt) {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0) {
+            why = Failed("LOOP_CTL_GET_FREE");
+            break;
+        }
+        const QByteArray device = "/dev/loop" + QByteArray::number(number);
+        const int loop = ::open(device.constData(), O_RDWR | O_CLOEXEC);
+        if (loop < 0) {
+            why = Failed(device.constData());
+            break;
+        }
+        loop_config config{};
+        config.fd = static_cast<__u32>(file);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (::ioctl(loop, LOOP_CONFIGURE, &config) != 0) {
+            const bool taken = errno == EBUSY;
+            why = Failed("LOOP_CONFIGURE");
+            ::close(loop);
+            if (taken)
+                continue;
+            break;
+        }
+        why = ::mount(device.constData(), at.constData(), "ext4", MS_NOSUID | MS_NODEV | MS_NOEXEC, "grpid") == 0
+                  ? std::string()
+                  : Failed("mount -o grpid");
+        ::close(loop);
+        break;
+    }
+    if (file >= 0)
+        ::close(file);
+    ::close(control);
+    return why;
+}
+
+// Runs `step` on a thread in a mount namespace of its own, where the ext4 file system in `image`
+// is mounted over the folder `at` with grpid (its root, without lost+found, in the folder's place):
+// no other thread or program sees the mount, and it goes with the namespace. Threads that `step`
+// starts share the namespace. "" when the step ran, else why no such mount could be made.
+std::string OnGrpidMount(const QByteArray& image, const QByteArray& at, const std::function<void()>& step)
+{
+    std::string why;
+    std::thread thread([&] {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            why = Failed("unshare(CLONE_NEWNS)");
             return;
         }
-        std::optional<WriteRightDenied> denied;
-        if (c.denied)
-            denied.emplace(c.denied);
-        step();
-    };
-    const QByteArray folder = QFile::encodeName(Temp());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::unlink(second.constData());
-        ASSERT_EQ(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
-        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
-        QFile::remove(Local());
-        Write(counter);
-        if (c.ordinaryUser && ::chown(local.constData(), ForeignUser(), ForeignGroup()) != 0) {
-            std::printf("[ SKIPPED  ] %s: this process may not give a file to another user or group\n", c.what);
-            continue;
+        // The namespace's copies of the machine's mounts share no mount made here back.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            why = Failed("making / private");
+            return;
         }
-        ASSERT_EQ(::chown(local.constData(), ::geteuid(), ::getegid()), 0);
-        ASSERT_NO_FATAL_FAILURE(c.make());
-        ASSERT_NO_FATAL_FAILURE(PlantLeftover());
-        const auto before = Folder();
-        QString message, line, serial;
-        asRow(c, [&] {
-            EXPECT_FALSE(m_source.Prepare(a, message));
-            EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
-        });
-        // Refused before anything in the folder changed: no lock file made, the leftover of a
-        // killed rewrite still there, the file's bytes, bits and group as they were.
-        EXPECT_EQ(Folder(), before);
-        // Refused with the hold let go: once the file may be replaced, the run goes on.
-        ::unlink(second.constData());
-        ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
-        ASSERT_TRUE(m_source.Open(line));
-        ASSERT_TRUE(m_source.ReadCurrent(serial, line));
-        EXPECT_EQ(serial, "7002");
-        // The same at the rewrite that counts the number: it is not counted, so not handed out.
-        ASSERT_NO_FATAL_FAILURE(c.make());
-        asRow(c, [&] {
-            line.clear();
-            EXPECT_FALSE(m_source.Reserve(line));
-            EXPECT_TRUE(line.contains("C:/Temp/current_number.ini")) << line.toStdString();
-            EXPECT_EQ(Counter("KEY_VALUE"), "1");
-            EXPECT_EQ(m_source.UsedRows(), 1u);
-        });
-        m_source.Close();
-    }
-    // A second name is named so in the run's line too.
-    QString message, line;
-    ::unlink(second.constData());
-    ASSERT_TRUE(m_source.Prepare(a, message)) << message.toStdString();
-    hardLink();
-    EXPECT_FALSE(m_source.Reserve(line));
-    EXPECT_TRUE(line.contains("more than one name")) << line.toStdString();
-    m_source.Close();
-    platform::SetChineseUiOverride(std::nullopt);
+        why = MountWithGrpid(image, at);
+        if (!why.empty())
+            return;
+        ::rmdir((at + "/lost+found").constData());
+        step();
+        ::umount2(at.constData(), MNT_DETACH);
+    });
+    thread.join();
+    return why;
 }
+
+class WorkbookSerialNumbersGroupTest : public WorkbookSerialNumbersTest,
+                                       public ::testing::WithParamInterface<GroupRow> {
+protected:
+    void TearDown() override
+    {
+        platform::SetChineseUiOverride(std::nullopt);
+        WorkbookSerialNumbersTest::TearDown();
+    }
+    static gid_t GroupOf(const QByteArray& path)
+    {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 ? st.st_gid : static_cast<gid_t>(-1);
+    }
+    // The row in the folder as it stands (the test's own, or the mounted file system); `skip`
+    // says why it could not run.
+    void RunRow(const GroupRow& row, const QString& book, std::string& skip);
+};
+
+void WorkbookSerialNumbersGroupTest::RunRow(const GroupRow& row, const QString& book, std::string& skip)
+{
+    const QByteArray folder = QFile::encodeName(Temp());
+    const QByteArray local = QFile::encodeName(Local());
+    ASSERT_EQ(::chown(folder.constData(), ForeignUser(), row.folderGroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), row.setGroupId ? 02777 : 0777), 0);
+    Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=1\r\n");
+    if (!row.grpid && !row.setGroupId && GroupOf(local) == row.folderGroup) {
+        skip = "the test's folder is on a file system that gives new files the folder's group (mounted with "
+               "grpid?); this row needs one that gives them their maker's";
+        return;
+    }
+    ASSERT_EQ(::chown(local.constData(), ForeignUser(), kFileGroup), 0);
+    ASSERT_EQ(::chmod(local.constData(), 0666), 0);
+    struct stat dirBefore {};
+    ASSERT_EQ(::stat(folder.constData(), &dirBefore), 0);
+    const auto before = Folder();
+
+    QString message, line, serial;
+    int rewrite = -1;
+    const std::vector<gid_t> groups = row.supplementary ? std::vector<gid_t>{kFileGroup} : std::vector<gid_t>{};
+    const bool ran = AsOrdinaryUser(
+        [&] {
+            if (!row.kept) {
+                EXPECT_FALSE(m_source.Prepare(book, message));
+                rewrite = CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_VALUE", "2");
+                return;
+            }
+            // Start rewrites the file once, the number counted once more: both keep its group.
+            ASSERT_TRUE(m_source.Prepare(book, message)) << message.toStdString();
+            EXPECT_EQ(GroupOf(local), kFileGroup);
+            ASSERT_TRUE(m_source.Open(line));
+            ASSERT_TRUE(m_source.ReadCurrent(serial, line));
+            EXPECT_EQ(serial, "7002");
+            EXPECT_TRUE(m_source.Reserve(line)) << line.toStdString();
+            m_source.Close();
+        },
+        row.programGroup, groups);
+    if (!ran) {
+        skip = "this process may not drop to an ordinary user's groups and rights";
+        return;
+    }
+    // The folder keeps its owner, group and bits, whatever was asked of the system about it.
+    struct stat dirAfter {};
+    ASSERT_EQ(::stat(folder.constData(), &dirAfter), 0);
+    EXPECT_EQ(dirAfter.st_mode, dirBefore.st_mode);
+    EXPECT_EQ(dirAfter.st_uid, dirBefore.st_uid);
+    EXPECT_EQ(dirAfter.st_gid, dirBefore.st_gid);
+    if (!row.kept) {
+        EXPECT_TRUE(message.contains("The counter file C:/Temp/current_number.ini belongs to a group this program is "
+                                     "not a member of"))
+            << message.toStdString();
+        EXPECT_EQ(rewrite, CIniFile::kGroupNotKept);
+        EXPECT_EQ(Folder(), before);
+        return;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(local.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, kFileGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(Counter("KEY_VALUE"), "2");
+    // Nothing beside the file but its lock: no temporary file, nothing of the system's answer.
+    EXPECT_EQ(QDir(Temp())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .join(' ')
+                  .toStdString(),
+              "current_number.ini current_number.ini.lock");
+}
+
+} // namespace
+
+// A rewrite makes a new file beside the counter file and gives it the file's group: Start and
+// every rewrite accept the file wherever the system would let an ordinary user's program do that,
+// and refuse it, the folder as it was, wherever it would not.
+TEST_P(WorkbookSerialNumbersGroupTest, GroupIsKeptWhereTheSystemKeepsItElseTheFileIsRefused)
+{
+    const GroupRow& row = GetParam();
+    platform::SetChineseUiOverride(false);
+    const QString book = Book("a.xls", {7001, 7002, 7003});
+    if (::chown(QFile::encodeName(Temp()).constData(), ForeignUser(), kFileGroup) != 0)
+        GTEST_SKIP() << "this process may not give a folder to another user or group: " << std::strerror(errno);
+    std::string skip;
+    if (row.grpid) {
+        const QString image = m_dir.filePath("grpid.ext4");
+        skip = MakeExt4Image(image);
+        if (skip.empty()) {
+            skip = OnGrpidMount(QFile::encodeName(image), QFile::encodeName(Temp()),
+                                [&] { RunRow(row, book, skip); });
+            if (!skip.empty())
+                skip = "no ext4 file system can be mounted with grpid here: " + skip;
+        }
+    } else {
+        RunRow(row, book, skip);
+    }
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WorkbookSerialNumbersGroupTest, ::testing::ValuesIn(kGroupRows),
+                         [](const ::testing::TestParamInfo<GroupRow>& info) { return std::string(info.param.name); });
 
 TEST_F(WorkbookSerialNumbersTest, FileThisProgramMayNotWriteIsRefusedByTheSystemsAnswer)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may write any file here; the refusal is shown with the program's ask answered "
-                        "in the system's place (CounterFileThisProgramMayNotReplaceIsRefusedAtStartAndAtEveryRewrite)";
+                        "in the system's place (WorkbookSerialNumbersRefusalTest)";
     platform::SetChineseUiOverride(false);
     const QString a = Book("a.xls", {7001});
     Write("[SECTION_DATABASE]\r\nKEY_NAME=a.xls\r\nKEY_VALUE=0\r\n");
