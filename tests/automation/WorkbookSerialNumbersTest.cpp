@@ -351,14 +351,19 @@ void PrintTo(const RefusalRow& row, std::ostream* os)
     *os << row.name;
 }
 
-class WorkbookSerialNumbersRefusalTest : public WorkbookSerialNumbersTest,
-                                         public ::testing::WithParamInterface<RefusalRow> {
+// A table of rows, each run in the interface language the row sets, given back after it.
+template <class Row>
+class WorkbookSerialNumbersTable : public WorkbookSerialNumbersTest, public ::testing::WithParamInterface<Row> {
 protected:
     void TearDown() override
     {
         platform::SetChineseUiOverride(std::nullopt);
         WorkbookSerialNumbersTest::TearDown();
     }
+};
+
+class WorkbookSerialNumbersRefusalTest : public WorkbookSerialNumbersTable<RefusalRow> {
+protected:
     QByteArray SecondName() const { return QFile::encodeName(m_dir.filePath("second-name.ini")); }
     void Make(Change change) const
     {
@@ -593,14 +598,8 @@ std::string OnGrpidMount(const QByteArray& image, const QByteArray& at, const st
     return why;
 }
 
-class WorkbookSerialNumbersGroupTest : public WorkbookSerialNumbersTest,
-                                       public ::testing::WithParamInterface<GroupRow> {
+class WorkbookSerialNumbersGroupTest : public WorkbookSerialNumbersTable<GroupRow> {
 protected:
-    void TearDown() override
-    {
-        platform::SetChineseUiOverride(std::nullopt);
-        WorkbookSerialNumbersTest::TearDown();
-    }
     static gid_t GroupOf(const QByteArray& path)
     {
         struct stat st {};
