@@ -696,10 +696,11 @@ TEST_P(WorkbookSerialNumbersGroupTest, GroupIsKeptWhereTheSystemKeepsItElseTheFi
         const QString image = m_dir.filePath("grpid.ext4");
         skip = MakeExt4Image(image);
         if (skip.empty()) {
-            skip = OnGrpidMount(QFile::encodeName(image), QFile::encodeName(Temp()),
-                                [&] { RunRow(row, book, skip); });
-            if (!skip.empty())
-                skip = "no ext4 file system can be mounted with grpid here: " + skip;
+            // The row's own reason is kept apart: the mount's answer must not write over it.
+            const std::string mount = OnGrpidMount(QFile::encodeName(image), QFile::encodeName(Temp()),
+                                                   [&] { RunRow(row, book, skip); });
+            if (!mount.empty())
+                skip = "no ext4 file system can be mounted with grpid here: " + mount;
         }
     } else {
         RunRow(row, book, skip);
