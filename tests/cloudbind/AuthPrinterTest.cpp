@@ -90,8 +90,9 @@ protected:
         ASSERT_TRUE(server_.Start()) << server_.Error();
         ASSERT_TRUE(refusing_.ok());
         // Own settings folders, so a test never reads or writes anybody's real configuration.
-        char folder[] = "/tmp/cloudbind-test.XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/cloudbind-test.XXXXXX";
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         folder_ = folder;
         Remember("HOME");
         Remember("XDG_CONFIG_HOME");
