@@ -13,6 +13,7 @@
 #include "platform/Workbook.h"
 #include "res/StringIds.h"
 #include "tests/automation/CounterFileFixture.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/OutsideFixtures.h"
 #include "tests/support/TestWorkbook.h"
 #include "ui/CDialog_Wait.h"
@@ -74,7 +75,6 @@ QStringList SerialItems(const QByteArray& received)
 constexpr const char* kKillChildPty = "KX_H61_KILL_CHILD_PTY";
 constexpr const char* kKillChildAt = "KX_H61_KILL_CHILD_AT";
 constexpr const char* kKillChildBook = "KX_H61_KILL_CHILD_BOOK";
-constexpr int kMarkFd = 3;
 std::atomic<bool> g_serialListed{false};
 std::atomic<bool> g_freezeAtTheDelay{false};
 std::atomic<bool> g_inTheReplyWindow{false};
@@ -82,7 +82,7 @@ std::atomic<CommonUtils*> g_watchedPort{nullptr};
 
 void Mark(char c)
 {
-    [[maybe_unused]] const ssize_t n = ::write(kMarkFd, &c, 1);
+    testsupport::ChildProgram::Mark(c);
 }
 
 [[noreturn]] void Freeze()
@@ -107,90 +107,17 @@ bool IsSerialLine(const QString& text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// A child run of this test program, killed with SIGKILL when it ends.
-class KilledChild {
+// A child run of this test program for the kill test, killed with SIGKILL when it ends.
+class KilledChild : public testsupport::ChildProgram {
 public:
     KilledChild(const QString& test, const QString& at, const QString& pty, const QString& book, const QString& output)
-        : m_output(output)
+        : ChildProgram(test,
+                       {{kKillChildPty, QFile::encodeName(pty)},
+                        {kKillChildAt, at.toLatin1()},
+                        {kKillChildBook, QFile::encodeName(book)}},
+                       output)
     {
-        int marks[2];
-        if (::pipe2(marks, O_CLOEXEC) != 0)
-            return;
-        m_marks = marks[0];
-        std::vector<QByteArray> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.push_back(QByteArray(kKillChildPty) + '=' + QFile::encodeName(pty));
-        env.push_back(QByteArray(kKillChildAt) + '=' + at.toLatin1());
-        env.push_back(QByteArray(kKillChildBook) + '=' + QFile::encodeName(book));
-        std::vector<char*> envp;
-        for (QByteArray& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-        QByteArray filter = "--gtest_filter=" + test.toLatin1();
-        char* argv[] = {program.data(), filter.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, marks[1], kMarkFd);
-        posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(output).constData(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (::posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv, envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(marks[1]);
     }
-    ~KilledChild()
-    {
-        Kill();
-        if (m_marks >= 0)
-            ::close(m_marks);
-    }
-    KilledChild(const KilledChild&) = delete;
-    KilledChild& operator=(const KilledChild&) = delete;
-
-    // Waits (real time) until the child has marked `mark`; false when it ended first or took longer.
-    bool WaitForMark(char mark, int realMs = 30000)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-        while (m_pid > 0 && !m_seen.contains(mark)) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd p{m_marks, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                continue;
-            char buf[16];
-            const ssize_t n = ::read(m_marks, buf, sizeof buf);
-            if (n <= 0)
-                return false; // the child ended
-            m_seen.append(buf, n);
-        }
-        return m_seen.contains(mark);
-    }
-    void Kill()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-    // What the child printed.
-    std::string Output() const
-    {
-        QFile f(m_output);
-        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_marks = -1;
-    QByteArray m_seen;
-    QString m_output;
 };
 
 // Presses the page's Stop from the run's thread as the first pause of 1000 ms begins after `line`
