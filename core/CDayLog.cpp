@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,40 @@ private:
     std::optional<std::string> m_record;
 };
 
+// Holds the day log's file lock for as long as it lives. Every program on the day log takes it
+// for each line it appends and for a count with its record, so a line is never written behind a
+// length another program is still writing past, and a record always counts what the records
+// before it counted. Where the file system has no such locks, lines are still appended whole.
+class FileHold {
+public:
+    FileHold(int fd, int how) : m_fd(fd)
+    {
+        while (m_fd >= 0 && ::flock(m_fd, how) != 0) {
+            if (errno != EINTR) {
+                m_fd = -1;
+                break;
+            }
+        }
+    }
+    ~FileHold()
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_UN);
+    }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+private:
+    int m_fd;
+};
+
+CDayLog::DayCounts operator+(CDayLog::DayCounts a, const CDayLog::DayCounts& b)
+{
+    a.successes += b.successes;
+    a.failures += b.failures;
+    return a;
+}
+
 } // namespace
 
 CDayLog::CDayLog()
@@ -94,7 +129,8 @@ CDayLog::CDayLog()
     m_pszPath = QFile::encodeName(platform::MapWindowsPath(QString::fromLatin1(name)));
     // Without blocking: something other than a regular file of that name (a FIFO, a link to a
     // device) is left alone, and the log is not written, as on a machine without c:\Temp.
-    m_hFile = ::open(m_pszPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    // Appending: every line lands at the end as it stands at that instant, whichever program wrote last.
+    m_hFile = ::open(m_pszPath.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     struct stat st {};
     if (m_hFile < 0 && errno == EISDIR)
         m_bRefused = true;
@@ -120,6 +156,13 @@ QString CDayLog::Path() const
 
 bool CDayLog::WriteLog(const char* text, int length)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
+    FileHold hold(m_hFile, LOCK_EX);
+    return WriteHeld(text, length);
+}
+
+bool CDayLog::WriteHeld(const char* text, int length)
+{
     if (m_hFile < 0)
         return false;
     const QDateTime now = platform::WallClock::Now();
@@ -140,10 +183,10 @@ bool CDayLog::WriteLog(const char* text, int length)
     line[used++] = '\r';
     line[used++] = '\n';
 
-    std::lock_guard<std::mutex> lock(m_lock);
-    const off_t end = ::lseek(m_hFile, 0, SEEK_END);
-    if (end < 0)
+    struct stat st {};
+    if (::fstat(m_hFile, &st) != 0)
         return false;
+    const off_t end = st.st_size;
     // Another program, or a person, may have left the last line without its line end: the line
     // written behind it would join it, and a reader would find neither.
     char last = '\n';
@@ -155,6 +198,7 @@ bool CDayLog::WriteLog(const char* text, int length)
     if (last != '\n' && last != '\r')
         *--out = '\r';
     used += static_cast<int>(line - out);
+    // One write: with O_APPEND the line lands whole at the end, never over another program's.
     ssize_t written = 0;
     while (written < used) {
         const ssize_t n = ::write(m_hFile, out + written, static_cast<size_t>(used - written));
@@ -181,6 +225,7 @@ bool CDayLog::ReadAll(QString* why)
     if (why)
         why->clear();
     std::lock_guard<std::mutex> lock(m_lock); // no line is half written while the file is read
+    FileHold hold(m_hFile, LOCK_SH);
     std::string bytes;
     const size_t limit = platform::OutsideFileLimit(platform::OutsideFile::DayLog);
     const parsers::FileBytesResult result = m_hFile >= 0 ? parsers::ReadOpenFile(m_hFile, limit, bytes)
@@ -198,7 +243,7 @@ bool CDayLog::ReadAll(QString* why)
     return true;
 }
 
-std::optional<QString> CDayLog::ReadCounterRecord() const
+std::optional<QString> CDayLog::ReadCounterRecord(const parsers::FileMark* since, parsers::FileMark* seen) const
 {
     if (m_pszPath.isEmpty())
         return std::nullopt;
@@ -206,9 +251,8 @@ std::optional<QString> CDayLog::ReadCounterRecord() const
     // file, and the memory stays that of a piece or two whatever the file's length.
     LastRecordSearch search;
     const parsers::FileBytesResult read = parsers::ReadFileBackwards(
-        m_pszPath.constData(), kCounterPiece, [&search](std::string_view piece, size_t offset) {
-            return search.Take(piece, offset);
-        });
+        m_pszPath.constData(), kCounterPiece,
+        [&search](std::string_view piece, size_t offset) { return search.Take(piece, offset); }, since, seen);
     if (read != parsers::FileBytesResult::Ok || !search.Record())
         return std::nullopt;
     return platform::FromGbk(QByteArray::fromStdString(*search.Record()));
@@ -221,40 +265,68 @@ bool CDayLog::ReadLastCounterLine(QString& line)
     return true;
 }
 
-CDayLog::DayCounts& CDayLog::HeldCounts()
+void CDayLog::CatchUp()
 {
-    if (!m_dayCounts || m_countsPath != m_pszPath) {
-        QString line;
-        ReadLastCounterLine(line);
-        DayCounts counts;
-        SplitCounterLine(line, counts.successes, counts.failures);
-        m_dayCounts = counts;
+    const bool sameLog = m_recorded && m_countsPath == m_pszPath;
+    if (!sameLog) {
+        m_recorded.reset();
+        m_unrecorded = {};
         m_countsPath = m_pszPath;
     }
-    return *m_dayCounts;
+    // Only what was added behind the last reading: the newest record there, whichever program
+    // wrote it, counts every printer recorded before it.
+    parsers::FileMark seen;
+    seen.length = SIZE_MAX; // stays so when the file could not be opened
+    const std::optional<QString> record = ReadCounterRecord(sameLog ? &m_mark : nullptr, &seen);
+    const bool opened = seen.length != SIZE_MAX;
+    const bool onlyTheTail = sameLog && opened && m_mark.Precedes(seen);
+    if (record || (opened && !onlyTheTail) || !m_recorded) {
+        DayCounts counts;
+        if (record)
+            SplitCounterLine(*record, counts.successes, counts.failures);
+        m_recorded = counts;
+    }
+    if (opened)
+        m_mark = seen;
 }
 
 CDayLog::DayCounts CDayLog::RestoreDayCounts()
 {
-    std::lock_guard<std::mutex> lock(m_countsLock);
-    m_dayCounts.reset();
-    return HeldCounts();
+    std::lock_guard<std::mutex> counts(m_countsLock);
+    std::lock_guard<std::mutex> lock(m_lock);
+    FileHold hold(m_hFile, LOCK_SH);
+    m_recorded.reset();
+    CatchUp();
+    return *m_recorded + m_unrecorded;
 }
 
 CDayLog::DayCounts CDayLog::DayCountsNow()
 {
-    std::lock_guard<std::mutex> lock(m_countsLock);
-    return HeldCounts();
+    std::lock_guard<std::mutex> counts(m_countsLock);
+    if (!m_recorded || m_countsPath != m_pszPath)
+        return {};
+    return *m_recorded + m_unrecorded;
 }
 
 CDayLog::DayCounts CDayLog::CountPrinter(bool passed, bool record)
 {
-    std::lock_guard<std::mutex> lock(m_countsLock);
-    DayCounts& counts = HeldCounts();
-    ++(passed ? counts.successes : counts.failures);
-    if (record)
-        WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(counts.successes).arg(counts.failures));
-    return counts;
+    std::lock_guard<std::mutex> counts(m_countsLock);
+    std::lock_guard<std::mutex> lock(m_lock);
+    // The record's counts are read and the record written in one hold of the file: no other
+    // program's record can come between them.
+    FileHold hold(m_hFile, LOCK_EX);
+    CatchUp();
+    ++(passed ? m_unrecorded.successes : m_unrecorded.failures);
+    const DayCounts now = *m_recorded + m_unrecorded;
+    if (record) {
+        const auto line = platform::ToGbk(QStringLiteral("*成功:%1,失败:%2\n").arg(now.successes).arg(now.failures));
+        // A record that cannot be written leaves its printers to the next one.
+        if (line && WriteHeld(line->constData(), static_cast<int>(line->size()))) {
+            m_recorded = now;
+            m_unrecorded = {};
+        }
+    }
+    return now;
 }
 
 void CDayLog::SplitCounterLine(const QString& record, int& successes, int& failures)

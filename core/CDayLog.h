@@ -1,4 +1,6 @@
 #pragma once
+#include "parsers/FileBytes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,9 +39,9 @@ public:
     // it is when the file cannot be read or holds none. Always true.
     bool ReadLastCounterLine(QString& line);
 
-    // The day's counts of printers passed and failed. There is one set per day log, whichever page
-    // counts a printer: every record is the day's, so a page that kept counts of its own would
-    // write records that leave out the printers of the others.
+    // The day's counts of printers passed and failed. They are the day log's: every record counts
+    // every printer recorded before it, whichever page or program counted it, so a page or a
+    // program that kept counts of its own would write records that leave out the others' printers.
     struct DayCounts {
         int successes = 0;
         int failures = 0;
@@ -48,12 +50,16 @@ public:
     // Reads the last counter record now and makes it the day's counts (what a restart carries on
     // from; 0 and 0 without one). The main window does it once at start-up.
     DayCounts RestoreDayCounts();
-    // The day's counts as they stand; restored first when they have not been for this file yet.
+    // The day's counts as this program last read or wrote them in the log, with the printers it
+    // counted since that no record holds yet; 0 and 0 before it has read this file. Reads nothing.
     DayCounts DayCountsNow();
-    // Counts one printer, passed or failed, in the day's counts and returns them. With `record`,
-    // the counter record "*成功:%d,失败:%d\n" of the counts it leaves is written in the same hold:
-    // records follow each other in the order the printers were counted, and two runs counting at
-    // once never write one that leaves out the other's printer.
+    // Counts one printer, passed or failed, and returns the day's counts with it. They are taken
+    // from the log as it stands: only the part added since the last reading is read, back to its
+    // newest record, whichever program wrote it. With `record`, the counter record
+    // "*成功:%d,失败:%d\n" of those counts is written in the same hold of the file (this program's
+    // and every other's): records follow each other in the order the printers were counted, each
+    // one printer more than the one before. Without it (or when the record cannot be written) the
+    // printer is in this program's next record.
     DayCounts CountPrinter(bool passed, bool record);
 
     // Splits a counter record into the day's success and failure counts (0 and 0 when empty).
@@ -73,18 +79,23 @@ public:
     static constexpr size_t kCounterPiece = 64 * 1024;
 
 private:
-    // The last counter record of the file at m_pszPath (nothing when there is none or it cannot be read).
-    std::optional<QString> ReadCounterRecord() const;
+    // WriteLog with m_lock and the file's lock held.
+    bool WriteHeld(const char* text, int length);
+    // The last counter record of the file at m_pszPath (nothing when there is none or it cannot be
+    // read); with `since`, of the part added behind that mark only, when it is the same file.
+    std::optional<QString> ReadCounterRecord(const parsers::FileMark* since = nullptr,
+                                             parsers::FileMark* seen = nullptr) const;
+    // Brings m_recorded up to the log's newest record (m_countsLock, m_lock and the file held).
+    void CatchUp();
 
     bool m_bRefused = false; // a file of the log's name that is no regular file was left alone
-    std::mutex m_lock; // one seek+write or seek+read at a time
+    std::mutex m_lock; // one line written or the file read at a time in this program
 
-    // Restores the counts when none are held for the file at m_pszPath; m_countsLock held.
-    DayCounts& HeldCounts();
-
-    std::mutex m_countsLock;                // a count and its record, one at a time
-    std::optional<DayCounts> m_dayCounts;   // the day's counts, once restored
-    QByteArray m_countsPath;                // the file they were restored from
+    std::mutex m_countsLock;               // a count and its record, one at a time
+    std::optional<DayCounts> m_recorded;   // the newest record's counts, once read
+    parsers::FileMark m_mark;              // the file as it stood when they were read
+    QByteArray m_countsPath;               // the file they were read from
+    DayCounts m_unrecorded;                // counted by this program, in no record yet
 };
 
 extern CDayLog theDayLog;

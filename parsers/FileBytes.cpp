@@ -161,23 +161,31 @@ FileBytesResult ReadOpenFile(int fd, size_t maxSize, std::string& out)
 }
 
 FileBytesResult ReadFileBackwards(const char* path, size_t pieceSize,
-                                  const std::function<bool(std::string_view piece, size_t offset)>& piece)
+                                  const std::function<bool(std::string_view piece, size_t offset)>& piece,
+                                  const FileMark* since, FileMark* seen)
 {
     OpenFile file;
     // No limit on the length: one piece is held at a time, whatever the file's length.
     if (const FileBytesResult opened = Open(path, false, SIZE_MAX, file); opened != FileBytesResult::Ok)
         return opened;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0)
+        return FileBytesResult::ReadFailed;
+    const FileMark mark{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), file.length};
+    if (seen)
+        *seen = mark;
+    const size_t from = since && since->Precedes(mark) ? since->length : 0;
     pieceSize = std::max<size_t>(pieceSize, 1);
-    std::vector<char> buffer(std::min(pieceSize, file.length));
+    std::vector<char> buffer(std::min(pieceSize, file.length - from));
     size_t end = file.length;
-    while (end > 0) {
-        const size_t start = end > pieceSize ? end - pieceSize : 0;
+    while (end > from) {
+        const size_t start = end - from > pieceSize ? end - pieceSize : from;
         const size_t size = end - start;
         off_t at = static_cast<off_t>(start);
         const ssize_t n = ReadUpTo(file.fd, buffer.data(), size, &at);
         if (n < 0 || static_cast<size_t>(n) < size)
             return FileBytesResult::ReadFailed;
-        if (!piece(std::string_view(buffer.data(), size), start))
+        if (!piece(std::string_view(buffer.data(), size), start - from))
             break;
         end = start;
     }

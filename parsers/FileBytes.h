@@ -34,8 +34,23 @@ FileBytesResult ReadOpenFile(int fd, size_t maxSize, std::string& out);
 // returns false to stop, so what is read grows with how far back the caller looks, not with the
 // file. Only the length the file had when it was opened is read; a file cut shorter meanwhile
 // stops with ReadFailed.
+// A caller that read the file before can pass the mark it had then as `since`: when the file
+// opened is that same file and no shorter, only the bytes added behind the mark are passed, with
+// offsets counted from the mark (0 is where the mark's length ended). `seen` gets the file's mark
+// as it was opened, whether the read stopped early or not.
+struct FileMark {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    size_t length = 0;
+    // True when a read with `since` = *this reads only what `seen` has behind it.
+    bool Precedes(const FileMark& seen) const
+    {
+        return device == seen.device && inode == seen.inode && length <= seen.length;
+    }
+};
 FileBytesResult ReadFileBackwards(const char* path, size_t pieceSize,
-                                  const std::function<bool(std::string_view piece, size_t offset)>& piece);
+                                  const std::function<bool(std::string_view piece, size_t offset)>& piece,
+                                  const FileMark* since = nullptr, FileMark* seen = nullptr);
 
 // Passes the lines of a regular file of at most `maxSize` bytes to `line` one by one, without
 // their LF (a CR before it stays), in memory bounded by `maxLine`: a line longer than `maxLine`

@@ -362,7 +362,9 @@ protected:
         if (!passed) {
             EXPECT_EQ(log.Entries().count(verdict.value(0)), 1);
         }
-        EXPECT_EQ(CounterLines(log), QList<QByteArray>({counterLine}));
+        // One record, the last: behind the record the day started with, if the test wrote one.
+        EXPECT_EQ(CounterLines(log).count(counterLine), 1);
+        EXPECT_EQ(CounterLines(log).value(CounterLines(log).size() - 1), counterLine);
         const QList<platform::Clock::TimePoint> counted = listedAt[lines.value(at + 3 + tail.size())];
         ASSERT_EQ(counted.size(), 1);
         ASSERT_NO_FATAL_FAILURE(ExpectEndedWithin100Ms(counted[0]));

@@ -286,8 +286,8 @@ TEST_F(PosA8AutomationTimed, StopInThePrintTestsLetsThemEndAndCountsThePrinter)
     // A USB printer (answering the process ID with `answer`, none: silent) and the page, with
     // the day's counts as restored from the day log.
     const auto startWith = [&](FakePrinter& printer, const QByteArray& answer) {
+        ASSERT_TRUE(log.Clear()); // the earlier runs' lines gone: the day starts again with its record
         log.StartDayWith(7, 2);
-        ASSERT_TRUE(log.Clear()); // the run's own lines only
         if (!answer.isEmpty())
             printer.ReplyTo(kProcessIdRequest, answer);
         tree.AddUsbPrinter(0, 0x0483, 0x5720, printer.OpenPty());

@@ -4,9 +4,12 @@
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/WinPath.h"
+#include "tests/support/ChildProgram.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,92 @@ TEST_F(DayLogTest, PrintersCountedFromSeveralThreadsAtOnceGiveRecordsInCountOrde
     CDayLog restarted;
     EXPECT_EQ(restarted.RestoreDayCounts(), (CDayLog::DayCounts{57 + 2 * kEach, 3 + 2 * kEach}));
     EXPECT_EQ(restarted.CountPrinter(true, true), (CDayLog::DayCounts{58 + 2 * kEach, 3 + 2 * kEach}));
+}
+
+namespace {
+
+// The second program of the test below: the test program started again with this set.
+constexpr char kSecondProgram[] = "KX_DAYLOG_SECOND_PROGRAM";
+
+// The second program: a start of its own on the same day log, then printers counted on the first
+// program's orders: one ('1'), or `kEach` as fast as it can ('n'), each answered with a mark.
+void RunAsSecondProgram(int each)
+{
+    CDayLog second;
+    second.RestoreDayCounts();
+    int counted = 0;
+    for (char order; (order = testsupport::ChildProgram::NextOrder()) != 0;) {
+        for (int i = 0; i < (order == 'n' ? each : 1); ++i)
+            second.CountPrinter(counted++ % 3 != 0, true);
+        testsupport::ChildProgram::Mark(order);
+    }
+}
+
+} // namespace
+
+// Two programs started on one day log (two windows on the line PC) count printers in turns and at
+// the same time: every record counts every printer recorded before it, whichever program counted
+// it, and no line is cut, glued to another or written over.
+TEST_F(DayLogTest, TwoProgramsOnOneDayLogWriteRecordsThatCountEveryPrinterOfBoth)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    constexpr int kEach = 150;
+    if (qEnvironmentVariableIsSet(kSecondProgram)) {
+        RunAsSecondProgram(kEach);
+        return;
+    }
+    QTemporaryDir outputs;
+    CDayLog first;
+    first.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    EXPECT_EQ(first.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    testsupport::ChildProgram second(QString::fromLatin1("%1.%2").arg(self->test_suite_name(), self->name()),
+                                     {{kSecondProgram, "1"}}, outputs.filePath("second.txt"));
+    ASSERT_TRUE(second.Started());
+    // In turns: each program's record follows a record of the other's.
+    for (int i = 0; i < kEach; ++i) {
+        first.CountPrinter(i % 2 == 0, true);
+        ASSERT_TRUE(second.Order('1'));
+        ASSERT_TRUE(second.WaitForMark('1')) << second.Output();
+    }
+    // At the same time.
+    ASSERT_TRUE(second.Order('n'));
+    for (int i = 0; i < kEach; ++i)
+        first.CountPrinter(i % 2 == 0, true);
+    ASSERT_TRUE(second.WaitForMark('n', 120000)) << second.Output();
+    second.EndOrders();
+    ASSERT_EQ(second.Wait(), 0) << second.Output();
+
+    // Every line whole: a time stamp, then the restart line or a record; each record one printer
+    // more than the one before it.
+    const QByteArray bytes = FileBytes(first.Path());
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    const QRegularExpression stamp(QStringLiteral("^\\[2024-01-05 \\d\\d:\\d\\d:\\d\\d\\] $"));
+    const QRegularExpression counts(QStringLiteral("^\\*成功:(\\d+),失败:(\\d+)\n$"));
+    int records = 0, restarts = 0, last = 57 + 3 - 1;
+    CDayLog::DayCounts lastRecord;
+    for (const QByteArray& line : bytes.chopped(2).split('\r')) {
+        const QByteArray entry = line.startsWith('\n') ? line.mid(1) : line; // a record ends in LF, CR LF
+        ASSERT_TRUE(stamp.match(QString::fromLatin1(entry.left(CDayLog::kStampLength))).hasMatch()) << entry.constData();
+        const QByteArray text = entry.mid(CDayLog::kStampLength);
+        if (text == kRestart) {
+            ++restarts;
+            continue;
+        }
+        const QRegularExpressionMatch match = counts.match(platform::FromGbk(text));
+        ASSERT_TRUE(match.hasMatch()) << entry.constData();
+        const CDayLog::DayCounts record{match.captured(1).toInt(), match.captured(2).toInt()};
+        ASSERT_EQ(record.successes + record.failures, last + 1) << "record " << records << ": " << text.constData();
+        last = record.successes + record.failures;
+        lastRecord = record;
+        ++records;
+    }
+    EXPECT_EQ(restarts, 2);
+    EXPECT_EQ(records, 1 + 4 * kEach);
+    // The first program counted half its printers passed, the second two thirds of its.
+    EXPECT_EQ(lastRecord, (CDayLog::DayCounts{57 + kEach + 4 * kEach / 3, 3 + kEach + 2 * kEach / 3}));
+    // Each program's next printer carries on from the other's last record.
+    EXPECT_EQ(first.CountPrinter(true, true), (CDayLog::DayCounts{lastRecord.successes + 1, lastRecord.failures}));
 }
 
 namespace {
@@ -344,4 +433,61 @@ TEST(KestrixApp, SharedStateStartsAsTheProgramExpects)
     EXPECT_EQ(theApp.m_msgBoxParams.x, -1);
     EXPECT_EQ(theApp.m_msgBoxParams.y, -1);
     EXPECT_TRUE(theApp.m_arrComPorts.isEmpty());
+}
+
+namespace {
+
+// The bytes this thread has read from files so far (the kernel's count of read and pread), less
+// what it read of the count itself.
+qint64 BytesReadByThisThread()
+{
+    static thread_local qint64 readOfTheCount = 0;
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = io.readAll();
+    qint64 read = -1;
+    for (const QByteArray& line : text.split('\n'))
+        if (line.startsWith("rchar: "))
+            read = line.mid(7).toLongLong() - readOfTheCount;
+    readOfTheCount += text.size();
+    return read;
+}
+
+} // namespace
+
+// A count reads only what was added to the log since this program last read it, back to the
+// newest record there: never the whole file again, however far back the record it started from.
+TEST_F(DayLogTest, ACountReadsOnlyWhatWasAddedSinceTheLastReading)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    CDayLog log;
+    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    {
+        // A long day without a record since: lines of another kind, a megabyte of them.
+        QFile file(log.Path());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        const QByteArray line = Line(QString::fromUtf8("COM3 打印失败 ........................................"));
+        ASSERT_TRUE(file.write(line.repeated(1000000 / line.size() + 1)) > 0);
+    }
+    const qint64 length = FileBytes(log.Path()).size();
+    ASSERT_GT(length, 1000000);
+    EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+    const qint64 before = BytesReadByThisThread();
+    ASSERT_GE(before, 0) << "no /proc/thread-self/io";
+    // A refused batch: counted without a record, and nothing was added to read.
+    EXPECT_EQ(log.CountPrinter(false, false), (CDayLog::DayCounts{57, 4}));
+    EXPECT_EQ(BytesReadByThisThread() - before, 0);
+
+    // Another program writes its record and more lines; the next count reads what it added (and
+    // the last byte, to see the line it writes behind is ended), and carries on from that record
+    // with the refused printer in it.
+    CDayLog other;
+    other.WriteLog(QString::fromUtf8("*成功:70,失败:5\n"));
+    for (int i = 0; i < 100; ++i)
+        other.WriteLog(QString::fromUtf8("COM3 打印失败"));
+    const qint64 added = FileBytes(log.Path()).size() - length;
+    const qint64 start = BytesReadByThisThread();
+    EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{71, 6}));
+    EXPECT_LE(BytesReadByThisThread() - start, added + 1);
 }

@@ -23,7 +23,7 @@ public:
         m_path = m_dir.filePath("daylog.txt");
         m_saved = theDayLog.m_hFile;
         m_savedPath = theDayLog.m_pszPath;
-        theDayLog.m_hFile = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        theDayLog.m_hFile = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         theDayLog.m_pszPath = QFile::encodeName(m_path);
     }
     ~DayLogCapture()
@@ -35,6 +35,18 @@ public:
     }
     DayLogCapture(const DayLogCapture&) = delete;
     DayLogCapture& operator=(const DayLogCapture&) = delete;
+
+    // Sends the entries into `path` from now on: a day log that another program of the test
+    // writes too (a restart of the program, or a second one). It reads that file back.
+    void Use(const QString& path)
+    {
+        if (theDayLog.m_hFile >= 0)
+            ::close(theDayLog.m_hFile);
+        m_path = path;
+        theDayLog.m_hFile = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        theDayLog.m_pszPath = QFile::encodeName(m_path);
+    }
+    QString Path() const { return m_path; }
 
     bool IsOpen() const { return theDayLog.m_hFile >= 0; }
     // Empties the log, between runs (the day log appends at the end of what the file holds).
