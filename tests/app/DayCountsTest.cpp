@@ -6,6 +6,7 @@
 #include "app/CKestrixDlg.h"
 #include "core/CKestrixApp.h"
 #include "pages/frame/CIpAddressCtrl.h"
+#include "tests/support/ChildProgram.h"
 
 #include <QTreeWidget>
 
@@ -22,6 +23,11 @@ QByteArray Record(int successes, int failures)
     return Gbk(QStringLiteral("*成功:%1,失败:%2\n").arg(successes).arg(failures).toUtf8().constData());
 }
 
+// A restart is the test program started again with these set: the day log it shares, and the page
+// ("label|class") on which it counts one printer.
+constexpr char kRestartedLog[] = "KX_DAYCOUNTS_RESTARTED_LOG";
+constexpr char kRestartedPage[] = "KX_DAYCOUNTS_RESTARTED_PAGE";
+
 // The fixture's printers, day log and scaled clock, with the main window's pages in place of a
 // page of the test's own: the USB printer is plugged before start-up, as on the line.
 class DayCountsTimed : public AutomationRunTest {
@@ -32,6 +38,10 @@ protected:
         theApp.m_bProductionEdition = 1;
         theApp.m_bSwfPresent = 1;
         PlugUsb();
+        if (qEnvironmentVariableIsSet(kRestartedLog)) {
+            log.Use(qEnvironmentVariable(kRestartedLog));
+            return;
+        }
         // The day so far, as an earlier start of the program left it.
         theDayLog.WriteLog(QStringLiteral("*成功:57,失败:3\n"));
     }
@@ -85,7 +95,40 @@ protected:
     }
     static QString Shown(CModelPage& on, int id) { return on.StaticCtrl(id)->text(); }
 
+    // The program is closed and started again, as a new process on the same day log, which counts
+    // one printer on the page `label` (of class `className`) on a USB printer of its own.
+    void Restart(const char* label, const char* className)
+    {
+        dlg.reset();
+        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+        testsupport::ChildProgram restarted(
+            QString::fromLatin1("%1.%2").arg(self->test_suite_name(), self->name()),
+            {{kRestartedLog, QFile::encodeName(log.Path())}, {kRestartedPage, QByteArray(label) + '|' + className}},
+            outputs.filePath("restarted.txt"));
+        ASSERT_TRUE(restarted.Started());
+        EXPECT_EQ(restarted.Wait(), 0) << restarted.Output();
+    }
+    // In the restarted program: true when this is it. Its start-up has restored the last record
+    // before any printer is counted; then its printer.
+    bool RunAsRestartedProgram()
+    {
+        if (!qEnvironmentVariableIsSet(kRestartedLog))
+            return false;
+        const QStringList page = qEnvironmentVariable(kRestartedPage).split('|');
+        EXPECT_EQ(page.size(), 2);
+        StartUp();
+        int successes = 0, failures = 0;
+        const QList<QByteArray> records = CounterLines(log);
+        if (!records.isEmpty())
+            CDayLog::SplitCounterLine(platform::FromGbk(records.last()), successes, failures);
+        EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{successes, failures}));
+        EXPECT_FALSE(records.isEmpty());
+        RunOnePrinter(Page(page.value(0).toLatin1().constData(), page.value(1).toLatin1().constData()), kUsb);
+        return true;
+    }
+
     std::unique_ptr<CKestrixDlg> dlg;
+    QTemporaryDir outputs;
 };
 
 } // namespace
@@ -94,6 +137,8 @@ protected:
 // left out the first page's printer; the day's counts are one set, whichever page counts.
 TEST_F(DayCountsTimed, PrintersOnTwoPagesOneAfterTheOtherCarryOnTheDaysCountsAndARestartRestoresThem)
 {
+    if (RunAsRestartedProgram())
+        return;
     // The first printer answers the process ID wrongly: it fails on the first page.
     usb.AddRule({.match = kProcessIdRequest, .action = FakePrinter::Rule::Reply,
                  .reply = QByteArray("\x37\x22\x32\x33\x34\x36\x00", 7), .once = true});
@@ -110,8 +155,7 @@ TEST_F(DayCountsTimed, PrintersOnTwoPagesOneAfterTheOtherCarryOnTheDaysCountsAnd
     EXPECT_EQ(Shown(posa8, 1322), QStringLiteral("失败1台"));
 
     // A restart carries on from the last record, on whichever page counts next.
-    StartUp();
-    ASSERT_NO_FATAL_FAILURE(RunOnePrinter(Page("QV-Z62", "CDialog_ZB14"), kUsb));
+    ASSERT_NO_FATAL_FAILURE(Restart("QV-Z62", "CDialog_ZB14"));
     EXPECT_EQ(CounterLines(log), QList<QByteArray>({Record(57, 3), Record(57, 4), Record(58, 4), Record(59, 4),
                                                     Record(60, 4)}));
 }
@@ -119,6 +163,8 @@ TEST_F(DayCountsTimed, PrintersOnTwoPagesOneAfterTheOtherCarryOnTheDaysCountsAnd
 // Two pages running at once, each counting its printer: every record holds the printers of both.
 TEST_F(DayCountsTimed, TwoPagesRunningAtOnceWriteRecordsThatLeaveOutNeitherPagesPrinters)
 {
+    if (RunAsRestartedProgram())
+        return;
     if (net.ListenTcp(kNetPrinter, 9100) != 9100 || !web.Start(kNetPrinter, 80))
         GTEST_SKIP() << "no ports 9100 and 80 on " << kNetPrinter << ": " << web.Error();
     StartUp();
@@ -144,7 +190,6 @@ TEST_F(DayCountsTimed, TwoPagesRunningAtOnceWriteRecordsThatLeaveOutNeitherPages
     EXPECT_EQ(Shown(posa8, 1321), QStringLiteral("成功1台"));
     EXPECT_EQ(Shown(zb14, 1321), QStringLiteral("成功1台"));
 
-    StartUp();
-    ASSERT_NO_FATAL_FAILURE(RunOnePrinter(Page("POSA8", "CDialog_PosA8"), kUsb));
+    ASSERT_NO_FATAL_FAILURE(Restart("POSA8", "CDialog_PosA8"));
     EXPECT_EQ(CounterLines(log).last(), Record(60, 3));
 }
