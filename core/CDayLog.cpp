@@ -253,6 +253,8 @@ std::optional<QString> CDayLog::ReadCounterRecord(const parsers::FileMark* since
     const parsers::FileBytesResult read = parsers::ReadFileBackwards(
         m_pszPath.constData(), kCounterPiece,
         [&search](std::string_view piece, size_t offset) { return search.Take(piece, offset); }, since, seen);
+    if (read != parsers::FileBytesResult::Ok && seen)
+        *seen = {0, 0, SIZE_MAX}; // nothing of it can be taken for read
     if (read != parsers::FileBytesResult::Ok || !search.Record())
         return std::nullopt;
     return platform::FromGbk(QByteArray::fromStdString(*search.Record()));
@@ -275,8 +277,7 @@ void CDayLog::CatchUp()
     }
     // Only what was added behind the last reading: the newest record there, whichever program
     // wrote it, counts every printer recorded before it.
-    parsers::FileMark seen;
-    seen.length = SIZE_MAX; // stays so when the file could not be opened
+    parsers::FileMark seen{0, 0, SIZE_MAX}; // stays so unless the file was read
     const std::optional<QString> record = ReadCounterRecord(sameLog ? &m_mark : nullptr, &seen);
     const bool opened = seen.length != SIZE_MAX;
     const bool onlyTheTail = sameLog && opened && m_mark.Precedes(seen);

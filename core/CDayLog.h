@@ -83,6 +83,7 @@ private:
     bool WriteHeld(const char* text, int length);
     // The last counter record of the file at m_pszPath (nothing when there is none or it cannot be
     // read); with `since`, of the part added behind that mark only, when it is the same file.
+    // `seen` gets the file's mark when it was read, a length of SIZE_MAX when it was not.
     std::optional<QString> ReadCounterRecord(const parsers::FileMark* since = nullptr,
                                              parsers::FileMark* seen = nullptr) const;
     // Brings m_recorded up to the log's newest record (m_countsLock, m_lock and the file held).
