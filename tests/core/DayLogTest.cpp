@@ -474,7 +474,8 @@ TEST_F(DayLogTest, ACountReadsOnlyWhatWasAddedSinceTheLastReading)
     ASSERT_GT(length, 1000000);
     EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
     const qint64 before = BytesReadByThisThread();
-    ASSERT_GE(before, 0) << "no /proc/thread-self/io";
+    if (before < 0)
+        GTEST_SKIP() << "this kernel keeps no count of a thread's reads (/proc/thread-self/io)";
     // A refused batch: counted without a record, and nothing was added to read.
     EXPECT_EQ(log.CountPrinter(false, false), (CDayLog::DayCounts{57, 4}));
     EXPECT_EQ(BytesReadByThisThread() - before, 0);
