@@ -20,11 +20,10 @@ class DayLogCapture {
 public:
     DayLogCapture()
     {
-        m_path = m_dir.filePath("daylog.txt");
         m_saved = theDayLog.m_hFile;
         m_savedPath = theDayLog.m_pszPath;
-        theDayLog.m_hFile = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        theDayLog.m_pszPath = QFile::encodeName(m_path);
+        theDayLog.m_hFile = -1;
+        Use(m_dir.filePath("daylog.txt"));
     }
     ~DayLogCapture()
     {
