@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -18,8 +19,30 @@
 
 using namespace platform;
 
+namespace {
+
+// A prefix of the test's own for as long as it lives: the program's skeleton made in it afresh,
+// whatever the tests before it put into the shared one.
+class OwnPrefix {
+public:
+    OwnPrefix() : m_saved(qgetenv("KESTRIX_PREFIX"))
+    {
+        qputenv("KESTRIX_PREFIX", QFile::encodeName(m_dir.filePath("prefix")));
+    }
+    ~OwnPrefix() { qputenv("KESTRIX_PREFIX", m_saved); }
+    OwnPrefix(const OwnPrefix&) = delete;
+    OwnPrefix& operator=(const OwnPrefix&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+} // namespace
+
 TEST(WinPath, MapsWindowsPathsUnderThePrefix)
 {
+    const OwnPrefix prefix;
     const QString root = PrefixRoot();
     ASSERT_TRUE(QDir().mkpath(root + "/drive_c/Temp"));
     struct Case {
@@ -46,6 +69,7 @@ TEST(WinPath, MapsWindowsPathsUnderThePrefix)
 
 TEST(WinPath, PrefixSkeletonHasNoTempFolder)
 {
+    const OwnPrefix prefix;
     const QString root = PrefixRoot();
     EXPECT_TRUE(QDir(root + "/drive_c/ProgramData").exists());
     EXPECT_TRUE(QDir(root + "/drive_d").exists());
