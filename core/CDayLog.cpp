@@ -85,21 +85,23 @@ private:
     std::optional<std::string> m_record;
 };
 
-// Holds the day log's file lock for as long as it lives. Every program on the day log takes it
-// for each line it appends and for a count with its record, so a line is never written behind a
-// length another program is still writing past, and a record always counts what the records
-// before it counted. Where the file system has no such locks, lines are still appended whole.
-class FileHold {
+CDayLog::DayCounts operator+(CDayLog::DayCounts a, const CDayLog::DayCounts& b)
+{
+    a.successes += b.successes;
+    a.failures += b.failures;
+    return a;
+}
+
+} // namespace
+
+// Holds the day log's file lock for as long as it lives, on the file at the log's name. Every
+// program on the day log takes it for each line it appends and for a count with its record, so a
+// line is never written behind a length another program is still writing past, and a record always
+// counts what the records before it counted. Where the file system has no such locks, lines are
+// still appended whole.
+class CDayLog::FileHold {
 public:
-    FileHold(int fd, int how) : m_fd(fd)
-    {
-        while (m_fd >= 0 && ::flock(m_fd, how) != 0) {
-            if (errno != EINTR) {
-                m_fd = -1;
-                break;
-            }
-        }
-    }
+    FileHold(CDayLog& log, int how) : m_fd(log.LockAtName(how) ? log.m_hFile : -1) {}
     ~FileHold()
     {
         if (m_fd >= 0)
@@ -112,33 +114,13 @@ private:
     int m_fd;
 };
 
-CDayLog::DayCounts operator+(CDayLog::DayCounts a, const CDayLog::DayCounts& b)
-{
-    a.successes += b.successes;
-    a.failures += b.failures;
-    return a;
-}
-
-} // namespace
-
 CDayLog::CDayLog()
 {
     const QDate today = platform::WallClock::Now().date();
     char name[128] = {};
     std::snprintf(name, sizeof name, "c:\\Temp\\Kestrix_%d%02d%02d.txt", today.year(), today.month(), today.day());
     m_pszPath = QFile::encodeName(platform::MapWindowsPath(QString::fromLatin1(name)));
-    // Without blocking: something other than a regular file of that name (a FIFO, a link to a
-    // device) is left alone, and the log is not written, as on a machine without c:\Temp.
-    // Appending: every line lands at the end as it stands at that instant, whichever program wrote last.
-    m_hFile = ::open(m_pszPath.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-    struct stat st {};
-    if (m_hFile < 0 && errno == EISDIR)
-        m_bRefused = true;
-    if (m_hFile >= 0 && (::fstat(m_hFile, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(m_hFile);
-        m_hFile = -1;
-        m_bRefused = true;
-    }
+    OpenAtName();
     static const char kRestart[] = "=============\xD6\xD8\xC6\xF4\xB3\xCC\xD0\xF2============="; // 重启程序
     WriteLog(kRestart, static_cast<int>(sizeof kRestart - 1));
 }
@@ -149,6 +131,57 @@ CDayLog::~CDayLog()
         ::close(m_hFile);
 }
 
+void CDayLog::OpenAtName()
+{
+    // Without blocking: something other than a regular file of that name (a FIFO, a link to a
+    // device) is left alone, and the log is not written, as on a machine without c:\Temp.
+    // Appending: every line lands at the end as it stands at that instant, whichever program wrote last.
+    m_bRefused = false;
+    m_hFile = ::open(m_pszPath.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    struct stat st {};
+    if (m_hFile < 0 && errno == EISDIR)
+        m_bRefused = true;
+    if (m_hFile >= 0 && (::fstat(m_hFile, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(m_hFile);
+        m_hFile = -1;
+        m_bRefused = true;
+    }
+    if (m_hFile >= 0)
+        m_bLost = false;
+}
+
+bool CDayLog::LockAtName(int how)
+{
+    // The name is checked with the lock held: a program that finds the name moved on lets its file
+    // go and waits for the lock of the file at the name, so two programs never write records into
+    // two files from counts that only one of them holds. A few turns, as the name may move again
+    // while the file at it is opened.
+    for (int turn = 0; turn < 4; ++turn) {
+        if (m_hFile < 0) {
+            if (!m_bLost)
+                return false; // no log at the start (no c:\Temp, or refused): none is made later
+            OpenAtName();
+            if (m_hFile < 0)
+                return false;
+        }
+        while (::flock(m_hFile, how) != 0 && errno == EINTR) {
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(m_hFile, &held) == 0 && ::stat(m_pszPath.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return true;
+        // Renamed, deleted or replaced: nothing more goes into it (closing it lets its lock go).
+        // What was read of it says nothing of the file at the name, which may even come to have
+        // its inode number once every program has let it go.
+        ::close(m_hFile);
+        m_hFile = -1;
+        m_bLost = true;
+        m_mark.reset();
+    }
+    return false;
+}
+
 QString CDayLog::Path() const
 {
     return QFile::decodeName(m_pszPath);
@@ -157,7 +190,7 @@ QString CDayLog::Path() const
 bool CDayLog::WriteLog(const char* text, int length)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    FileHold hold(m_hFile, LOCK_EX);
+    FileHold hold(*this, LOCK_EX);
     return WriteHeld(text, length);
 }
 
@@ -225,7 +258,7 @@ bool CDayLog::ReadAll(QString* why)
     if (why)
         why->clear();
     std::lock_guard<std::mutex> lock(m_lock); // no line is half written while the file is read
-    FileHold hold(m_hFile, LOCK_SH);
+    FileHold hold(*this, LOCK_SH);
     std::string bytes;
     const size_t limit = platform::OutsideFileLimit(platform::OutsideFile::DayLog);
     const parsers::FileBytesResult result = m_hFile >= 0 ? parsers::ReadOpenFile(m_hFile, limit, bytes)
@@ -267,36 +300,51 @@ bool CDayLog::ReadLastCounterLine(QString& line)
     return true;
 }
 
-void CDayLog::CatchUp()
+bool CDayLog::CatchUp()
 {
-    const bool sameLog = m_recorded && m_countsPath == m_pszPath;
-    if (!sameLog) {
+    if (m_countsPath != m_pszPath) { // another day log altogether
         m_recorded.reset();
+        m_mark.reset();
         m_unrecorded = {};
         m_countsPath = m_pszPath;
     }
     // Only what was added behind the last reading: the newest record there, whichever program
     // wrote it, counts every printer recorded before it.
     parsers::FileMark seen{0, 0, SIZE_MAX}; // stays so unless the file was read
-    const std::optional<QString> record = ReadCounterRecord(sameLog ? &m_mark : nullptr, &seen);
-    const bool opened = seen.length != SIZE_MAX;
-    const bool onlyTheTail = sameLog && opened && m_mark.Precedes(seen);
-    if (record || (opened && !onlyTheTail) || !m_recorded) {
+    const std::optional<QString> record = ReadCounterRecord(m_mark ? &*m_mark : nullptr, &seen);
+    bool read = seen.length != SIZE_MAX;
+    // The record is written into the file held: the file read must be that one, not one that came
+    // to the name since it was checked.
+    struct stat held {};
+    if (read && m_hFile >= 0 &&
+        (::fstat(m_hFile, &held) != 0 || static_cast<uint64_t>(held.st_dev) != seen.device ||
+         static_cast<uint64_t>(held.st_ino) != seen.inode))
+        read = false;
+    if (!read) {
+        if (!m_recorded)
+            m_recorded = DayCounts{};
+        return false; // the mark stays: the next count reads this part again
+    }
+    const bool onlyTheTail = m_mark && m_mark->Precedes(seen);
+    if (record || !onlyTheTail || !m_recorded) {
         DayCounts counts;
         if (record)
             SplitCounterLine(*record, counts.successes, counts.failures);
         m_recorded = counts;
     }
-    if (opened)
-        m_mark = seen;
+    m_mark = seen;
+    return true;
 }
 
 CDayLog::DayCounts CDayLog::RestoreDayCounts()
 {
     std::lock_guard<std::mutex> counts(m_countsLock);
     std::lock_guard<std::mutex> lock(m_lock);
-    FileHold hold(m_hFile, LOCK_SH);
+    FileHold hold(*this, LOCK_SH);
     m_recorded.reset();
+    m_mark.reset();
+    m_unrecorded = {};
+    m_countsPath = m_pszPath;
     CatchUp();
     return *m_recorded + m_unrecorded;
 }
@@ -315,11 +363,13 @@ CDayLog::DayCounts CDayLog::CountPrinter(bool passed, bool record)
     std::lock_guard<std::mutex> lock(m_lock);
     // The record's counts are read and the record written in one hold of the file: no other
     // program's record can come between them.
-    FileHold hold(m_hFile, LOCK_EX);
-    CatchUp();
+    FileHold hold(*this, LOCK_EX);
+    const bool read = CatchUp();
     ++(passed ? m_unrecorded.successes : m_unrecorded.failures);
     const DayCounts now = *m_recorded + m_unrecorded;
-    if (record) {
+    // Not from counts that may be behind the file's: the records of others' printers since the
+    // last reading would be left out of the day for good.
+    if (record && read) {
         const auto line = platform::ToGbk(QStringLiteral("*成功:%1,失败:%2\n").arg(now.successes).arg(now.failures));
         // A record that cannot be written leaves its printers to the next one.
         if (line && WriteHeld(line->constData(), static_cast<int>(line->size()))) {

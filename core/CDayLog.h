@@ -11,6 +11,10 @@
 
 // The day log: one text file per program start date, c:\Temp\Kestrix_YYYYMMDD.txt, in code page
 // 936, one time-stamped line per event. It is never created when c:\Temp is missing.
+// The log is the file at its name, whatever happens to the file opened at start: an operator may
+// rename (archive) or delete it while programs run. Every line and every count checks, under the
+// file's lock, that the name still names the file held; where it does not, the file held is let
+// go and the file at the name is opened (made, where c:\Temp still exists) as the start does.
 class CDayLog {
 public:
     // Opens (or creates) the file of today's date and writes the restart line.
@@ -28,9 +32,9 @@ public:
     // The same for a program text, written in code page 936; false when it has no GBK form.
     bool WriteLog(const QString& text);
 
-    // Reads the whole file into m_pBuffer (zero-terminated; empty after a failed read); false when
-    // the read failed, *why (when given) then says why a file there was refused (empty for a
-    // missing or unreadable one).
+    // Reads the whole file at the log's name into m_pBuffer (zero-terminated; empty after a failed
+    // read); false when the read failed, *why (when given) then says why a file there was refused
+    // (empty for a missing or unreadable one).
     bool ReadAll(QString* why = nullptr);
 
     // The last counter record ("*成功:12,失败:3") of the file, however far back it stands: the file
@@ -58,17 +62,25 @@ public:
     // newest record, whichever program wrote it. With `record`, the counter record
     // "*成功:%d,失败:%d\n" of those counts is written in the same hold of the file (this program's
     // and every other's): records follow each other in the order the printers were counted, each
-    // one printer more than the one before. Without it (or when the record cannot be written) the
-    // printer is in this program's next record.
+    // one printer more than the one before. A file that has newly come to the log's name holds no
+    // record: its first record counts from nothing but this program's printers not yet recorded.
+    // Without `record`, when the log could not be read (no record is written from counts that may
+    // be behind the file's), or when the record cannot be written, the printer is in this
+    // program's next record.
     DayCounts CountPrinter(bool passed, bool record);
 
     // Splits a counter record into the day's success and failure counts (0 and 0 when empty).
     static void SplitCounterLine(const QString& record, int& successes, int& failures);
 
-    bool IsOpen() const { return m_hFile >= 0; }
+    bool IsOpen() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_hFile >= 0;
+    }
     QString Path() const;
 
-    int m_hFile = -1;
+    int m_hFile = -1;     // the file held: the one at m_pszPath when it was last checked
+    bool m_bLost = false; // the file held was let go, and none could be opened at the name since
     std::unique_ptr<char[]> m_pBuffer;
     unsigned m_dwSize = 0;
     QByteArray m_pszPath; // local path of the file
@@ -79,6 +91,12 @@ public:
     static constexpr size_t kCounterPiece = 64 * 1024;
 
 private:
+    class FileHold;
+    // Opens the file at m_pszPath as the start does.
+    void OpenAtName();
+    // With m_lock held: locks the file held (`how`: LOCK_SH or LOCK_EX) once it is the file at the
+    // log's name, opening that one where the name has moved on. False when no file is held.
+    bool LockAtName(int how);
     // WriteLog with m_lock and the file's lock held.
     bool WriteHeld(const char* text, int length);
     // The last counter record of the file at m_pszPath (nothing when there is none or it cannot be
@@ -86,15 +104,16 @@ private:
     // `seen` gets the file's mark when it was read, a length of SIZE_MAX when it was not.
     std::optional<QString> ReadCounterRecord(const parsers::FileMark* since = nullptr,
                                              parsers::FileMark* seen = nullptr) const;
-    // Brings m_recorded up to the log's newest record (m_countsLock, m_lock and the file held).
-    void CatchUp();
+    // Brings m_recorded up to the log's newest record (m_countsLock, m_lock and the file held);
+    // false when the log could not be read: m_recorded and the mark then stay as they were.
+    bool CatchUp();
 
     bool m_bRefused = false; // a file of the log's name that is no regular file was left alone
-    std::mutex m_lock; // one line written or the file read at a time in this program
+    mutable std::mutex m_lock; // one line written or the file read at a time in this program
 
     std::mutex m_countsLock;               // a count and its record, one at a time
     std::optional<DayCounts> m_recorded;   // the newest record's counts, once read
-    parsers::FileMark m_mark;              // the file as it stood when they were read
+    std::optional<parsers::FileMark> m_mark; // the file as it stood when they were read
     QByteArray m_countsPath;               // the file they were read from
     DayCounts m_unrecorded;                // counted by this program, in no record yet
 };

@@ -3,18 +3,25 @@
 #include "parsers/CounterLine.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
+#include "platform/OutsideFile.h"
 #include "platform/WinPath.h"
 #include "tests/support/ChildProgram.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string_view>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using platform::WallClock;
 
@@ -33,10 +40,26 @@ QByteArray FileBytes(const QString& path)
 
 const QByteArray kRestart = "=============\xD6\xD8\xC6\xF4\xB3\xCC\xD0\xF2=============";
 
+// Set in the second program of the tests that start this test program again as a child.
+constexpr char kSecondProgram[] = "KX_DAYLOG_SECOND_PROGRAM";
+
+// Every test starts from an empty c:\Temp, whatever the tests before it left there (its child, a
+// second program on the same day log, keeps the test's folder as it stands), and leaves none.
 class DayLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(QDir().mkpath(TempFolder())); }
-    void TearDown() override { WallClock::Reset(); }
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(kSecondProgram)) {
+            ASSERT_TRUE(QDir(TempFolder()).removeRecursively());
+        }
+        ASSERT_TRUE(QDir().mkpath(TempFolder()));
+    }
+    void TearDown() override
+    {
+        WallClock::Reset();
+        if (!qEnvironmentVariableIsSet(kSecondProgram))
+            QDir(TempFolder()).removeRecursively();
+    }
 };
 
 } // namespace
@@ -136,9 +159,6 @@ TEST_F(DayLogTest, PrintersCountedFromSeveralThreadsAtOnceGiveRecordsInCountOrde
 
 namespace {
 
-// The second program of the test below: the test program started again with this set.
-constexpr char kSecondProgram[] = "KX_DAYLOG_SECOND_PROGRAM";
-
 // The second program: a start of its own on the same day log, then printers counted on the first
 // program's orders: one ('1'), or `kEach` as fast as it can ('n'), each answered with a mark.
 void RunAsSecondProgram(int each)
@@ -218,6 +238,221 @@ TEST_F(DayLogTest, TwoProgramsOnOneDayLogWriteRecordsThatCountEveryPrinterOfBoth
     EXPECT_EQ(lastRecord, (CDayLog::DayCounts{57 + kEach + 4 * kEach / 3, 3 + kEach + 2 * kEach / 3}));
     // Each program's next printer carries on from the other's last record.
     EXPECT_EQ(first.CountPrinter(true, true), (CDayLog::DayCounts{lastRecord.successes + 1, lastRecord.failures}));
+}
+
+namespace {
+
+// The printers each counter record of a day log counts (passed and failed), in the order they stand.
+std::vector<int> RecordSums(const QByteArray& bytes)
+{
+    std::vector<int> sums;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const qsizetype at = line.indexOf("] *");
+        if (at < 0)
+            continue;
+        const QByteArray record = line.mid(at + 2);
+        int ok = 0, failed = 0;
+        parsers::SplitCounterLine(std::string_view(record.constData(), static_cast<size_t>(record.size())), ok, failed);
+        sums.push_back(ok + failed);
+    }
+    return sums;
+}
+
+// Whether process `pid` holds open a file that was deleted from `path` (the kernel names it so).
+bool HoldsDeleted(pid_t pid, const QString& path)
+{
+    const QByteArray deleted = QFile::encodeName(path) + " (deleted)";
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target);
+        if (n > 0 && QByteArray(target, n) == deleted)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// An operator archives the day log (renames it) or deletes it while two programs run on it. The
+// log is the file at its name: every record goes there and counts the printers recorded before it
+// there (a new file holds none), nothing more goes into the archived file, and no program keeps
+// the deleted one open.
+TEST_F(DayLogTest, TwoProgramsFollowTheDayLogToTheFileAtItsName)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    if (qEnvironmentVariableIsSet(kSecondProgram)) {
+        RunAsSecondProgram(1);
+        return;
+    }
+    QTemporaryDir outputs;
+    CDayLog first;
+    first.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    EXPECT_EQ(first.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    testsupport::ChildProgram second(QString::fromLatin1("%1.%2").arg(self->test_suite_name(), self->name()),
+                                     {{kSecondProgram, "1"}}, outputs.filePath("second.txt"));
+    ASSERT_TRUE(second.Started());
+    const auto secondCounts = [&second] { return second.Order('1') && second.WaitForMark('1'); };
+    const QString path = first.Path();
+    first.CountPrinter(true, true);
+    ASSERT_TRUE(secondCounts()) << second.Output();
+    EXPECT_EQ(RecordSums(FileBytes(path)), (std::vector<int>{60, 61, 62}));
+
+    // Archived between two counts, and a program started since has made a new log at the name.
+    const QString archived = TempFolder() + "/Kestrix_20240105-archived.txt";
+    ASSERT_TRUE(QFile::rename(path, archived));
+    const QByteArray archivedBytes = FileBytes(archived);
+    {
+        CDayLog third;
+        first.CountPrinter(false, true);
+        ASSERT_TRUE(secondCounts()) << second.Output();
+        third.CountPrinter(true, true);
+        first.CountPrinter(true, true);
+        ASSERT_TRUE(secondCounts()) << second.Output();
+    }
+    EXPECT_EQ(RecordSums(FileBytes(path)), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(FileBytes(archived).toStdString(), archivedBytes.toStdString());
+
+    // Deleted: the next count of each program makes the log anew and lets the deleted one go.
+    ASSERT_TRUE(QFile::remove(path));
+    const QString named = QFileInfo(TempFolder()).canonicalFilePath() + "/Kestrix_20240105.txt";
+    ASSERT_TRUE(HoldsDeleted(::getpid(), named));
+    ASSERT_TRUE(HoldsDeleted(second.Pid(), named));
+    first.CountPrinter(true, true);
+    ASSERT_TRUE(secondCounts()) << second.Output();
+    first.CountPrinter(true, true);
+    EXPECT_EQ(RecordSums(FileBytes(path)), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(HoldsDeleted(::getpid(), named));
+    EXPECT_FALSE(HoldsDeleted(second.Pid(), named));
+    EXPECT_EQ(FileBytes(archived).toStdString(), archivedBytes.toStdString());
+    second.EndOrders();
+    ASSERT_EQ(second.Wait(), 0) << second.Output();
+}
+
+// Every line and the Daily Total viewer follow the name too: a line goes into the file at the
+// name, the viewer shows that file, and while no log can be made there (a folder of its name) a
+// line is not written, and the next one after it is gone makes the log anew.
+TEST_F(DayLogTest, LinesAndTheViewerGoToTheFileAtTheName)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
+    CDayLog log;
+    const QString path = log.Path();
+    const QString archived = TempFolder() + "/archived.txt";
+    ASSERT_TRUE(QFile::rename(path, archived));
+    const QByteArray archivedBytes = FileBytes(archived);
+    EXPECT_TRUE(log.WriteLog("COM3", 4));
+    EXPECT_EQ(FileBytes(path), "[2024-01-05 09:03:07] COM3\r\n");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(log.ReadAll());
+    EXPECT_EQ(QByteArray(log.m_pBuffer.get()), QByteArray()); // the log made anew, empty
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_FALSE(log.WriteLog("COM4", 4));
+    QString why;
+    EXPECT_FALSE(log.ReadAll(&why));
+    EXPECT_EQ(why,
+              platform::OutsideFileRefusal(path, parsers::FileBytesResult::NotRegular, platform::OutsideFile::DayLog));
+    EXPECT_FALSE(log.IsOpen());
+    ASSERT_TRUE(QDir().rmdir(path));
+    EXPECT_TRUE(log.WriteLog("COM5", 4));
+    EXPECT_EQ(FileBytes(path), "[2024-01-05 09:03:07] COM5\r\n");
+    EXPECT_EQ(FileBytes(archived).toStdString(), archivedBytes.toStdString());
+}
+
+namespace {
+
+// Sets one of this process's limits for as long as it lives.
+class ResourceLimit {
+public:
+    ResourceLimit(int resource, rlim_t value) : m_resource(resource)
+    {
+        if (::getrlimit(resource, &m_saved) != 0)
+            return;
+        rlimit limit = m_saved;
+        limit.rlim_cur = value;
+        m_set = ::setrlimit(resource, &limit) == 0;
+    }
+    ~ResourceLimit()
+    {
+        if (m_set)
+            ::setrlimit(m_resource, &m_saved);
+    }
+    ResourceLimit(const ResourceLimit&) = delete;
+    ResourceLimit& operator=(const ResourceLimit&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    int m_resource;
+    rlimit m_saved {};
+    bool m_set = false;
+};
+
+// The lowest descriptor number free now: as the limit of open files, no file can be opened.
+rlim_t LowestFreeDescriptor()
+{
+    const int fd = ::open(QFile::encodeName(TempFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    return static_cast<rlim_t>(fd);
+}
+
+} // namespace
+
+// A count that cannot read the log writes no record: the counts it holds may be behind the file's
+// (another program's printers since), so its printer waits for the next record, and the next
+// count reads again what that one could not.
+TEST_F(DayLogTest, ACountThatCannotReadTheLogLeavesItsPrinterToTheNextRecord)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    CDayLog log;
+    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+    EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{58, 3}));
+    CDayLog other;
+    other.RestoreDayCounts();
+    EXPECT_EQ(other.CountPrinter(false, true), (CDayLog::DayCounts{58, 4}));
+
+    const QByteArray before = FileBytes(log.Path());
+    {
+        const ResourceLimit noFileOpens(RLIMIT_NOFILE, LowestFreeDescriptor());
+        ASSERT_TRUE(noFileOpens.Set());
+        log.CountPrinter(true, true);
+    }
+    EXPECT_EQ(FileBytes(log.Path()).toStdString(), before.toStdString());
+    EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{60, 4}));
+    EXPECT_EQ(RecordSums(FileBytes(log.Path())), (std::vector<int>{60, 61, 62, 64}));
+}
+
+// A record that cannot be written (a full disk, a file-size limit) leaves its printer to the next
+// record, which counts it behind the other program's printers recorded meanwhile.
+TEST_F(DayLogTest, APrinterWhoseRecordCannotBeWrittenIsInTheNextRecord)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    CDayLog log;
+    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+
+    const QByteArray before = FileBytes(log.Path());
+    {
+        // Past the limit a write fails (EFBIG) rather than ending the program.
+        struct sigaction ignore {}, saved {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
+        {
+            const ResourceLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(before.size()));
+            EXPECT_TRUE(fileSize.Set());
+            log.CountPrinter(true, true);
+        }
+        ::sigaction(SIGXFSZ, &saved, nullptr);
+    }
+    EXPECT_EQ(FileBytes(log.Path()).toStdString(), before.toStdString());
+    CDayLog other;
+    other.RestoreDayCounts();
+    EXPECT_EQ(other.CountPrinter(true, true), (CDayLog::DayCounts{58, 3}));
+    EXPECT_EQ(log.CountPrinter(false, true), (CDayLog::DayCounts{59, 4}));
+    EXPECT_EQ(RecordSums(FileBytes(log.Path())), (std::vector<int>{60, 61, 63}));
 }
 
 namespace {
@@ -411,6 +646,7 @@ TEST_F(DayLogTest, ConcurrentWritersLoseAndInterleaveNoLine)
 
 TEST(DayLogWithoutTemp, WritesNothingAndFailsNothing)
 {
+    ASSERT_TRUE(QDir(TempFolder()).removeRecursively());
     CDayLog log;
     EXPECT_FALSE(log.IsOpen());
     EXPECT_FALSE(log.WriteLog("COM3", 4));

@@ -24,6 +24,7 @@ public:
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     // Waits (real time) until the child has marked `mark` and takes that mark, so a mark it writes
     // again is waited for again; false when it ended first or took longer.
     bool WaitForMark(char mark, int realMs = 30000);

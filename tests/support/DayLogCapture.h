@@ -31,6 +31,7 @@ public:
             ::close(theDayLog.m_hFile);
         theDayLog.m_hFile = m_saved;
         theDayLog.m_pszPath = m_savedPath;
+        theDayLog.m_bLost = false;
     }
     DayLogCapture(const DayLogCapture&) = delete;
     DayLogCapture& operator=(const DayLogCapture&) = delete;
@@ -44,6 +45,7 @@ public:
         m_path = path;
         theDayLog.m_hFile = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         theDayLog.m_pszPath = QFile::encodeName(m_path);
+        theDayLog.m_bLost = false;
     }
     QString Path() const { return m_path; }
 
