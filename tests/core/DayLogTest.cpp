@@ -159,6 +159,21 @@ TEST_F(DayLogTest, PrintersCountedFromSeveralThreadsAtOnceGiveRecordsInCountOrde
 
 namespace {
 
+// A day that had counted 57 printers passed and 3 failed before this start: their record in the
+// log, restored as the program's start-up restores it.
+void StartDayAt57And3(CDayLog& log)
+{
+    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+}
+
+// The running test as a filter, for its second program.
+QString ThisTest()
+{
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QString::fromLatin1("%1.%2").arg(self->test_suite_name(), self->name());
+}
+
 // The second program: a start of its own on the same day log, then printers counted on the first
 // program's orders: one ('1'), or `kEach` as fast as it can ('n'), each answered with a mark.
 void RunAsSecondProgram(int each)
@@ -188,11 +203,8 @@ TEST_F(DayLogTest, TwoProgramsOnOneDayLogWriteRecordsThatCountEveryPrinterOfBoth
     }
     QTemporaryDir outputs;
     CDayLog first;
-    first.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
-    EXPECT_EQ(first.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
-    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    testsupport::ChildProgram second(QString::fromLatin1("%1.%2").arg(self->test_suite_name(), self->name()),
-                                     {{kSecondProgram, "1"}}, outputs.filePath("second.txt"));
+    StartDayAt57And3(first);
+    testsupport::ChildProgram second(ThisTest(), {{kSecondProgram, "1"}}, outputs.filePath("second.txt"));
     ASSERT_TRUE(second.Started());
     // In turns: each program's record follows a record of the other's.
     for (int i = 0; i < kEach; ++i) {
@@ -287,11 +299,8 @@ TEST_F(DayLogTest, TwoProgramsFollowTheDayLogToTheFileAtItsName)
     }
     QTemporaryDir outputs;
     CDayLog first;
-    first.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
-    EXPECT_EQ(first.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
-    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-    testsupport::ChildProgram second(QString::fromLatin1("%1.%2").arg(self->test_suite_name(), self->name()),
-                                     {{kSecondProgram, "1"}}, outputs.filePath("second.txt"));
+    StartDayAt57And3(first);
+    testsupport::ChildProgram second(ThisTest(), {{kSecondProgram, "1"}}, outputs.filePath("second.txt"));
     ASSERT_TRUE(second.Started());
     const auto secondCounts = [&second] { return second.Order('1') && second.WaitForMark('1'); };
     const QString path = first.Path();
@@ -407,8 +416,7 @@ TEST_F(DayLogTest, ACountThatCannotReadTheLogLeavesItsPrinterToTheNextRecord)
 {
     WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
     CDayLog log;
-    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
-    EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+    StartDayAt57And3(log);
     EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{58, 3}));
     CDayLog other;
     other.RestoreDayCounts();
@@ -431,8 +439,7 @@ TEST_F(DayLogTest, APrinterWhoseRecordCannotBeWrittenIsInTheNextRecord)
 {
     WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
     CDayLog log;
-    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
-    EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+    StartDayAt57And3(log);
 
     const QByteArray before = FileBytes(log.Path());
     {
