@@ -5,6 +5,7 @@
 
 #include "tests/support/FifoWatchdog.h"
 #include "tests/support/OutsideFixtures.h"
+#include "tests/support/OwnFolder.h"
 
 #include "comm/CloudAuthorization.h"
 #include "core/CDayLog.h"
@@ -57,7 +58,7 @@ TEST_F(OutsideFilesTimed, EveryReaderRefusesWhatIsNoRegularFileOrPastItsLimit)
 {
     MakePage(0); // COM3
     const QString counterLine = QStringLiteral("*成功:5,失败:1");
-    const QByteArray counterRecord = "\r\n[2024-01-05 09:03:07] " + platform::ToGbk(counterLine).value() + "\r\n";
+    const QByteArray counterRecord = "\r\n[2024-01-05 09:03:07] " + platform::ToGbk(counterLine).value() + "\n\r\n";
     const QString id = QStringLiteral("AABBCCDDEEFF");
     const QString dayLogPath = CDayLog().Path(); // today's file, not made while c:\Temp is missing
     ASSERT_TRUE(QDir().mkpath(platform::MapWindowsPath(QStringLiteral("c:\\Temp"))));
@@ -234,7 +235,7 @@ TEST_F(OutsideFilesTimed, EveryReaderRefusesWhatIsNoRegularFileOrPastItsLimit)
                 EXPECT_TRUE(com.Received().isEmpty());
             }
         }
-        QDir(dir.path()).removeRecursively();
+        testsupport::RemoveOwnTree(dir.path());
         QDir().mkpath(dir.path());
     }
     ::unlink(QFile::encodeName(dayLogPath).constData());

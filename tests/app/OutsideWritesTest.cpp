@@ -8,6 +8,7 @@
 
 #include "tests/support/FifoWatchdog.h"
 #include "tests/support/OutsideFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include "cloudbind/CloudbindSettings.h"
@@ -243,7 +244,7 @@ TEST_F(OutsideWritesTimed, EveryWriterAndSettingsReaderRefusesWhatIsNoRegularFil
             } else if (!w.written.isEmpty()) {
                 EXPECT_EQ(Contents(path), w.written);
             }
-            QDir(path).removeRecursively();
+            testsupport::RemoveOwnTree(path);
             ::unlink(Local(path).constData());
             ::unlink((Local(path) + ".missing").constData());
             ::unlink(Local(NodeBeside(path)).constData());

@@ -5,6 +5,7 @@
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/OwnFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,7 +78,7 @@ TEST(Startup, PathsAndWelcomeAnimationOfEachEdition)
         {1, "example_neuter.swf", "example.swf", 197},
     };
     for (const auto& c : cases) {
-        QDir(dataFolder).removeRecursively();
+        testsupport::RemoveOwnTree(dataFolder);
         theApp.m_bNeutralEdition = c.neutral;
         theApp.InitPaths();
         EXPECT_EQ(theApp.m_strExePath, QFileInfo("/proc/self/exe").symLinkTarget());
@@ -151,7 +152,7 @@ protected:
             ::waitpid(m_pid, nullptr, 0);
             m_pid = -1;
         }
-        QDir(m_folder).removeRecursively();
+        testsupport::RemoveOwnTree(m_folder);
         platform::Clock::SetScale(1.0);
     }
 

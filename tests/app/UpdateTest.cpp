@@ -11,6 +11,7 @@
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/OwnFolder.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -160,7 +161,7 @@ protected:
         UpdateSignature::SetUpdatePublicKeyForTest({});
         platform::SetSettingValue("Update/ServerUrl", QString());
         m_server.Stop();
-        QDir(m_exeFolder).removeRecursively();
+        testsupport::RemoveOwnTree(m_exeFolder);
         QFile::remove(theApp.m_strHandOverPath);
         theApp.m_strExePath = m_savedExePath;
         theApp.m_strExeFolder = m_savedExeFolder;
@@ -561,7 +562,7 @@ TEST(UpdateLauncher, HandOverRetargetsTheLinkToTheOldProgramOnly)
     const QString folder = platform::MapWindowsPath("c:\\Program Files\\Kestrix") + "/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QDir(folder).removeRecursively();
+        ASSERT_TRUE(testsupport::RemoveOwnTree(folder));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString oldExe = folder + "kestrix-2.0043";
         const QByteArray link = QFile::encodeName(folder + "kestrix");
@@ -590,7 +591,7 @@ TEST(UpdateLauncher, HandOverRetargetsTheLinkToTheOldProgramOnly)
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).filter(".new-"),
                   QStringList());
     }
-    QDir(folder).removeRecursively();
+    testsupport::RemoveOwnTree(folder);
     theApp.m_strExePath = savedExe;
     theApp.m_strExeFolder = savedFolder;
 }

@@ -2,6 +2,7 @@
 // read in the Windows profile dialect, and a file that cannot be written is reported, never lost.
 #include "automation/CIniFile.h"
 #include "tests/automation/CounterFileFixture.h"
+#include "tests/support/OwnFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,14 +95,14 @@ TEST_F(CIniFileTest, FailuresAreReportedAndLeaveTheFileAsItWas)
     EXPECT_EQ(QDir(Temp()).entryList(QDir::Files), QStringList());
 
     // Several values go in one rewrite, or none of them.
-    QDir(Local()).removeRecursively();
+    ASSERT_TRUE(testsupport::RemoveOwnTree(Local()));
     EXPECT_EQ(ini.SetValues({{"KEY_VALUE", "5"}, {"a.xls", "5", "SECTION_WORKBOOKS"}}), 0);
     EXPECT_EQ(Bytes(), "[SECTION_DATABASE]\r\nKEY_VALUE=5\r\n[SECTION_WORKBOOKS]\r\na.xls=5\r\n");
     EXPECT_EQ(ini.SetValues({{"KEY_VALUE", "6"}, {"a.xls", "6\n", "SECTION_WORKBOOKS"}}), EINVAL);
     EXPECT_EQ(Bytes(), "[SECTION_DATABASE]\r\nKEY_VALUE=5\r\n[SECTION_WORKBOOKS]\r\na.xls=5\r\n");
 
     // No c:\Temp: the file cannot be made.
-    QDir(Temp()).removeRecursively();
+    ASSERT_TRUE(testsupport::RemoveOwnTree(Temp()));
     EXPECT_EQ(ini.SetValue("KEY_VALUE", "4"), ENOENT);
     EXPECT_FALSE(QDir(Temp()).exists());
 }

@@ -4,6 +4,7 @@
 #include "automation/CIniFile.h"
 #include "platform/WinPath.h"
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/OwnFolder.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -84,7 +85,7 @@ inline bool AsOrdinaryUser(const std::function<void()>& step, std::optional<gid_
 class CounterFileFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(Temp())); }
-    void TearDown() override { QDir(Temp()).removeRecursively(); }
+    void TearDown() override { testsupport::RemoveOwnTree(Temp()); }
 
 public:
     static QString Temp() { return platform::PrefixRoot() + "/drive_c/Temp"; }

@@ -15,6 +15,7 @@
 #include "tests/automation/CounterFileFixture.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/OutsideFixtures.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestWorkbook.h"
 #include "ui/CDialog_Wait.h"
 
@@ -168,7 +169,7 @@ protected:
     void TearDown() override
     {
         AutomationRunTest::TearDown();
-        QDir(Temp()).removeRecursively();
+        testsupport::RemoveOwnTree(Temp());
     }
 
     static QString Temp() { return platform::PrefixRoot() + "/drive_c/Temp"; }
@@ -448,7 +449,7 @@ TEST_F(PortableH61AutomationTimed, WorkbookAndCounterFaultsAtStart)
         CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_NAME", "a.xls");
         CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_VALUE", "x1");
         StartWith(good);
-        QDir(Temp()).removeRecursively();
+        ASSERT_TRUE(testsupport::RemoveOwnTree(Temp()));
         StartWith(good);
         ASSERT_EQ(boxes.boxes.size(), 3u);
         for (const BoxRecorder::Box& box : boxes.boxes)
@@ -591,7 +592,7 @@ TEST_F(PortableH61AutomationTimed, CounterFileThatCannotCountTheNumberEndsTheRun
 
         // Once the file is a file again, the number goes out: to one printer only.
         denied.reset();
-        QDir(CounterPath()).removeRecursively();
+        ASSERT_TRUE(testsupport::RemoveOwnTree(CounterPath()));
         ::unlink(local.constData());
         ASSERT_EQ(CIniFile(WorkbookSerialNumbers::kCounterFile).SetValue("KEY_NAME", "a.xls"), 0);
         EXPECT_EQ(RunToTheSettings(a), QStringList{"7001"});
@@ -701,7 +702,7 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
         if (device && !noDeviceNode.isEmpty())
             continue;
         SCOPED_TRACE(c.what);
-        QDir(Temp()).removeRecursively();
+        ASSERT_TRUE(testsupport::RemoveOwnTree(Temp()));
         ASSERT_TRUE(QDir().mkpath(Temp()));
         QFile::remove(target);
         ::unlink(QFile::encodeName(nullNode).constData());
@@ -738,7 +739,7 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
         }
     }
     // The UTF-8 file stays UTF-8 with its mark; the link's target holds the count, the link stays.
-    QDir(Temp()).removeRecursively();
+    ASSERT_TRUE(testsupport::RemoveOwnTree(Temp()));
     ASSERT_TRUE(QDir().mkpath(Temp()));
     cases[1].make();
     EXPECT_EQ(RunToTheSettings(named), QStringList{"5006"});
@@ -748,7 +749,7 @@ TEST_F(PortableH61AutomationTimed, CounterFileIsReadAsTheProfileFunctionsReadItO
     EXPECT_EQ(counter.readAll(), mark + "[SECTION_DATABASE]\r\nKEY_NAME=" + utf8Name +
                                      "\r\nKEY_VALUE=6\r\n[SECTION_WORKBOOKS]\r\n" + key + "=6\r\n");
     counter.close();
-    QDir(Temp()).removeRecursively();
+    ASSERT_TRUE(testsupport::RemoveOwnTree(Temp()));
     ASSERT_TRUE(QDir().mkpath(Temp()));
     cases[2].make();
     EXPECT_EQ(RunToTheSettings(good), QStringList{"5006"});
@@ -1060,7 +1061,7 @@ TEST_F(PortableH61AutomationTimed, CountAfterEachWayTheBatchsSendEndsOnEveryKind
                 continue;
             ++row;
             SCOPED_TRACE(std::string(k.what) + ": " + f.what);
-            QDir(Temp()).removeRecursively();
+            ASSERT_TRUE(testsupport::RemoveOwnTree(Temp()));
             ASSERT_TRUE(QDir().mkpath(Temp()));
             FakePrinter printer;
             FakePrinterWebServer webPage;

@@ -5,6 +5,7 @@
 #include "platform/UiLanguage.h"
 #include "platform/WinPath.h"
 #include "tests/automation/CounterFileFixture.h"
+#include "tests/support/OwnFolder.h"
 #include "tests/support/TestWorkbook.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ TEST_F(WorkbookSerialNumbersTest, StartIsRefusedWhenTheCountCannotBeReadOrKept)
     EXPECT_TRUE(message.contains("p.xls")) << message.toStdString();
 
     // No c:\Temp.
-    QDir(Temp()).removeRecursively();
+    ASSERT_TRUE(testsupport::RemoveOwnTree(Temp()));
     message.clear();
     EXPECT_FALSE(m_source.Prepare(a, message));
     EXPECT_TRUE(message.contains("current_number.ini")) << message.toStdString();

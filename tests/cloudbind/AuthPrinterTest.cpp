@@ -1,5 +1,8 @@
 #include "cloudbind/Cloudbind.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/OwnFolder.h"
+
+#include <QFile>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -112,8 +115,8 @@ protected:
         }
         for (const char* name : {"CLOUDBIND_TOKEN_BASE", "CLOUDBIND_PLATFORM_BASE", "CLOUDBIND_TIMEOUT_MS"})
             ::unsetenv(name);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        if (!folder_.empty())
+            testsupport::RemoveOwnTree(QFile::decodeName(folder_.c_str()));
     }
 
     // Both services on the local server, answering a successful registration; fresh canaries.

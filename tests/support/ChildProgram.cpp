@@ -1,8 +1,11 @@
 #include "tests/support/ChildProgram.h"
 
+#include "tests/support/OwnFolder.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,10 +32,24 @@ ChildProgram::ChildProgram(const QString& test, const Environment& env, const QS
     }
     m_marks = marks[0];
     m_orders = orders[1];
+    // The child works in this program's folder (its prefix, home and temporary folder), unless
+    // `env` says otherwise; a variable of `env` replaces the inherited one of its name.
+    Environment set{{kParentFolderVariable, QFile::encodeName(OwnFolder())}};
+    for (const auto& entry : env) {
+        const auto same = std::find_if(set.begin(), set.end(), [&](const auto& s) { return s.first == entry.first; });
+        if (same != set.end())
+            same->second = entry.second;
+        else
+            set.push_back(entry);
+    }
     std::vector<QByteArray> entries;
-    for (char** e = environ; *e; ++e)
-        entries.emplace_back(*e);
-    for (const auto& [name, value] : env)
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        const QByteArray name = entry.left(entry.indexOf('='));
+        if (std::none_of(set.begin(), set.end(), [&](const auto& s) { return s.first == name; }))
+            entries.push_back(entry);
+    }
+    for (const auto& [name, value] : set)
         entries.push_back(name + '=' + value);
     std::vector<char*> envp;
     for (QByteArray& e : entries)

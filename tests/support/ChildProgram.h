@@ -10,11 +10,13 @@
 namespace testsupport {
 
 // This test program started again as a child process that runs the one test `test` (a GoogleTest
-// filter), with `env` added to the environment; what it prints goes to the file `output`. A test
-// reaches it through two pipes: the child writes marks on fd kMarkFd (Mark) that the test waits
-// for (WaitForMark), and reads orders on fd kOrderFd (NextOrder) that the test gives (Order). The
-// child inherits TMPDIR, so what it leaves there goes with the test's own folder. A child still
-// running when this goes is killed (SIGKILL) and reaped.
+// filter), with `env` added to the environment (a variable there replaces the inherited one of its
+// name); what it prints goes to the file `output`. A test reaches it through two pipes: the child
+// writes marks on fd kMarkFd (Mark) that the test waits for (WaitForMark), and reads orders on fd
+// kOrderFd (NextOrder) that the test gives (Order). The child works in this program's own folder
+// (OwnFolder.h): the same prefix, home, settings and TMPDIR, so what it leaves there goes with that
+// folder; it neither clears c:\Temp before its test nor removes the folder. A child still running
+// when this goes is killed (SIGKILL) and reaped.
 class ChildProgram {
 public:
     using Environment = std::vector<std::pair<QByteArray, QByteArray>>;

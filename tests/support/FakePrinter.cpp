@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -529,6 +530,32 @@ bool FakePrinter::WaitForReceived(int bytes, int64_t timeoutMs) const
 bool FakePrinter::WaitForSent(int bytes, int64_t timeoutMs) const
 {
     return d->WaitUntil(timeoutMs, [&] { return d->sent.size() >= bytes; });
+}
+
+bool FakePrinter::WaitUntilAnswered(int realMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+    for (;;) {
+        {
+            // With the lock held the thread is between two turns: what it read is answered or
+            // scheduled, and an answer that is due waits for its next turn.
+            std::lock_guard<std::mutex> l(d->lock);
+            const auto now = platform::Clock::Now();
+            bool answered = std::none_of(d->schedule.begin(), d->schedule.end(),
+                                         [&](const Scheduled& s) { return s.due <= now; });
+            for (const Conn& c : d->conns) {
+                // A poll also hands on what the program wrote and the tty still holds back.
+                pollfd p{c.fd, POLLIN, 0};
+                if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0)
+                    answered = false;
+            }
+            if (answered)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void FakePrinter::ClearRecords()

@@ -74,6 +74,11 @@ public:
     bool WaitForReceived(int bytes, int64_t timeoutMs) const;
     // Waits (scaled) until at least `bytes` bytes have been sent in all.
     bool WaitForSent(int bytes, int64_t timeoutMs) const;
+    // Waits (real time, at most `realMs`) until the printer has read everything written to it so
+    // far and sent every answer that is due by now: a program that then reads finds the answers to
+    // what it wrote, however late this printer's thread got its turn. False when it did not come to
+    // that in time.
+    bool WaitUntilAnswered(int realMs) const;
     void ClearRecords();
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
 // What the outside-file tables put where the program reads or writes a file, and the refusal texts
 // they expect (Chinese UI).
+#include "tests/support/OwnFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -87,7 +89,7 @@ inline QString NodeBeside(const QString& path)
 inline bool Place(Fixture f, const QString& path, size_t limit, const QByteArray& tail = QByteArray())
 {
     const QByteArray local = QFile::encodeName(path);
-    QDir(path).removeRecursively();
+    testsupport::RemoveOwnTree(path);
     ::unlink(local.constData());
     ::unlink((local + ".missing").constData());
     ::unlink(QFile::encodeName(NodeBeside(path)).constData());

@@ -1,6 +1,7 @@
 #include "platform/DeviceTree.h"
 #include "platform/MessageBox.h"
 
+#include "tests/support/OwnFolder.h"
 #include "tests/support/UnexpectedDialogs.h"
 
 #include <QApplication>
@@ -8,44 +9,25 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sys/stat.h>
-
 namespace {
 
-// The folder made below; empty when the program runs with a prefix of its own already. A plain
-// array: it is set before the program's static objects are built.
-char g_ownFolders[4096];
-
-// Started by hand (in a debugger, say) rather than through tests/isolate, a test program still
-// keeps away from the operator's prefix, home and settings: they go into a folder of its own for
-// the run, made before any static object (the day log among them) looks at the prefix. A child
-// that the program starts again inherits them.
-__attribute__((constructor(101))) void UseOwnFoldersWhenNotIsolated()
-{
-    if (std::getenv("KESTRIX_PREFIX"))
-        return;
-    const char* tmp = std::getenv("TMPDIR");
-    std::snprintf(g_ownFolders, sizeof g_ownFolders, "%s/kestrix-test.XXXXXX", tmp && *tmp ? tmp : "/tmp");
-    if (!::mkdtemp(g_ownFolders)) {
-        std::perror("kestrix tests: no folder of their own");
-        std::_Exit(1);
-    }
-    const struct {
-        const char* variable;
-        const char* folder;
-    } folders[] = {{"KESTRIX_PREFIX", "/prefix"}, {"HOME", "/home"}, {"XDG_CONFIG_HOME", "/config"},
-                   {"XDG_RUNTIME_DIR", "/runtime"}};
-    for (const auto& f : folders) {
-        char path[sizeof g_ownFolders + 16];
-        std::snprintf(path, sizeof path, "%s%s", g_ownFolders, f.folder);
-        if (::mkdir(path, 0700) != 0 || ::setenv(f.variable, path, 1) != 0) {
-            std::perror("kestrix tests: no folder of their own");
-            std::_Exit(1);
+// c:\Temp is where the program leaves its bitmaps, counter file and day log, and its tests too:
+// each test starts as the first one of the program did, without it (a skeleton prefix has none),
+// whatever the tests before it left there. The program's day log copes: it follows the file at
+// its name. A child that works in its parent's folder finds the parent's test as it stands.
+class EachTestWithoutCTemp : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        const QString driveC = testsupport::OwnPrefix() + QStringLiteral("/drive_c");
+        // The program matches an existing name in any case.
+        for (const QString& name : QDir(driveC).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                          QDir::NoDotAndDotDot)) {
+            if (name.compare(QLatin1String("Temp"), Qt::CaseInsensitive) == 0 &&
+                !testsupport::RemoveOwnTree(driveC + QLatin1Char('/') + name))
+                ADD_FAILURE() << "c:\\Temp of an earlier test stays: " << name.toStdString();
         }
     }
-}
+};
 
 int RunTests(int& argc, char** argv)
 {
@@ -61,6 +43,8 @@ int RunTests(int& argc, char** argv)
         return platform::IDCANCEL;
     });
     testsupport::FailUnexpectedDialogs();
+    if (testsupport::MadeOwnFolder())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestWithoutCTemp);
     return RUN_ALL_TESTS();
 }
 
@@ -69,7 +53,6 @@ int RunTests(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     const int status = RunTests(argc, argv);
-    if (g_ownFolders[0] != '\0')
-        QDir(QString::fromLocal8Bit(g_ownFolders)).removeRecursively();
+    testsupport::RemoveOwnFolderAtEnd();
     return status;
 }

@@ -539,6 +539,9 @@ TEST_F(PortableH61Timed, ReceiptPrintTestWritesLinesAsWideAsThePaperTheLogoOffCo
     }
     // The wider papers.
     for (const auto& [item, columns] : {std::pair{"100mm", 66}, std::pair{"80mm", 48}}) {
+        // Only the start of the print before was waited for: the printer takes the rest of it
+        // before the records start again, however late its thread gets its turn.
+        ASSERT_TRUE(usb.WaitUntilAnswered(30000));
         usb.ClearRecords();
         ChooseText(*page, 1304, item);
         page->SetWindowText(1076, "1");

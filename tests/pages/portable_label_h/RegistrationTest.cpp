@@ -10,6 +10,7 @@
 #include "platform/StringTable.h"
 #include "platform/WinPath.h"
 #include "res/StringIds.h"
+#include "tests/support/OwnFolder.h"
 #include "ui/CDialog_Wait.h"
 
 #include <QApplication>
@@ -72,7 +73,7 @@ protected:
     {
         for (const char* cache : {R"(d:\BT.txt)", R"(d:\WIFI.txt)"}) {
             QFile::remove(CachePath(cache));
-            QDir(CachePath(cache)).removeRecursively();
+            testsupport::RemoveOwnTree(CachePath(cache));
         }
     }
     static QString CachePath(const char* windowsPath) { return platform::MapWindowsPath(QString::fromLatin1(windowsPath)); }

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 
+#include <mutex>
+#include <vector>
+
 using namespace pagetest;
 using testsupport::FakePrinter;
 using toolboxtest::Gbk;
@@ -27,6 +30,63 @@ QByteArray TextB()
 const QByteArray kP1 = QByteArray::fromHex("1cbf") + QByteArray(18, '\xD5');
 const QByteArray kP2 = "ABCDEFGHIJLKMNOPQR\r\n";
 const QByteArray kP4 = QByteArray::fromHex("01f0") + QByteArray(18, '\xD4');
+
+// The RF test's pauses, each taken only once the board has answered every packet it was sent: the
+// test reads a reply after each pause, and judges it by the order of packets and replies alone. A
+// board whose thread ran late on a busy machine would otherwise let the 49 pauses of a packet pass
+// before its reply came, and the packet counts as unanswered.
+class PausesAfterTheBoardAnswered {
+public:
+    explicit PausesAfterTheBoardAnswered(const FakePrinter& board)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(s_lock);
+            s_board = &board;
+            s_taken.clear();
+            s_late = false;
+        }
+        platform::Clock::SetSleepObserver(&Observe);
+    }
+    ~PausesAfterTheBoardAnswered()
+    {
+        platform::Clock::SetSleepObserver(nullptr);
+        const std::lock_guard<std::mutex> lock(s_lock);
+        s_board = nullptr;
+    }
+    PausesAfterTheBoardAnswered(const PausesAfterTheBoardAnswered&) = delete;
+    PausesAfterTheBoardAnswered& operator=(const PausesAfterTheBoardAnswered&) = delete;
+
+    static std::vector<int64_t> Taken()
+    {
+        const std::lock_guard<std::mutex> lock(s_lock);
+        return s_taken;
+    }
+    // A board that had not answered after 30 s of real time.
+    static bool Late()
+    {
+        const std::lock_guard<std::mutex> lock(s_lock);
+        return s_late;
+    }
+
+private:
+    static void Observe(int64_t ms)
+    {
+        const FakePrinter* board = nullptr;
+        {
+            const std::lock_guard<std::mutex> lock(s_lock);
+            s_taken.push_back(ms);
+            board = s_board;
+        }
+        if (board && !board->WaitUntilAnswered(30000)) {
+            const std::lock_guard<std::mutex> lock(s_lock);
+            s_late = true;
+        }
+    }
+    static inline std::mutex s_lock;
+    static inline const FakePrinter* s_board = nullptr;
+    static inline std::vector<int64_t> s_taken;
+    static inline bool s_late = false;
+};
 
 } // namespace
 
@@ -119,11 +179,13 @@ TEST_F(ToolboxFramedPrintTimed, RfTestJudgesEachPacketOnItsOwnReply)
             waitCursorAtBox = waitCursorAtBox && QApplication::overrideCursor() &&
                               QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         };
-        const PauseLog pauses;
+        const PausesAfterTheBoardAnswered pauses(com3);
         ClickAndWait(2128);
-        EXPECT_TRUE(com3.WaitForReceived(20 + 20 + 21 + 20, 2000));
+        // Every packet was read before the test ended: answered, or waited for 49 pauses.
+        EXPECT_TRUE(com3.WaitUntilAnswered(30000));
         EXPECT_EQ(Hex(com3.Received()), Hex(kP1 + kP2 + p3 + kP4));
         EXPECT_EQ(boxes.Texts(), c.texts);
+        EXPECT_FALSE(pauses.Late());
         const std::vector<int64_t> taken = pauses.Taken();
         EXPECT_GE(taken.size(), c.emptyReads);
         EXPECT_LE(taken.size(), 4u * 49u);
@@ -142,6 +204,7 @@ TEST_F(ToolboxFramedPrintTimed, HiddenRfButtonRunsTheSameTest)
     com3.ReplyTo(kP4, "\xFC");
     MakePage();
     BoxRecorder boxes;
+    const PausesAfterTheBoardAnswered pauses(com3);
     page->ButtonCtrl(2132)->click(); // hidden: reachable by its id only
     EXPECT_TRUE(toolboxtest::WaitUntil([&] { return !page->IsJobRunning(); }));
     EXPECT_EQ(boxes.Texts(), QStringList{"完成"});
