@@ -57,11 +57,20 @@ public:
         const size_t first = offset == 0 ? 0 : piece.find('\n') + 1;
         const size_t lastStart = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
         std::string lines(piece.substr(first));
-        if (piece.size() - lastStart + m_carried <= CDayLog::kCounterPiece)
+        if (piece.size() - lastStart + m_carried <= CDayLog::kCounterPiece) {
             lines += m_carry;
-        else
+            lines += m_follow; // a record's last line is whole only with the CR LF behind it
+        } else {
             lines.resize(lastStart - first); // the last line is too long for a record
+        }
         m_record = parsers::FindLastCounterLine(lines);
+        // The bytes behind the line that this piece's start ends, for the piece before it.
+        std::string follow(piece.substr(first, 2));
+        if (follow.size() < 2 && m_carried == m_carry.size()) {
+            follow += m_carry.substr(0, 2 - follow.size());
+            follow += m_follow.substr(0, 2 - follow.size());
+        }
+        m_follow = std::move(follow);
         m_carry.assign(piece.substr(0, first));
         m_carried = first;
         return !m_record;
@@ -81,9 +90,26 @@ private:
     }
 
     std::string m_carry;
+    std::string m_follow; // the first bytes (at most two) of the file behind the carried line
     size_t m_carried = 0; // the length of the carried line's part, also once it is no longer kept
     std::optional<std::string> m_record;
 };
+
+// Only the counts write records. A line's text may come from outside the program (a value read
+// from a printer's page, a port or device name) and hold any bytes: where a line feed in it would
+// end a record's first line with the CR LF of a record behind it, that line feed becomes a blank,
+// and the text is otherwise written as it is.
+void KeepFromRecords(char* line, int used)
+{
+    const std::string_view bytes(line, static_cast<size_t>(used));
+    size_t from = 0;
+    for (size_t lf = bytes.find('\n'); lf != std::string_view::npos && lf + 1 < bytes.size();
+         lf = bytes.find('\n', lf + 1)) {
+        if (bytes.substr(lf, 3) == "\n\r\n" && parsers::IsCounterRecordLine(bytes.substr(from, lf - from)))
+            line[lf] = ' ';
+        from = lf + 1;
+    }
+}
 
 CDayLog::DayCounts operator+(CDayLog::DayCounts a, const CDayLog::DayCounts& b)
 {
@@ -191,10 +217,10 @@ bool CDayLog::WriteLog(const char* text, int length)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     FileHold hold(*this, LOCK_EX);
-    return WriteHeld(text, length);
+    return WriteHeld(text, length, false);
 }
 
-bool CDayLog::WriteHeld(const char* text, int length)
+bool CDayLog::WriteHeld(const char* text, int length, bool record)
 {
     if (m_hFile < 0)
         return false;
@@ -215,21 +241,29 @@ bool CDayLog::WriteHeld(const char* text, int length)
     }
     line[used++] = '\r';
     line[used++] = '\n';
+    if (!record)
+        KeepFromRecords(line, used);
 
     struct stat st {};
     if (::fstat(m_hFile, &st) != 0)
         return false;
     const off_t end = st.st_size;
     // Another program, or a person, may have left the last line without its line end: the line
-    // written behind it would join it, and a reader would find neither.
-    char last = '\n';
-    if (end > 0 && ::pread(m_hFile, &last, 1, end - 1) != 1)
+    // written behind it would join it, and a reader would find neither. A record cut short just
+    // before its last LF (a full disk, a size limit) ends in LF CR: ended with CR LF, not LF, it
+    // stays a part of a record and is never made whole.
+    char tail[2] = {'\n', '\n'};
+    const off_t tailLength = end < 2 ? end : 2;
+    if (tailLength > 0 && ::pread(m_hFile, tail + 2 - tailLength, static_cast<size_t>(tailLength), end - tailLength) !=
+                              static_cast<ssize_t>(tailLength))
         return false;
     char* out = line;
-    if (last != '\n')
+    if (tail[1] == '\r' && tail[0] != '\n') {
         *--out = '\n';
-    if (last != '\n' && last != '\r')
+    } else if (tail[1] != '\n') {
+        *--out = '\n';
         *--out = '\r';
+    }
     used += static_cast<int>(line - out);
     // One write: with O_APPEND the line lands whole at the end, never over another program's.
     ssize_t written = 0;
@@ -372,7 +406,7 @@ CDayLog::DayCounts CDayLog::CountPrinter(bool passed, bool record)
     if (record && read) {
         const auto line = platform::ToGbk(QStringLiteral("*成功:%1,失败:%2\n").arg(now.successes).arg(now.failures));
         // A record that cannot be written leaves its printers to the next one.
-        if (line && WriteHeld(line->constData(), static_cast<int>(line->size()))) {
+        if (line && WriteHeld(line->constData(), static_cast<int>(line->size()), true)) {
             m_recorded = now;
             m_unrecorded = {};
         }

@@ -97,8 +97,9 @@ private:
     // With m_lock held: locks the file held (`how`: LOCK_SH or LOCK_EX) once it is the file at the
     // log's name, opening that one where the name has moved on. False when no file is held.
     bool LockAtName(int how);
-    // WriteLog with m_lock and the file's lock held.
-    bool WriteHeld(const char* text, int length);
+    // WriteLog with m_lock and the file's lock held; `record` for a counter record, which only the
+    // counts write: any other text is kept from reading as one.
+    bool WriteHeld(const char* text, int length, bool record);
     // The last counter record of the file at m_pszPath (nothing when there is none or it cannot be
     // read); with `since`, of the part added behind that mark only, when it is the same file.
     // `seen` gets the file's mark when it was read, a length of SIZE_MAX when it was not.

@@ -3,16 +3,32 @@
 #include <string>
 #include <string_view>
 
-// Counter records of the day log: a line "[time stamp] *成功:12,失败:3" (code page 936 bytes).
+// Counter records of the day log (code page 936 bytes). The program writes a record as a line of
+// its own: "[YYYY-MM-DD hh:mm:ss] *成功:12,失败:3" and the record's own line feed, then the CR LF
+// that ends every entry. Only that whole form is a record: any other line, a record cut short
+// anywhere (a full disk, a size limit) or one with text behind it counts nothing, so a reader never
+// takes a part of a record, or text that only begins with '*', for the day's counts.
 namespace parsers {
 
-// The text behind the time stamp of the last counter line in a day-log file's bytes (lines end at
-// LF, a CR before it is dropped; a counter line's text after the first "] " begins with '*').
+struct CounterCounts {
+    int successes = 0;
+    int failures = 0;
+};
+
+// The counts of a record's text behind its time stamp, "*成功:12,失败:3": decimal digits only, no
+// sign or blank, each at most INT_MAX. Nothing for any other text.
+std::optional<CounterCounts> ParseCounterRecord(std::string_view text);
+
+// Whether `line` (the bytes before an LF, without it) is the first line of a record: a time stamp
+// "[YYYY-MM-DD hh:mm:ss] " followed by a record's text.
+bool IsCounterRecordLine(std::string_view line);
+
+// The text behind the time stamp of the last whole record in a day-log file's bytes: a record line,
+// its LF, then exactly CR LF. Nothing when the bytes hold none.
 std::optional<std::string> FindLastCounterLine(std::string_view fileBytes);
 
-// Splits a counter record at its first ',' and reads the decimal numbers behind the six-byte
-// prefixes "*成功:" and ",失败:" (GBK) as LeadingDecimal reads them. An empty or unmatched text
-// gives 0 and 0.
+// The counts of a record's text as ParseCounterRecord reads it; 0 and 0 for a text that is no
+// record (empty, cut short, or with anything else in it).
 void SplitCounterLine(std::string_view record, int& successes, int& failures);
 
 } // namespace parsers

@@ -7,6 +7,7 @@
 #include "core/CKestrixApp.h"
 #include "pages/frame/CIpAddressCtrl.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/CounterRecord.h"
 
 #include <QTreeWidget>
 
@@ -43,7 +44,7 @@ protected:
             return;
         }
         // The day so far, as an earlier start of the program left it.
-        theDayLog.WriteLog(QStringLiteral("*成功:57,失败:3\n"));
+        ASSERT_TRUE(testsupport::AppendCounterRecord(theDayLog.Path(), 57, 3));
     }
     void TearDown() override
     {
@@ -119,8 +120,8 @@ protected:
         StartUp();
         int successes = 0, failures = 0;
         const QList<QByteArray> records = CounterLines(log);
-        if (!records.isEmpty())
-            CDayLog::SplitCounterLine(platform::FromGbk(records.last()), successes, failures);
+        if (!records.isEmpty()) // the record's text, without its own LF
+            CDayLog::SplitCounterLine(platform::FromGbk(records.last().chopped(1)), successes, failures);
         EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{successes, failures}));
         EXPECT_FALSE(records.isEmpty());
         RunOnePrinter(Page(page.value(0).toLatin1().constData(), page.value(1).toLatin1().constData()), kUsb);

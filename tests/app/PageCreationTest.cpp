@@ -79,7 +79,7 @@ public:
         QFile file(QFile::decodeName(theDayLog.m_pszPath));
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("[2024-03-15 09:00:00] *\xB3\xC9\xB9\xA6:" + QByteArray::number(ok) + ",\xCA\xA7\xB0\xDC:" +
-                   QByteArray::number(failed) + "\r\n");
+                   QByteArray::number(failed) + "\n\r\n");
     }
 
 private:

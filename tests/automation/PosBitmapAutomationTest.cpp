@@ -375,6 +375,48 @@ TEST_F(PosBitmapAutomationTimed, PosQ7SerialDownloadsBeforeItsOwnSettingsStepAnd
     EXPECT_FALSE(slept.contains(500)) << Listed(slept);
 }
 
+// POSQ7 writes "******SetCommands" into the day log before each printer's settings: printers
+// passing one after another on a day at 57 and 3 each write the record of the day's counts, and a
+// start after the run, stopped at the next printer's settings (that line behind the last record),
+// carries on from the last record.
+TEST_F(PosBitmapAutomationTimed, PosQ7RecordsCarryOnFromTheDaysCountsBehindItsSetCommandsLines)
+{
+    PlugUsb();
+    log.StartDayWith(57, 3);
+    MakePage<CDialog_PosQ7>();
+    Type(*page, kE4Count, "1");
+    Type(*page, CDialog_PosQ6::kDelay, "");
+    page->SetCheck(kUsb, true);
+    Click(*page, kStart);
+    for (int n = 1; n <= 3; ++n) {
+        // Counted, and done with its lines (the record is the last thing a pass writes).
+        const QString counted = QStringLiteral("成功%1台").arg(n);
+        ASSERT_TRUE(WaitFor([&] { return Text(1321) == counted && CounterLines(log).size() == n + 1; }, 30000))
+            << n << ":\n" << Lines().join("\n").toStdString();
+        // The next printer: unplugged, awaited, plugged; after the third, the run is stopped as
+        // the fourth's settings are accepted, which counts nothing.
+        tree.Remove("usb/lp0");
+        ASSERT_TRUE(WaitForNextPrinterMissing(QStringLiteral("USB口  ")));
+        if (n == 3)
+            StopWhenListed(QStringLiteral("设置成功！"));
+        tree.AddUsbPrinter(0, 0x0483, 0x5720, usb.PtyPath());
+    }
+    ASSERT_TRUE(WaitFor([&] { return !Running(); }, 30000)) << Lines().join("\n").toStdString();
+    EXPECT_EQ(Lines().last(), kEnd);
+    EXPECT_EQ(Text(1321), QStringLiteral("成功3台"));
+    EXPECT_EQ(Text(1322), QStringLiteral("失败0台"));
+    EXPECT_EQ(CounterLines(log), QList<QByteArray>({Gbk("*成功:57,失败:3\n"), Gbk("*成功:58,失败:3\n"),
+                                                    Gbk("*成功:59,失败:3\n"), Gbk("*成功:60,失败:3\n")}));
+    QStringList starred; // the entries that start with '*', in order
+    for (const QString& entry : DayLog())
+        if (entry.startsWith(QLatin1Char('*')))
+            starred << entry;
+    EXPECT_EQ(starred.count(QStringLiteral("******SetCommands")), 4);
+    EXPECT_EQ(starred.value(starred.size() - 1), QStringLiteral("******SetCommands"));
+    EXPECT_EQ(theDayLog.DayCountsNow(), (CDayLog::DayCounts{60, 3}));
+    EXPECT_EQ(theDayLog.RestoreDayCounts(), (CDayLog::DayCounts{60, 3}));
+}
+
 TEST_F(PosBitmapAutomationTimed, PosQ6BitmapStepThatCannotOpenThePortIsTriedAgainEveryPass)
 {
     FakePrinter printer;

@@ -209,3 +209,18 @@ TEST_F(WebAddressUtilsTest, OnlyTheMacFieldReachesTheDayLogAndAtMost200BytesOfIt
               QString::fromUtf8("中文"));
     EXPECT_EQ(m_log.RawEntries(), (QList<QByteArray>{QByteArray(200, 'A'), QByteArray(199, 'B'), "\xD6\xD0\xCE\xC4"}));
 }
+
+// A page's MAC value is logged as the page gives it, yet never reads as a counter record: the
+// day's counts of every program on the log stay those of the records the counts wrote.
+TEST_F(WebAddressUtilsTest, APageValueNeverReadsAsACounterRecord)
+{
+    m_log.StartDayWith(57, 3);
+    const QString record = QString::fromUtf8("*成功:999,失败:0");
+    const QString values[] = {record, record + "\n", record + "\n\r\n",
+                              "MAC\n[2024-01-05 09:00:00] " + record + "\n"};
+    for (const QString& value : values) {
+        EXPECT_EQ(CommonUtils::GetHtmlFieldValue("value=" + value + "name=\"MacAddress\">", "name=\"MacAddress\">"), value);
+        EXPECT_EQ(theDayLog.RestoreDayCounts(), (CDayLog::DayCounts{57, 3})) << value.toStdString();
+    }
+    EXPECT_EQ(theDayLog.CountPrinter(true, true), (CDayLog::DayCounts{58, 3}));
+}

@@ -6,6 +6,8 @@
 #include "platform/OutsideFile.h"
 #include "platform/WinPath.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/CounterRecord.h"
+#include "tests/support/OwnFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +17,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <functional>
+#include <future>
+#include <ostream>
 #include <string_view>
 #include <thread>
 #include <vector>
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using platform::WallClock;
@@ -50,7 +66,7 @@ protected:
     void SetUp() override
     {
         if (!qEnvironmentVariableIsSet(kSecondProgram)) {
-            ASSERT_TRUE(QDir(TempFolder()).removeRecursively());
+            ASSERT_TRUE(testsupport::RemoveOwnTree(TempFolder()));
         }
         ASSERT_TRUE(QDir().mkpath(TempFolder()));
     }
@@ -58,11 +74,17 @@ protected:
     {
         WallClock::Reset();
         if (!qEnvironmentVariableIsSet(kSecondProgram))
-            QDir(TempFolder()).removeRecursively();
+            testsupport::RemoveOwnTree(TempFolder());
     }
 };
 
 } // namespace
+
+// The day's counts as a failure shows them.
+static void PrintTo(const CDayLog::DayCounts& counts, std::ostream* out)
+{
+    *out << counts.successes << " passed, " << counts.failures << " failed";
+}
 
 TEST_F(DayLogTest, NamesTheFileAfterTheStartDateAndWritesExactLines)
 {
@@ -99,7 +121,7 @@ TEST_F(DayLogTest, TwoRunsAppendAndTheCountsComeBack)
         CDayLog::SplitCounterLine(line, ok, fail);
         EXPECT_EQ(ok, 0);
         EXPECT_EQ(fail, 0);
-        first.WriteLog(QString::fromUtf8("*成功:12,失败:3"));
+        ASSERT_TRUE(testsupport::AppendCounterRecord(first.Path(), 12, 3));
         first.WriteLog(QString::fromUtf8("COM3 打印失败"));
     }
     CDayLog second;
@@ -125,7 +147,7 @@ TEST_F(DayLogTest, PrintersCountedFromSeveralThreadsAtOnceGiveRecordsInCountOrde
     constexpr int kThreads = 4, kEach = 50;
     {
         CDayLog first;
-        first.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+        ASSERT_TRUE(testsupport::AppendCounterRecord(first.Path(), 57, 3));
         EXPECT_EQ(first.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
         std::vector<std::thread> runs;
         for (int t = 0; t < kThreads; ++t) {
@@ -163,7 +185,7 @@ namespace {
 // log, restored as the program's start-up restores it.
 void StartDayAt57And3(CDayLog& log)
 {
-    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    EXPECT_TRUE(testsupport::AppendCounterRecord(log.Path(), 57, 3));
     EXPECT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
 }
 
@@ -258,13 +280,13 @@ namespace {
 std::vector<int> RecordSums(const QByteArray& bytes)
 {
     std::vector<int> sums;
-    for (const QByteArray& line : bytes.split('\n')) {
-        const qsizetype at = line.indexOf("] *");
-        if (at < 0)
-            continue;
-        const QByteArray record = line.mid(at + 2);
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        const std::string_view line(lines[i].constData(), static_cast<size_t>(lines[i].size()));
+        if (lines[i + 1] != "\r" || !parsers::IsCounterRecordLine(line))
+            continue; // a record is its line, its own LF and a CR LF
         int ok = 0, failed = 0;
-        parsers::SplitCounterLine(std::string_view(record.constData(), static_cast<size_t>(record.size())), ok, failed);
+        parsers::SplitCounterLine(line.substr(CDayLog::kStampLength), ok, failed);
         sums.push_back(ok + failed);
     }
     return sums;
@@ -462,6 +484,65 @@ TEST_F(DayLogTest, APrinterWhoseRecordCannotBeWrittenIsInTheNextRecord)
     EXPECT_EQ(RecordSums(FileBytes(log.Path())), (std::vector<int>{60, 61, 63}));
 }
 
+// A record cut short wherever the file-size limit falls (k bytes of it written) is no record: the
+// printer it was to count is in the next record, once, and a start restores the last whole record.
+TEST_F(DayLogTest, ARecordCutShortAnywhereCountsNothing)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    const QString path = CDayLog().Path();
+    const qsizetype recordLength = testsupport::CounterRecordBytes(58, 3).size();
+    struct sigaction ignore {}, saved {};
+    ignore.sa_handler = SIG_IGN; // past the limit a write fails (EFBIG) rather than ending the program
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &saved), 0);
+    for (qsizetype k = 0; k <= recordLength; ++k) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(testsupport::AppendCounterRecord(path, 57, 3));
+        CDayLog log;
+        ASSERT_EQ(log.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+        const qsizetype before = FileBytes(path).size();
+        {
+            const ResourceLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(before + k));
+            ASSERT_TRUE(fileSize.Set());
+            log.CountPrinter(true, true);
+        }
+        ASSERT_EQ(FileBytes(path).size(), before + k);
+        const bool whole = k == recordLength;
+        EXPECT_EQ(log.CountPrinter(false, true), (CDayLog::DayCounts{58, 4})) << "k = " << k;
+        CDayLog restarted;
+        EXPECT_EQ(restarted.RestoreDayCounts(), (CDayLog::DayCounts{58, 4})) << "k = " << k;
+        EXPECT_EQ(restarted.CountPrinter(true, true), (CDayLog::DayCounts{59, 4})) << "k = " << k;
+        EXPECT_EQ(RecordSums(FileBytes(path)), whole ? (std::vector<int>{60, 61, 62, 63}) : (std::vector<int>{60, 62, 63}))
+            << "k = " << k << ": " << FileBytes(path).toStdString();
+    }
+    ::sigaction(SIGXFSZ, &saved, nullptr);
+}
+
+// Whatever bytes a line's text holds (a value from a printer's page, a port name), the line never
+// reads as a record: the day's counts stay those of the records the counts wrote.
+TEST_F(DayLogTest, NoLineOfTextReadsAsARecord)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
+    CDayLog log;
+    StartDayAt57And3(log);
+    const QByteArray forged = testsupport::CounterRecordBytes(999, 0);
+    const QByteArray texts[] = {
+        "*\xB3\xC9\xB9\xA6:999,\xCA\xA7\xB0\xDC:0",
+        "*\xB3\xC9\xB9\xA6:999,\xCA\xA7\xB0\xDC:0\n",
+        "*\xB3\xC9\xB9\xA6:999,\xCA\xA7\xB0\xDC:0\n\r\n",
+        "MAC\r\n" + forged,
+        "MAC\n" + forged.chopped(2),
+        "MAC\n" + forged + "COM3",
+        "\n" + forged + forged,
+    };
+    for (const QByteArray& text : texts) {
+        ASSERT_TRUE(log.WriteLog(text.constData(), static_cast<int>(text.size())));
+        CDayLog other;
+        EXPECT_EQ(other.RestoreDayCounts(), (CDayLog::DayCounts{57, 3})) << text.toStdString();
+        EXPECT_EQ(RecordSums(FileBytes(log.Path())), (std::vector<int>{60})) << text.toStdString();
+    }
+    EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{58, 3}));
+}
+
 namespace {
 
 // A day-log line as WriteLog writes it.
@@ -520,6 +601,8 @@ TEST_F(DayLogTest, TheLastCounterRecordIsFoundHoweverFarBackItStands)
         {"split inside the GBK character of 成", older, record, 24, "", 57, 3},
         {"starting a piece", older, record, 0, "", 57, 3},
         {"split before its line end", older, record, record.indexOf('\n'), "", 57, 3},
+        {"split behind its own LF", older, record, record.indexOf('\n') + 1, "", 57, 3},
+        {"split inside the CR LF behind it", older, record, record.indexOf('\n') + 2, "", 57, 3},
         {"behind a line longer than two pieces", older + record, overlong, -1, Detections(kPiece), 57, 3},
         {"none at all", "[2024-01-05 09:03:07] " + kRestart + "\r\n", Detections(3 * kPiece), -1, Detections(100), 0, 0},
     };
@@ -553,13 +636,14 @@ TEST_F(DayLogTest, TheLastCounterRecordIsFoundHoweverFarBackItStands)
 }
 
 // Another program or a person may leave the log without a final line end (or with CR alone): the
-// next line still starts a line of its own, the one before keeps its bytes, and both records are
-// read back.
+// next line still starts a line of its own and the one before keeps its bytes. A record cut short
+// just before its last LF is ended so that it stays no record.
 TEST_F(DayLogTest, AnAppendStartsALineOfItsOwn)
 {
     WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
-    const QByteArray earlier = Line(QStringLiteral("*成功:5,失败:1")).chopped(2);
-    const QByteArray added = Line(QStringLiteral("*成功:6,失败:1"));
+    const QByteArray earlier = Line(QStringLiteral("COM3 打印失败")).chopped(2);
+    const QByteArray added = Line(QStringLiteral("COM4"));
+    const QByteArray cutRecord = Record(5, 1).chopped(1);
     const struct {
         const char* what;
         QByteArray before;
@@ -570,6 +654,7 @@ TEST_F(DayLogTest, AnAppendStartsALineOfItsOwn)
         {"LF", earlier + "\n", earlier + "\n" + added},
         {"CR LF", earlier + "\r\n", earlier + "\r\n" + added},
         {"empty file", "", added},
+        {"a record cut before its last LF", cutRecord, cutRecord + "\r\n" + added},
     };
     CDayLog log;
     for (const auto& c : cases) {
@@ -578,21 +663,11 @@ TEST_F(DayLogTest, AnAppendStartsALineOfItsOwn)
         ASSERT_EQ(file.write(c.before), c.before.size());
         file.close();
 
-        ASSERT_TRUE(log.WriteLog(QStringLiteral("*成功:6,失败:1"))) << c.what;
-        const QByteArray after = FileBytes(log.Path());
-        EXPECT_EQ(after.toStdString(), c.after.toStdString()) << c.what;
+        ASSERT_TRUE(log.WriteLog(QStringLiteral("COM4"))) << c.what;
+        EXPECT_EQ(FileBytes(log.Path()).toStdString(), c.after.toStdString()) << c.what;
         QString line;
         log.ReadLastCounterLine(line);
-        EXPECT_EQ(line, QStringLiteral("*成功:6,失败:1")) << c.what;
-        QStringList records; // each line's own record
-        for (const QByteArray& each : after.split('\n')) {
-            if (const auto record = parsers::FindLastCounterLine(each.toStdString()))
-                records << platform::FromGbk(QByteArray::fromStdString(*record));
-        }
-        const QStringList expected = c.before.isEmpty()
-                                         ? QStringList{QStringLiteral("*成功:6,失败:1")}
-                                         : QStringList{QStringLiteral("*成功:5,失败:1"), QStringLiteral("*成功:6,失败:1")};
-        EXPECT_EQ(records, expected) << c.what;
+        EXPECT_TRUE(line.isEmpty()) << c.what << ": " << line.toStdString();
     }
 }
 
@@ -653,7 +728,7 @@ TEST_F(DayLogTest, ConcurrentWritersLoseAndInterleaveNoLine)
 
 TEST(DayLogWithoutTemp, WritesNothingAndFailsNothing)
 {
-    ASSERT_TRUE(QDir(TempFolder()).removeRecursively());
+    ASSERT_TRUE(testsupport::RemoveOwnTree(TempFolder()));
     CDayLog log;
     EXPECT_FALSE(log.IsOpen());
     EXPECT_FALSE(log.WriteLog("COM3", 4));
@@ -705,7 +780,7 @@ TEST_F(DayLogTest, ACountReadsOnlyWhatWasAddedSinceTheLastReading)
 {
     WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(8, 0, 0)));
     CDayLog log;
-    log.WriteLog(QString::fromUtf8("*成功:57,失败:3\n"));
+    ASSERT_TRUE(testsupport::AppendCounterRecord(log.Path(), 57, 3));
     {
         // A long day without a record since: lines of another kind, a megabyte of them.
         QFile file(log.Path());
@@ -724,14 +799,274 @@ TEST_F(DayLogTest, ACountReadsOnlyWhatWasAddedSinceTheLastReading)
     EXPECT_EQ(BytesReadByThisThread() - before, 0);
 
     // Another program writes its record and more lines; the next count reads what it added (and
-    // the last byte, to see the line it writes behind is ended), and carries on from that record
-    // with the refused printer in it.
+    // the last two bytes, to see the line it writes behind is ended and is no record cut short),
+    // and carries on from that record with the refused printer in it.
     CDayLog other;
-    other.WriteLog(QString::fromUtf8("*成功:70,失败:5\n"));
+    ASSERT_TRUE(testsupport::AppendCounterRecord(other.Path(), 70, 5));
     for (int i = 0; i < 100; ++i)
         other.WriteLog(QString::fromUtf8("COM3 打印失败"));
     const qint64 added = FileBytes(log.Path()).size() - length;
     const qint64 start = BytesReadByThisThread();
     EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{71, 6}));
-    EXPECT_LE(BytesReadByThisThread() - start, added + 1);
+    EXPECT_LE(BytesReadByThisThread() - start, added + 2);
+}
+
+// c:\Temp removed with the log in it (an operator cleared the folder): lines and counts go on
+// without a log and make no folder for one, as on a machine without c:\Temp. Once the folder is
+// back, the next line makes the log there, and the first record in it counts the printers counted
+// meanwhile (a new file holds no record of the day's earlier printers).
+TEST_F(DayLogTest, WithCTempGoneNothingIsWrittenUntilTheFolderIsBack)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
+    CDayLog log;
+    StartDayAt57And3(log);
+    const QString path = log.Path();
+    ASSERT_TRUE(testsupport::RemoveOwnTree(TempFolder()));
+
+    EXPECT_FALSE(log.WriteLog("COM3", 4));
+    EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{58, 3}));
+    EXPECT_FALSE(log.WriteLog("COM4", 4));
+    EXPECT_EQ(log.CountPrinter(false, true), (CDayLog::DayCounts{58, 4}));
+    EXPECT_EQ(log.CountPrinter(true, false), (CDayLog::DayCounts{59, 4}));
+    EXPECT_FALSE(log.ReadAll());
+    QString line = "kept";
+    log.ReadLastCounterLine(line);
+    EXPECT_EQ(line, "kept");
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(log.DayCountsNow(), (CDayLog::DayCounts{59, 4}));
+    EXPECT_FALSE(QFileInfo::exists(TempFolder()));
+
+    ASSERT_TRUE(QDir().mkpath(TempFolder()));
+    EXPECT_TRUE(log.WriteLog("COM5", 4));
+    EXPECT_EQ(FileBytes(path), "[2024-01-05 09:03:07] COM5\r\n");
+    EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{3, 1}));
+    EXPECT_EQ(RecordSums(FileBytes(path)), (std::vector<int>{4}));
+    CDayLog restarted;
+    EXPECT_EQ(restarted.RestoreDayCounts(), (CDayLog::DayCounts{3, 1}));
+}
+
+// The POSQ7 form writes "******SetCommands" into the log before each settings batch: a start
+// behind it carries on from the record before it.
+TEST_F(DayLogTest, AStartBehindASetCommandsLineCarriesOnFromTheRecordBeforeIt)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
+    const QString path = CDayLog().Path();
+    ASSERT_TRUE(testsupport::AppendCounterRecord(path, 57, 3));
+    ASSERT_TRUE(CDayLog().WriteLog("******SetCommands", 17));
+    CDayLog restarted;
+    EXPECT_EQ(restarted.RestoreDayCounts(), (CDayLog::DayCounts{57, 3}));
+    EXPECT_EQ(restarted.CountPrinter(true, true), (CDayLog::DayCounts{58, 3}));
+    EXPECT_EQ(RecordSums(FileBytes(path)), (std::vector<int>{60, 61}));
+}
+
+namespace {
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+FileId IdOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
+// Puts a new file holding `bytes` at `path` with the inode number `id` of a file that was just
+// freed: new files are made beside `path`, each kept until the file system hands that number out
+// again (ext4 gives the lowest free one of the folder's group), that one is filled and renamed to
+// `path`, the others removed. False when none got it (tmpfs, for one, numbers every file anew).
+bool PutAtFreedInode(const QString& path, FileId id, const QByteArray& bytes)
+{
+    const QString folder = QFileInfo(path).path();
+    QStringList made;
+    bool put = false;
+    for (int i = 0; i < 1000 && !put; ++i) {
+        const QString candidate = folder + QStringLiteral("/new-%1.txt").arg(i);
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            break;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && FileId{st.st_dev, st.st_ino} == id) {
+            put = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size() &&
+                  QFile::rename(candidate, path);
+        } else {
+            made << candidate;
+        }
+        ::close(fd);
+    }
+    for (const QString& candidate : made)
+        QFile::remove(candidate);
+    return put;
+}
+
+} // namespace
+
+// A file let go of (deleted while the program ran) is forgotten with what was read of it, even when
+// the next file at the name gets its inode number, as the file system may hand that out at once: a
+// count there reads that file whole, not as the old file with more behind the length read of it.
+TEST_F(DayLogTest, ANewFileWithTheInodeNumberOfTheOneLetGoIsReadWhole)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
+    const QByteArray padding = Line(QStringLiteral("COM3 打印失败")).repeated(8);
+    const QByteArray record = Record(5, 0);
+    const QByteArray lines = Line(QStringLiteral("COM3")).repeated(3);
+    const struct {
+        const char* what;
+        QByteArray newFile;
+        qsizetype recordAt; // -1: none
+        CDayLog::DayCounts counted;
+    } cases[] = {
+        {"a record where the old file was", record + padding, 0, {6, 0}},
+        {"a record across the old file's end", lines + record + padding, lines.size(), {6, 0}},
+        {"no record", padding, -1, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = TempFolder() + "/Kestrix_20240105.txt";
+        QFile::remove(path);
+        CDayLog log;
+        StartDayAt57And3(log);
+        const FileId old = IdOf(path);
+        const qsizetype oldLength = FileBytes(path).size();
+        // Longer than the old file, its record (if any) starting before the old file's end: a read
+        // of only what lies behind that length misses it.
+        ASSERT_GT(c.newFile.size(), oldLength);
+        ASSERT_LT(c.recordAt, oldLength);
+        // Deleted, and no file can be made at the name for a moment (a folder stands there): the
+        // next line lets the file go, and with it the last descriptor of the deleted file.
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        EXPECT_FALSE(log.WriteLog("COM3", 4));
+        ASSERT_TRUE(QDir().rmdir(path));
+        if (!PutAtFreedInode(path, old, c.newFile))
+            GTEST_SKIP() << "the file system gave no new file the inode number of the deleted one";
+        ASSERT_EQ(IdOf(path), old);
+
+        EXPECT_EQ(log.CountPrinter(true, true), c.counted);
+        CDayLog restarted;
+        EXPECT_EQ(restarted.RestoreDayCounts(), c.counted);
+    }
+}
+
+#if defined(__x86_64__)
+#define KX_AUDIT_ARCH AUDIT_ARCH_X86_64
+#elif defined(__aarch64__)
+#define KX_AUDIT_ARCH AUDIT_ARCH_AARCH64
+#endif
+
+namespace {
+
+// Runs `work` on a thread of its own whose every open of the file `path` is held at the system
+// call until `atOpen` has run on this thread, then goes on: what the test does in `atOpen` comes
+// between the caller's last step before the open and the open itself, in that order whatever the
+// machine's load (a seccomp filter on that thread hands its opens to this one). False where the
+// kernel gives an unprivileged thread no such filter (nothing is run) or cannot let a held call go
+// on (the opens then fail).
+bool RunWithOpensHeld(const QByteArray& path, const std::function<void()>& work, const std::function<void()>& atOpen)
+{
+#ifndef KX_AUDIT_ARCH
+    return false;
+#else
+    std::promise<int> listening;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, KX_AUDIT_ARCH, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        int listener = -1;
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+            listener = static_cast<int>(
+                ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+        listening.set_value(listener);
+        if (listener >= 0)
+            work();
+        done = true;
+    });
+    const int listener = listening.get_future().get();
+    bool continued = true;
+    while (listener >= 0) {
+        pollfd ready{listener, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0 || (ready.revents & POLLIN) == 0) {
+            if (done)
+                break;
+            continue;
+        }
+        seccomp_notif call {};
+        if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0)
+            continue;
+        // The thread is one of this program's: the name it opens is in this program's memory.
+        const char* opened = reinterpret_cast<const char*>(call.data.args[1]);
+        if (opened && path == opened)
+            atOpen();
+        seccomp_notif_resp goOn {};
+        goOn.id = call.id;
+        goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &goOn) != 0 && errno == EINVAL) {
+            // A kernel that cannot let the call go on: it fails, so that the thread is not held
+            // for good, and the test has nothing to go by.
+            continued = false;
+            seccomp_notif_resp fail {};
+            fail.id = call.id;
+            fail.error = -EPERM;
+            ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &fail);
+        }
+    }
+    worker.join();
+    if (listener >= 0)
+        ::close(listener);
+    return listener >= 0 && continued;
+#endif
+}
+
+} // namespace
+
+// A count reads the log by its name after it has checked, under the file's lock, that the name
+// still names the file it holds, into which it writes the record. Where another file came to the
+// name in between (a copy restored from an archive, with records of its own), what was read is
+// not the file held: no record is written from it, and the printer is in the next record, which
+// counts on from the file at the name.
+TEST_F(DayLogTest, ACountThatReadAnotherFileThanTheOneItHoldsWritesNoRecord)
+{
+    WallClock::Set(QDateTime(QDate(2024, 1, 5), QTime(9, 3, 7)));
+    CDayLog log;
+    StartDayAt57And3(log);
+    const QString path = log.Path();
+    // A second name of the file held, to see it once another file has its name.
+    const QString held = TempFolder() + "/held.txt";
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(held).constData()), 0);
+    const QString restored = TempFolder() + "/restored.txt";
+    ASSERT_TRUE(testsupport::AppendCounterRecord(restored, 500, 20));
+    const QByteArray heldBytes = FileBytes(held);
+    const QByteArray restoredBytes = FileBytes(restored);
+
+    int replaced = 0;
+    CDayLog::DayCounts counted;
+    const bool run = RunWithOpensHeld(
+        QFile::encodeName(path), [&] { counted = log.CountPrinter(true, true); },
+        [&] {
+            if (replaced++ == 0) {
+                EXPECT_EQ(::rename(QFile::encodeName(restored).constData(), QFile::encodeName(path).constData()), 0);
+            }
+        });
+    if (!run)
+        GTEST_SKIP() << "this kernel holds no open of a thread for another (seccomp user notification)";
+    ASSERT_EQ(replaced, 1) << "opens of the log's name in the count";
+    EXPECT_EQ(counted, (CDayLog::DayCounts{58, 3}));
+    EXPECT_EQ(FileBytes(held).toStdString(), heldBytes.toStdString());
+    EXPECT_EQ(FileBytes(path).toStdString(), restoredBytes.toStdString());
+
+    EXPECT_EQ(log.CountPrinter(true, true), (CDayLog::DayCounts{502, 20}));
+    EXPECT_EQ(RecordSums(FileBytes(path)), (std::vector<int>{520, 522}));
+    EXPECT_EQ(FileBytes(held).toStdString(), heldBytes.toStdString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/CDayLog.h"
 #include "platform/Gbk.h"
+#include "tests/support/CounterRecord.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -56,7 +57,7 @@ public:
     // record in the log, restored as the program's start-up restores it.
     void StartDayWith(int successes, int failures) const
     {
-        theDayLog.WriteLog(QStringLiteral("*成功:%1,失败:%2\n").arg(successes).arg(failures));
+        AppendCounterRecord(m_path, successes, failures);
         theDayLog.RestoreDayCounts();
     }
 

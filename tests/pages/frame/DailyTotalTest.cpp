@@ -84,7 +84,7 @@ TEST_F(DailyTotal, EachClickShowsTheWholeDayLogAsItIsThen)
         // What the run writes meanwhile is there at the next click; the counter record keeps the
         // line feed inside it.
         ASSERT_TRUE(theDayLog.WriteLog(QStringLiteral("U口调试成功")));
-        ASSERT_TRUE(theDayLog.WriteLog(QStringLiteral("*成功:1,失败:0\n")));
+        ASSERT_TRUE(testsupport::AppendCounterRecord(theDayLog.Path(), 1, 0));
         Click(*page, page->Ids().autoDailyTotal);
         ASSERT_EQ(viewers.shown.size(), 2);
         const QStringList second = Lines(viewers.shown[1].remove(QLatin1Char('\r')));
